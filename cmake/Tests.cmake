@@ -1,0 +1,60 @@
+include(GoogleTest)
+
+# Fixture builders and the headless harness shared by every test program.
+file(GLOB_RECURSE support_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
+if(NOT support_srcs)
+  set(support_srcs ${CMAKE_BINARY_DIR}/generated/empty_support.cpp)
+  file(WRITE ${support_srcs} "// no sources yet\n")
+endif()
+add_library(morva_testsupport STATIC ${support_srcs})
+target_include_directories(morva_testsupport PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(morva_testsupport PUBLIC morva_engine GTest::gtest PkgConfig::LIBPNG)
+target_compile_definitions(morva_testsupport PUBLIC
+  MORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MORVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+
+# One test program per folder below tests/ (support and golden excepted).
+file(GLOB test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*)
+foreach(dir IN LISTS test_dirs)
+  get_filename_component(mod ${dir} NAME)
+  if(NOT IS_DIRECTORY ${dir} OR mod STREQUAL "support" OR mod STREQUAL "golden" OR mod STREQUAL "data")
+    continue()
+  endif()
+  file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT tsrcs)
+    continue()
+  endif()
+  add_executable(test_${mod} ${tsrcs})
+  target_link_libraries(test_${mod} PRIVATE morva_testsupport GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(test_${mod} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES TIMEOUT 300)
+endforeach()
+
+# Benchmarks: one program per file, built but never run by the tests.
+if(MORVA_BENCH)
+  file(GLOB bench_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+  foreach(src IN LISTS bench_srcs)
+    get_filename_component(n ${src} NAME_WE)
+    add_executable(bench_${n} ${src})
+    target_link_libraries(bench_${n} PRIVATE morva_testsupport benchmark::benchmark)
+  endforeach()
+endif()
+
+# Fuzz targets: each file defines LLVMFuzzerTestOneInput (and may define FuzzSeeds()).
+# With clang and MORVA_LIBFUZZER they become libFuzzer programs; otherwise each is linked
+# with a replay driver that runs its seeds and a fixed series of mutations of them as a test.
+file(GLOB fuzz_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/*.cpp)
+list(FILTER fuzz_srcs EXCLUDE REGEX "/fuzz/replay_main\\.cpp$")
+foreach(src IN LISTS fuzz_srcs)
+  get_filename_component(n ${src} NAME_WE)
+  if(MORVA_LIBFUZZER)
+    add_executable(fuzz_${n} ${src})
+    target_compile_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(fuzz_${n} ${src} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    add_test(NAME fuzz.${n} COMMAND fuzz_${n} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${n})
+    set_tests_properties(fuzz.${n} PROPERTIES TIMEOUT 600)
+  endif()
+  target_link_libraries(fuzz_${n} PRIVATE morva_testsupport)
+endforeach()

@@ -1,0 +1,14 @@
+// The program's entry point: the game is the one in the executable's own folder.
+// No command line, environment or registry is read.
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/app.h"
+
+int main() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::string base = ec ? std::string(".") : exe.parent_path().string();
+  return App_Main(base);
+}
