@@ -1,0 +1,3 @@
+#include "core/base_folder.h"
+
+std::string BaseFolder;
