@@ -36,9 +36,9 @@ size_t DataOffset(const EPAINFO& info) {
   return off;
 }
 
-// Copies n bytes from dist bytes back; the ranges may overlap, in which case the bytes just
-// produced are repeated, exactly as a byte-by-byte copy would.
-inline void CopyBack(uint8_t* dst, size_t dist, size_t n) {
+// Copies n bytes from dist bytes back, exactly; the ranges may overlap, in which case the
+// bytes just produced are repeated, as a byte-by-byte copy would.
+void CopyBack(uint8_t* dst, size_t dist, size_t n) {
   const uint8_t* from = dst - dist;
   if (dist == 1) {
     std::memset(dst, *from, n);
@@ -54,6 +54,24 @@ inline void CopyBack(uint8_t* dst, size_t dist, size_t n) {
       n -= chunk;
       span += chunk;
     }
+  }
+}
+
+// The same in whole 16- or 8-byte moves, for a caller that has at least 16 bytes of output
+// room past n: the bytes written past n are rewritten by later tokens. A move never reads
+// bytes it has not yet written because its width never exceeds the distance.
+inline void CopyBackWide(uint8_t* dst, size_t dist, size_t n) {
+  const uint8_t* from = dst - dist;
+  if (dist >= 16) {
+    for (size_t i = 0; i < n; i += 16) std::memcpy(dst + i, from + i, 16);
+  } else if (dist == 1) {
+    uint8_t run[16];
+    std::memset(run, *from, sizeof run);
+    for (size_t i = 0; i < n; i += 16) std::memcpy(dst + i, run, 16);
+  } else if (dist >= 8) {
+    for (size_t i = 0; i < n; i += 8) std::memcpy(dst + i, from + i, 8);
+  } else {
+    for (size_t i = 0; i < n; ++i) dst[i] = from[i];
   }
 }
 
@@ -141,13 +159,15 @@ int Epa_Decompress(const uint8_t* src, size_t srcSize, uint8_t* out, int32_t pla
     const uint32_t c = src[ip++];
     const size_t room = total - op;
     if (c < 16) {
+      if (room >= 16 && srcSize - ip >= 16) {
+        std::memcpy(out + op, src + ip, 16);  // the bytes past c are rewritten later
+        ip += c;
+        op += c;
+        continue;
+      }
       const size_t n = c < room ? c : room;
       if (n > srcSize - ip) return EPA_ERR_DATA;
-      if (room >= 16 && srcSize - ip >= 16) {
-        std::memcpy(out + op, src + ip, 16);  // the bytes past n are rewritten later
-      } else {
-        std::memcpy(out + op, src + ip, n);
-      }
+      std::memcpy(out + op, src + ip, n);
       ip += c;  // a run cut at the end of the output still consumes its bytes
       op += n;
       continue;
@@ -160,9 +180,10 @@ int Epa_Decompress(const uint8_t* src, size_t srcSize, uint8_t* out, int32_t pla
     const size_t n = len < room ? len : room;
     if (n == 0) continue;
     const int64_t d = dist[c >> 4];
-    if (d < 1 || static_cast<uint64_t>(d) > op) return EPA_ERR_DATA;
-    if (d >= 8 && n <= 8 && room >= 8) {
-      std::memcpy(out + op, out + op - d, 8);  // short, non-overlapping: one wide move
+    // d below 1 wraps to a huge value here, so one test refuses both faults.
+    if (static_cast<uint64_t>(d - 1) >= op) return EPA_ERR_DATA;
+    if (room - n >= 16) {
+      CopyBackWide(out + op, static_cast<size_t>(d), n);
     } else {
       CopyBack(out + op, static_cast<size_t>(d), n);
     }

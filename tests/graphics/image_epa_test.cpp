@@ -97,11 +97,13 @@ TEST(EpaDecompress, EveryDistanceClassOneAndTwoByteTokens) {
     // Short, overlapping (length above the distance) and long two-byte references.
     for (size_t len : {size_t{1}, size_t{7}, size_t{45}, size_t{2047}}) {
       SCOPED_TRACE("class " + std::to_string(n) + " length " + std::to_string(len));
+      // A tail of 20 literal bytes after the reference, so that it is not the stream's end.
+      const Bytes tail = Ramp(20, 0x80);
       CEpaStream s;
-      s.Literal(prefix).Ref(n, static_cast<int>(len), len == 7).Literal({0x42});
+      s.Literal(prefix).Ref(n, static_cast<int>(len), len == 7).Literal(tail);
       Bytes expect = prefix;
       ModelRef(expect, d, len);
-      expect.push_back(0x42);
+      expect.insert(expect.end(), tail.begin(), tail.end());
       // Pad the expected size to whole rows with a run of the last byte.
       const size_t rows = (expect.size() + width - 1) / width;
       const size_t pad = rows * width - expect.size();
