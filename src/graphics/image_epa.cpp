@@ -75,6 +75,36 @@ inline void CopyBackWide(uint8_t* dst, size_t dist, size_t n) {
   }
 }
 
+// The planes are expanded into a work buffer that each thread keeps between decodes, up to a
+// size, so that decoding image after image does not fault in fresh pages every time.
+class CWorkBuffer {
+ public:
+  CWorkBuffer() = default;
+  CWorkBuffer(const CWorkBuffer&) = delete;
+  CWorkBuffer& operator=(const CWorkBuffer&) = delete;
+  ~CWorkBuffer() { std::free(kept_); }
+
+  uint8_t* Acquire(size_t n) {
+    if (n > kKeepLimit) return static_cast<uint8_t*>(std::malloc(n));
+    if (n > keptSize_) {
+      std::free(kept_);
+      kept_ = static_cast<uint8_t*>(std::malloc(n));
+      keptSize_ = kept_ ? n : 0;
+    }
+    return kept_;
+  }
+  void Release(uint8_t* p) {
+    if (p != kept_) std::free(p);
+  }
+
+ private:
+  static constexpr size_t kKeepLimit = size_t{16} << 20;
+  uint8_t* kept_ = nullptr;
+  size_t keptSize_ = 0;
+};
+
+thread_local CWorkBuffer t_work;
+
 void InterleavePlanes(const uint8_t* work, size_t count, int planes, uint32_t* out) {
   const uint8_t* pb = work;
   const uint8_t* pg = work + count;
@@ -199,7 +229,7 @@ int Epa_DecodeBgra(const uint8_t* data, size_t size, uint32_t* out) {
   if (!out) return EPA_ERR_DATA;
   const size_t count = static_cast<size_t>(info.width) * static_cast<size_t>(info.height);
   const int planes = PlaneCount(info);
-  auto* work = static_cast<uint8_t*>(std::malloc(count * planes));
+  uint8_t* work = t_work.Acquire(count * planes);
   if (!work) return EPA_ERR_MEMORY;
   const size_t offset = DataOffset(info);
   rc = Epa_Decompress(data + offset, size - offset, work, info.width, info.height * planes);
@@ -221,7 +251,7 @@ int Epa_DecodeBgra(const uint8_t* data, size_t size, uint32_t* out) {
       InterleavePlanes(work, count, planes, out);
     }
   }
-  std::free(work);
+  t_work.Release(work);
   return rc;
 }
 
