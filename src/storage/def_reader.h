@@ -31,6 +31,7 @@ enum DefKeyword : int {
 };
 
 constexpr int kDefKeywordCount = 53;
+static_assert(DEFKEY_MODULE == kDefKeywordCount);
 constexpr int kDefConstantCount = 92;
 
 // The keywords in number order: DefKeywordTable[n - 1] is keyword n.

@@ -115,6 +115,12 @@ TEST(DefTokens, StringsAndLines) {
   EXPECT_EQ(Def_KeywordIndex("module"), 53);
   EXPECT_EQ(Def_KeywordIndex("Label"), 0);  // keywords are exact
   EXPECT_EQ(DefConstantTable[kDefConstantCount - 1].value, 4);
+  for (int i = 0; i < kDefKeywordCount; ++i) ASSERT_NE(DefKeywordTable[i], nullptr) << i;
+  for (const DEFCONSTANT& c : DefConstantTable) {
+    ASSERT_NE(c.name, nullptr);
+    int32_t v;
+    EXPECT_TRUE(Def_ParseIntOrSymbol(c.name, &v)) << c.name;  // every name reaches some entry
+  }
 }
 
 // ---- graphic definitions -----------------------------------------------------------------
@@ -464,12 +470,15 @@ TEST(DefSections, FindSectionIgnoresCaseAndShiftJisTrailBytes) {
       "; [music] in a comment is no section\n"
       "[Other]\nsrc = o.ogg\n"
       "[Music]\r\nsrc = \x83\x5C\x81\x5B.ogg // note\r\n"
-      "[\x83\x5D]\nsrc = z.ogg\n";
+      "[\x83\x5D]\nsrc = z.ogg\n"
+      "[\x81\x5B\x81\x5D]\nsrc = w.ogg\n";
   char body[64];
   ASSERT_TRUE(Def_FindSection(text, "music", body, sizeof body));
   EXPECT_STREQ(body, "\r\nsrc = \x83\x5C\x81\x5B.ogg // note\r\n");
   ASSERT_TRUE(Def_FindSection(text, "\x83\x5D", body, sizeof body));
   EXPECT_STREQ(body, "\nsrc = z.ogg\n");
+  ASSERT_TRUE(Def_FindSection(text, "\x81\x5B\x81\x5D", body, sizeof body));
+  EXPECT_STREQ(body, "\nsrc = w.ogg\n");
   EXPECT_FALSE(Def_FindSection(text, "missing", body, sizeof body));
 
   char small[6];
