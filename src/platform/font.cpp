@@ -76,9 +76,21 @@ std::mutex g_matchLock;
 std::map<std::string, std::optional<FACEFILE>> g_matchCache;
 
 // Finds the file of a family through fontconfig; the weight and slant pick among the faces
-// of the family. With an empty family, the best face for Japanese text. A face that does not carry the family name (fontconfig's substitute for a
-// missing family) does not count: the caller falls back to a face known to cover Japanese.
+// of the family. With an empty family, the best face for Japanese text. A face that does not
+// carry the family name (fontconfig's substitute for a missing family) does not count: the
+// caller falls back to a face known to cover Japanese.
 std::optional<FACEFILE> MatchFamilyLocked(const std::string& family, bool bold, bool italic) {
+  // fontconfig holds its configuration until FcFini; we end it with the program so that leak
+  // checkers see a clean exit. The lock keeps a late caller on another thread out meanwhile.
+  class CFontconfigSession {
+   public:
+    ~CFontconfigSession() {
+      std::lock_guard<std::mutex> lock(g_matchLock);
+      FcFini();
+    }
+  };
+  static CFontconfigSession session;
+
   FcPattern* pat = FcPatternCreate();
   if (pat == nullptr) return std::nullopt;
   const auto* fam = reinterpret_cast<const FcChar8*>(family.c_str());
@@ -111,8 +123,9 @@ std::optional<FACEFILE> MatchFamilyLocked(const std::string& family, bool bold, 
     for (int n = 0; FcPatternGetString(match, FC_FAMILY, n, &name) == FcResultMatch; ++n) {
       const char* s = reinterpret_cast<const char*>(name);
       FcChar8* lang = nullptr;
-      const bool english = FcPatternGetString(match, FC_FAMILYLANG, n, &lang) == FcResultMatch &&
-                           lang != nullptr && std::string_view(reinterpret_cast<const char*>(lang)) == "en";
+      const bool english =
+          FcPatternGetString(match, FC_FAMILYLANG, n, &lang) == FcResultMatch && lang != nullptr &&
+          std::strcmp(reinterpret_cast<const char*>(lang), "en") == 0;
       if (n == 0 || (english && !haveEnglish)) reported = s;
       haveEnglish = haveEnglish || english;
       if (SameFamilyName(s, family)) carriesName = true;

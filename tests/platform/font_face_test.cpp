@@ -71,7 +71,8 @@ TEST(FontFace, AscentIsTheFacesWinAscentScaled) {
     for (bool bold : {false, true}) {
       for (bool italic : {false, true}) {
         struct Case { int size; int ascent; };
-        for (Case c : {Case{16, 14}, Case{24, 21}, Case{32, 28}, Case{1, 1}, Case{28, 25}, Case{100, 88}}) {
+        for (Case c : {Case{16, 14}, Case{24, 21}, Case{32, 28}, Case{1, 1}, Case{28, 25},
+                       Case{100, 88}}) {
           PlatFontPtr f = MakeFont(face, c.size, bold ? 700 : 400, italic);
           ASSERT_NE(f, nullptr);
           EXPECT_EQ(PlatFont_Ascent(f.get()), c.ascent) << face << " size " << c.size;

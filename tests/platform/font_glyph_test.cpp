@@ -192,7 +192,8 @@ TEST(FontGlyph, SizeThenDataCallPair) {
   EXPECT_EQ(m.blackBoxX, 0);
 
   // Large enough: exactly n bytes written.
-  EXPECT_EQ(PlatFont_GetGlyph(f.get(), kKanji, &m, buf.data(), static_cast<uint32_t>(buf.size())), n);
+  const auto bufSize = static_cast<uint32_t>(buf.size());
+  EXPECT_EQ(PlatFont_GetGlyph(f.get(), kKanji, &m, buf.data(), bufSize), n);
   EXPECT_TRUE(std::equal(kanji.bits.begin(), kanji.bits.end(), buf.begin()));
   EXPECT_EQ(buf[static_cast<size_t>(n)], 0xCD);
   EXPECT_EQ(m.blackBoxX, kanji.m.blackBoxX);
