@@ -12,7 +12,12 @@
 // blanks); a name that no installed font carries falls back to IPAGothic, and when that is
 // missing too, to fontconfig's best Japanese face.
 //
-// Ascent: round(usWinAscent * size / unitsPerEm), half away from zero, from the face's OS/2
+// Styles: a face without a bold design is emboldened by widening its strokes horizontally
+// (one pixel per 24 pixels of em, rounded, at least one; the advance grows by as much); a face
+// without an italic design is sheared by x += 0.2126 * y about the baseline. Outlines are
+// hinted lightly (snapped vertically only), so thin strokes survive at small sizes.
+//
+// Ascent: round(usWinAscent * size / unitsPerEm), halves rounded up, from the face's OS/2
 // table; the horizontal header's ascender when the face has no OS/2 table. For the IPA faces
 // this is 14, 21 and 28 pixels at sizes 16, 24 and 32. A glyph's top row lies at
 // ascent - originY in a cell whose top is the ascent above the baseline.
@@ -23,8 +28,9 @@
 // turns 64 into 255 and any other g into 4 * g.
 //
 // Threads: font objects are independent; each owns its FreeType library and face, so two
-// threads that each use their own fonts never wait on each other. One font object may also be
-// used from several threads: its calls are serialised by its own lock.
+// threads that each use their own fonts never wait on each other while rasterising (making a
+// font takes a short shared lock around fontconfig). One font object may also be used from
+// several threads: its calls are serialised by its own lock.
 #pragma once
 
 #include <cstdint>
