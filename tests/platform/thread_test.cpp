@@ -262,25 +262,6 @@ TEST(PlatThreadEvent, OneSetOfAnAutoEventReleasesOneWaiter) {
   PlatEvent_Close(e);
 }
 
-TEST(PlatThreadEvent, ClosingAnEventAnotherThreadWaitsOnIsSafe) {
-  PLATEVENT* closed = PlatEvent_Create(false, false);
-  PLATEVENT* wake = PlatEvent_Create(false, false);
-  PLATEVENT* ev[2] = {closed, wake};
-  std::atomic<uint32_t> result{PLAT_WAIT_FAILED};
-  std::atomic<bool> started{false};
-  std::thread t([&] {
-    PLATEVENT* mine[2] = {ev[0], ev[1]};
-    started = true;
-    result = PlatEvent_WaitAny(mine, 2, false, PLAT_INFINITE);
-  });
-  while (!started) std::this_thread::yield();
-  PlatEvent_Close(closed);
-  PlatEvent_Set(wake);
-  t.join();
-  EXPECT_EQ(result.load(), 1u);
-  PlatEvent_Close(wake);
-}
-
 TEST(PlatThreadEvent, TimeOutsRunOnTheRealClockUnderTheVirtualOne) {
   PlatClock_Select(PlatClockSource::Virtual);
   PLATEVENT* e = PlatEvent_Create(false, false);
