@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <atomic>
+#include <cerrno>
 #include <ctime>
 #include <thread>
 
@@ -57,7 +58,7 @@ void PlatClock_Sleep(uint32_t ms) {
   }
   timespec req{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   // nanosleep reports the time left when a signal interrupts it.
-  while (nanosleep(&req, &req) != 0) {
+  while (nanosleep(&req, &req) != 0 && errno == EINTR) {
   }
 }
 

@@ -233,7 +233,8 @@ bool NativeInfo(const std::string& native, PLATFILEINFO* out) {
   return InfoFromStatx(sx, out);
 }
 
-int RetryClose(int fd) { return close(fd); }  // close is never retried on EINTR on Linux
+// close is not retried on EINTR: on Linux the descriptor is gone either way.
+int CloseFd(int fd) { return close(fd); }
 
 bool WriteAll(int fd, const void* data, size_t n) {
   const char* p = static_cast<const char*>(data);
@@ -271,7 +272,7 @@ void SyncFolder(const std::string& folder) {
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);  // best effort: some file systems cannot sync a folder
-  RetryClose(fd);
+  CloseFd(fd);
 }
 
 // rename that fails with EEXIST when the target exists, also where the file system lacks
@@ -296,7 +297,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 // replacing the target, or (noReplace) only where none exists. The target is never left
 // half written.
 bool CopyInto(int src, const struct stat& srcStat, const Resolved& to, bool noReplace) {
-  std::string tmpl = Join(to.parent == "." ? "" : to.parent, ".platcopy-XXXXXX");
+  std::string tmpl = Join(to.parent, ".platcopy-XXXXXX");
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int dst = mkostemp(name.data(), O_CLOEXEC);
@@ -316,7 +317,7 @@ bool CopyInto(int src, const struct stat& srcStat, const Resolved& to, bool noRe
     futimens(dst, times);
     ok = fsync(dst) == 0;
   }
-  if (RetryClose(dst) != 0) ok = false;
+  if (CloseFd(dst) != 0) ok = false;
   if (ok) ok = noReplace ? RenameNoReplace(tmp, to.native) == 0 : rename(tmp.c_str(), to.native.c_str()) == 0;
   if (!ok) unlink(tmp.c_str());
   return ok;
@@ -350,7 +351,7 @@ PLATFILE* PlatFile_Open(const char* path, PlatFileMode mode) {
   if (fd < 0) return nullptr;
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // a folder is not a file
-    RetryClose(fd);
+    CloseFd(fd);
     return nullptr;
   }
   auto* f = new PLATFILE;
@@ -387,7 +388,7 @@ bool PlatFile_Flush(PLATFILE* file) { return file && fsync(file->fd) == 0; }
 
 void PlatFile_Close(PLATFILE* file) {
   if (!file) return;
-  RetryClose(file->fd);
+  CloseFd(file->fd);
   delete file;
 }
 
@@ -424,7 +425,7 @@ bool PlatFile_Copy(const char* from, const char* to, bool failIfExists) {
   if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && CopyInto(fd, st, dst, failIfExists);
-  RetryClose(fd);
+  CloseFd(fd);
   return ok;
 }
 
@@ -441,7 +442,7 @@ bool PlatFile_Move(const char* from, const char* to) {
     SplitPath sp = Split(to);
     std::string newLeaf = DiskName(sp.parts.back());
     if (newLeaf == src.leaf) return true;
-    return rename(src.native.c_str(), Join(src.parent == "." ? "" : src.parent, newLeaf).c_str()) == 0;
+    return rename(src.native.c_str(), Join(src.parent, newLeaf).c_str()) == 0;
   }
   int err = RenameNoReplace(src.native, dst.native);
   if (err == 0) return true;
@@ -451,7 +452,7 @@ bool PlatFile_Move(const char* from, const char* to) {
   if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && CopyInto(fd, st, dst, true);
-  RetryClose(fd);
+  CloseFd(fd);
   return ok && unlink(src.native.c_str()) == 0;
 }
 
