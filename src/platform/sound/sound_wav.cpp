@@ -76,8 +76,9 @@ bool Decode(const uint8_t* image, size_t size, SNDPCM16* out) {
     // is only a hint for the first allocation.
     constexpr size_t kMaxSamples = SND_BUFFER_MAX_BYTES / sizeof(int16_t);
     const size_t channels = static_cast<size_t>(info.channels);
-    if (info.frames > 0) {
-      out->samples.reserve(std::min(static_cast<size_t>(info.frames) * channels, size_t{1} << 24));
+    // None of the four codecs yields more than two samples per byte of the file.
+    if (info.frames > 0 && static_cast<uint64_t>(info.frames) <= kMaxSamples) {
+      out->samples.reserve(std::min(static_cast<size_t>(info.frames) * channels, size * 2));
     }
     constexpr sf_count_t kChunkFrames = 4096;
     int16_t chunk[kChunkFrames * 2];
