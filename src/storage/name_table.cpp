@@ -60,17 +60,16 @@ void CNameTable::Reserve(size_t names) {
   names_.reserve(names * 16);
   size_t want = 16;
   while (want < names * 2) want *= 2;
-  if (want > slots_.size()) {
-    // Re-insert what is there into the larger table.
-    slots_.assign(want, 0);
-    for (uint32_t i = 0; i < entries_.size(); ++i) {
-      std::string_view n(names_.data() + entries_[i].nameOffset, entries_[i].nameLength);
-      slots_[Locate(n, entries_[i].hash)] = i + 1;
-    }
-  }
+  if (want > slots_.size()) Rehash(want);
 }
 
-void CNameTable::Grow() { Reserve(slots_.empty() ? 8 : slots_.size()); }
+void CNameTable::Rehash(size_t slots) {
+  slots_.assign(slots, 0);
+  for (uint32_t i = 0; i < entries_.size(); ++i) {
+    std::string_view n(names_.data() + entries_[i].nameOffset, entries_[i].nameLength);
+    slots_[Locate(n, entries_[i].hash)] = i + 1;
+  }
+}
 
 size_t CNameTable::Locate(std::string_view upper, uint32_t hash) const {
   size_t mask = slots_.size() - 1;
@@ -85,7 +84,8 @@ size_t CNameTable::Locate(std::string_view upper, uint32_t hash) const {
 }
 
 bool CNameTable::Insert(std::string_view name, uint32_t value) {
-  if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+  // At most half full, so probe runs stay short.
+  if ((entries_.size() + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
   char buf[512];
   std::string spill;
   std::string_view upper = UpperInto(name, buf, sizeof buf, spill);

@@ -43,7 +43,7 @@ class CNameTable {
   };
   // Slot i holds 1 + an index into entries_, or 0 when free.
   size_t Locate(std::string_view upper, uint32_t hash) const;
-  void Grow();
+  void Rehash(size_t slots);
 
   std::string names_;
   std::vector<Entry> entries_;
