@@ -2,7 +2,7 @@
 // mask decoder and the 24-bit BMP writer.
 #include "graphics/image.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,12 +10,16 @@
 #include "core/base_folder.h"
 #include "graphics/image_epa.h"
 #include "graphics/pixel.h"
+#include "platform/file.h"
 #include "storage/datafile.h"
+#include "storage/file_write.h"
 
 namespace {
 
 // Same bound as the EPA reader: pixel bytes plus slack fit a signed 32-bit size.
 constexpr uint64_t kMaxPixels = (INT32_MAX - 4) / 4;
+// Bytes of BMP rows converted before each append to the file.
+constexpr size_t kBmpBatchBytes = 256 * 1024;
 
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t ReadU32(const uint8_t* p) {
@@ -290,29 +294,38 @@ int Image_WriteBmp24(const char* path, int32_t width, int32_t height, const uint
   PutU16(header + 28, 24);
   PutU32(header + 34, static_cast<uint32_t>(imageSize));
 
-  // Game paths use '\' between folders.
-  std::string posix(path);
-  for (char& c : posix)
-    if (c == '\\') c = '/';
-  std::FILE* f = std::fopen(posix.c_str(), "wb");
-  if (!f) return 0;
-  bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
-  auto* row = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(stride), 1));
-  ok = ok && row;
-  const size_t w = static_cast<size_t>(width);
-  for (int32_t y = height - 1; ok && y >= 0; --y) {
-    const uint32_t* src = pixels + static_cast<size_t>(y) * w;
-    for (size_t i = 0; i < w; ++i) {
-      row[3 * i] = static_cast<uint8_t>(src[i]);
-      row[3 * i + 1] = static_cast<uint8_t>(src[i] >> 8);
-      row[3 * i + 2] = static_cast<uint8_t>(src[i] >> 16);
-    }
-    ok = std::fwrite(row, 1, static_cast<size_t>(stride), f) == stride;
+  // A header that fails in a file made here takes the file with it; a file that was there
+  // before is not deleted, since the failure may have been in opening it.
+  const bool existed = PlatFile_Exists(path);
+  if (!File_WriteWhole(path, header, sizeof header)) {
+    if (!existed) PlatFile_Delete(path);
+    return 0;
   }
-  std::free(row);
-  if (std::fclose(f) != 0) ok = false;
+
+  // Rows bottom-up, appended a batch at a time rather than reopening the file per row.
+  const size_t rowBytes = static_cast<size_t>(stride);
+  const size_t rowsPerBatch = std::max<size_t>(1, kBmpBatchBytes / rowBytes);
+  auto* batch = static_cast<uint8_t*>(
+      std::calloc(rowBytes * std::min<size_t>(rowsPerBatch, static_cast<size_t>(height)), 1));
+  bool ok = batch != nullptr;
+  const size_t w = static_cast<size_t>(width);
+  int32_t y = height - 1;
+  while (ok && y >= 0) {
+    size_t rows = 0;
+    for (; rows < rowsPerBatch && y >= 0; ++rows, --y) {
+      const uint32_t* src = pixels + static_cast<size_t>(y) * w;
+      uint8_t* row = batch + rows * rowBytes;
+      for (size_t i = 0; i < w; ++i) {
+        row[3 * i] = static_cast<uint8_t>(src[i]);
+        row[3 * i + 1] = static_cast<uint8_t>(src[i] >> 8);
+        row[3 * i + 2] = static_cast<uint8_t>(src[i] >> 16);
+      }
+    }
+    ok = File_Append(path, batch, rows * rowBytes) == 1;
+  }
+  std::free(batch);
   if (!ok) {
-    std::remove(posix.c_str());  // never leave a partial screenshot behind
+    PlatFile_Delete(path);  // never leave a partial screenshot behind
     return 0;
   }
   return 1;

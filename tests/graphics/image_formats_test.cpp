@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/image.h"
+#include "storage/file_write.h"
 #include "support/epa_writer.h"
 
 namespace {
@@ -95,6 +96,11 @@ Decoded Decode(const Bytes& data, int border = 0) {
     Image_Free(p);
   }
   return d;
+}
+
+int g_writesBeforeFailure = 0;
+bool FailAfterWrites(FileWriteStep step, const char*) {
+  return step == FileWriteStep::Write && g_writesBeforeFailure-- <= 0;
 }
 
 Pixels Opaque(Pixels px) {
@@ -301,5 +307,21 @@ TEST(ImageWriteBmp24, SizeOfAScreenAndFailures) {
   EXPECT_EQ(Image_WriteBmp24(empty.c_str(), 0, 2, px.data()), 0);
   EXPECT_EQ(Image_WriteBmp24(empty.c_str(), 2, 2, nullptr), 0);
   EXPECT_FALSE(std::filesystem::exists(empty));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ImageWriteBmp24, FailedAppendLeavesNoFile) {
+  const auto dir = std::filesystem::temp_directory_path() / ("morva_bmpf_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "shot.bmp").string();
+  const Pixels px(1024 * 768, 0xFF336699u);
+  // The header, the first batch of rows or a later batch fails.
+  for (int okWrites : {0, 1, 2, 3}) {
+    g_writesBeforeFailure = okWrites;
+    File_SetFaultHook(FailAfterWrites);
+    EXPECT_EQ(Image_WriteBmp24(path.c_str(), 1024, 768, px.data()), 0);
+    File_SetFaultHook(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path)) << okWrites;
+  }
   std::filesystem::remove_all(dir);
 }
