@@ -105,7 +105,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
         .Op(0x01030D02, {1})
         .Op(0x01000D02, {t})
         .Op(0x01002303, {static_cast<uint32_t>(f), t})
-        .Op(0x80000307, {0, 0, 0, 2})
+        .Op(0x80000307, {0, 0, 0, 2, 0, 0})
         .Op(0x04050203, {1, 2, 3})
         .Op(0x80030E02, {Imm(1), Imm(2)})
         .Op(0x01010902, {500})

@@ -51,7 +51,7 @@ void ScriptBuilder::Append(const SbWord& w, uint32_t instrEnd) {
   words_.push_back(w.word());
 }
 
-ScriptBuilder& ScriptBuilder::Op(uint32_t code, std::initializer_list<SbWord> operands) {
+ScriptBuilder& ScriptBuilder::Op(uint32_t code, const std::vector<SbWord>& operands) {
   const uint32_t expected = Script_InstructionWords(code);
   EXPECT_EQ(operands.size() + 1, expected)
       << "instruction 0x" << std::hex << code << " takes " << std::dec << expected
@@ -62,7 +62,7 @@ ScriptBuilder& ScriptBuilder::Op(uint32_t code, std::initializer_list<SbWord> op
   return *this;
 }
 
-ScriptBuilder& ScriptBuilder::Raw(std::initializer_list<SbWord> words) {
+ScriptBuilder& ScriptBuilder::Raw(const std::vector<SbWord>& words) {
   const uint32_t end = Here() + 4u * static_cast<uint32_t>(words.size());
   for (const SbWord& w : words) Append(w, end);
   return *this;

@@ -61,8 +61,12 @@ class ScriptBuilder {
   // An instruction: code word, then its operands. The operand count must match what the
   // engine steps over for this code (its length byte, or the real size of the few commands
   // whose length byte is off); a mismatch fails the test. Raw() writes words unchecked.
-  ScriptBuilder& Op(uint32_t code, std::initializer_list<SbWord> operands = {});
-  ScriptBuilder& Raw(std::initializer_list<SbWord> words);
+  ScriptBuilder& Op(uint32_t code, std::initializer_list<SbWord> operands = {}) {
+    return Op(code, std::vector<SbWord>(operands));
+  }
+  ScriptBuilder& Op(uint32_t code, const std::vector<SbWord>& operands);
+  ScriptBuilder& Raw(std::initializer_list<SbWord> words) { return Raw(std::vector<SbWord>(words)); }
+  ScriptBuilder& Raw(const std::vector<SbWord>& words);
   // Binds a label to the current position.
   ScriptBuilder& Label(const std::string& name);
   // Current byte offset from the start of scenario.dat (the first instruction is at 32).
