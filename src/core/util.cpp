@@ -2,31 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 
 #include "morva_config.h"
+#include "platform/clock.h"
+#include "platform/crt.h"
 
 namespace {
-// TODO(base): read the platform's millisecond clock and the C run-time generator once they are
-// on main; until then a steady clock and the same 15-bit generator (seed 1) stand in.
-uint32_t TimerMs() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-std::atomic<uint32_t> CrtState{1};
-
-int CrtRand() {
-  uint32_t s = CrtState.load(std::memory_order_relaxed);
-  uint32_t next;
-  do {
-    next = s * 214013u + 2531011u;
-  } while (!CrtState.compare_exchange_weak(s, next, std::memory_order_relaxed));
-  return static_cast<int>((next >> 16) & 0x7FFF);
-}
-
 std::atomic<uint32_t> RandomCalls{1};
 
 // ceil(size / content) in 64 bits; sizes of zero or less give no tiles.
@@ -54,8 +36,8 @@ bool Util_UnionRects(const IRECT& a, const IRECT& b, IRECT* out) {
 }
 
 uint32_t Util_Random(uint32_t n) {
-  const uint32_t t = TimerMs() & 0xFFFFu;  // the timer is read before the generator advances
-  const uint32_t r = static_cast<uint32_t>(CrtRand());
+  const uint32_t t = PlatClock_GetTickCount() & 0xFFFFu;  // read before the generator advances
+  const uint32_t r = static_cast<uint32_t>(Crt_Rand());
   const uint32_t k = RandomCalls.fetch_add(1, std::memory_order_relaxed);
   // n = 0 has no range to draw from; answer 0 rather than divide by zero.
   return n == 0 ? 0 : (t + r + k) % n;

@@ -11,15 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "storage/bytes.h"
+
 inline constexpr uint32_t kScriptHeaderSize = 32;     // code image header; instructions follow
 inline constexpr uint32_t kFileTableHeaderSize = 16;  // file-name table header; records follow
 inline constexpr uint32_t kFileRecordSize = 32;       // one NUL-terminated Shift-JIS file name
 
 // Little-endian 32-bit word at p. Image positions need not be aligned.
-inline uint32_t Script_LoadWord(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+inline uint32_t Script_LoadWord(const uint8_t* p) { return Storage_GetLe32(p); }
 
 // Loads the three images from BaseFolder through the data-file access routine, with
 // "archive.dat" as the default archive, and unscrambles the text image. False when a file

@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 
+#include "storage/bytes.h"
+
 int32_t VarBanks[3][kVarBankSize];
 int32_t ResultRegister;
 int64_t Int64Slots[kInt64SlotCount];
@@ -123,17 +125,6 @@ bool Apply(Op op, VARREF dest, int32_t value) {
   return true;
 }
 
-void PutLE32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-uint32_t GetLE32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 }  // namespace
 
 int32_t* VarBanks_Get(int32_t bank) {
@@ -234,18 +225,18 @@ void VarStack_Clear() {
 uint32_t VarStack_Serialize(uint8_t* buffer) {
   const uint32_t size = 4 + static_cast<uint32_t>(Stack.count) * kVarBankBytes;
   if (!buffer) return size;
-  PutLE32(buffer, static_cast<uint32_t>(Stack.count));
+  Storage_PutLe32(buffer, static_cast<uint32_t>(Stack.count));
   uint8_t* p = buffer + 4;
   for (int32_t i = 0; i < Stack.count; ++i)
     for (int v = 0; v < kVarBankSize; ++v, p += 4)
-      PutLE32(p, static_cast<uint32_t>(Stack.copies[i][v]));
+      Storage_PutLe32(p, static_cast<uint32_t>(Stack.copies[i][v]));
   return size;
 }
 
 uint32_t VarStack_Deserialize(const uint8_t* buffer, uint32_t size) {
   VarStack_Clear();
   if (!buffer || size < 4) return 0;
-  const int32_t count = static_cast<int32_t>(GetLE32(buffer));
+  const int32_t count = static_cast<int32_t>(Storage_GetLe32(buffer));
   if (count < 0 || count > kVarStackCapacity) return 0;
   const uint32_t need = 4 + static_cast<uint32_t>(count) * kVarBankBytes;
   if (size < need) return 0;
@@ -256,7 +247,7 @@ uint32_t VarStack_Deserialize(const uint8_t* buffer, uint32_t size) {
       VarStack_Clear();
       return 0;
     }
-    for (int v = 0; v < kVarBankSize; ++v, p += 4) copy[v] = static_cast<int32_t>(GetLE32(p));
+    for (int v = 0; v < kVarBankSize; ++v, p += 4) copy[v] = static_cast<int32_t>(Storage_GetLe32(p));
     Stack.copies[Stack.count++].reset(copy);
   }
   return need;

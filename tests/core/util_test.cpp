@@ -7,6 +7,9 @@
 
 #include "core/util.h"
 #include "morva_config.h"
+#include "platform/clock.h"
+#include "platform/crt.h"
+#include "platform/platform.h"
 
 namespace {
 bool Same(const IRECT& a, const IRECT& b) {
@@ -58,29 +61,34 @@ TEST(UtilRects, UnionIncludesEmptyAndInvertedInputs) {
   EXPECT_TRUE(Same(b, {0, 3, 4, 6}));
 }
 
-// Checks the exact mix of the first draws, so it must be the first use of the generator in
-// its process (each test runs in a process of its own).
 TEST(UtilRandom, MixesTimerGeneratorAndCounter) {
-  // With a range larger than any sum, a draw is timer + generator + counter itself: the
-  // generator's first values from its default seed, a counter from 1, and what remains is the
-  // timer's low 16 bits, which only move forward (or wrap) from one draw to the next.
+  // With a range larger than any sum, a draw is the timer's low 16 bits + the generator's next
+  // value + the call counter. The timer is held still and the generator restarted from its
+  // default seed; the counter is never reset, so it is read off the first draw.
+  Plat_SelectBackend(PlatBackend::Headless);
+  PlatClock_SetVirtual(0x12345);  // low 16 bits: 0x2345
+  Crt_Srand(1);
   const uint32_t generator[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
-  uint32_t previous = 0;
-  for (uint32_t i = 0; i < 8; ++i) {
-    const uint32_t v = Util_Random(0xFFFFFFFFu);
-    ASSERT_GE(v, generator[i] + 1 + i);
-    const uint32_t timer = v - generator[i] - (1 + i);
-    ASSERT_LE(timer, 0xFFFFu) << i;
-    if (i > 0) {
-      EXPECT_TRUE(timer >= previous || previous - timer > 0xF000) << i;
-    }
-    previous = timer;
-  }
+  const uint32_t first = Util_Random(0xFFFFFFFFu);
+  ASSERT_GT(first, 0x2345u + 41u);
+  const uint32_t counter = first - 0x2345u - 41u;
+  for (uint32_t i = 1; i < 8; ++i)
+    EXPECT_EQ(Util_Random(0xFFFFFFFFu), 0x2345u + generator[i] + counter + i) << i;
+
+  // Two draws in the same millisecond from the same generator value still differ by the
+  // counter; the remainder is unsigned 32-bit.
+  Crt_Srand(1);
+  const uint32_t a = Util_Random(1000);
+  Crt_Srand(1);
+  const uint32_t b = Util_Random(1000);
+  EXPECT_EQ(b, (a + 1) % 1000);
+  EXPECT_EQ(a, (0x2345u + 41u + counter + 8) % 1000);
 
   EXPECT_EQ(Util_Random(0), 0u);
   for (int i = 0; i < 200; ++i) EXPECT_EQ(Util_Random(1), 0u);
   for (uint32_t n : {2u, 3u, 7u, 100u, 65536u})
     for (int i = 0; i < 200; ++i) EXPECT_LT(Util_Random(n), n);
+  PlatClock_ResetVirtual();
 }
 
 TEST(UtilTiling, ChoosesTheCheapestEdge) {
