@@ -71,7 +71,7 @@ struct PROGRAM {
 // Shorthands for the instructions most programs use.
 void Set(ScriptBuilder& s, uint32_t dest, int32_t v) { s.Op(0x02000103, {dest, Imm(v)}); }
 void Op2(ScriptBuilder& s, uint32_t code, uint32_t dest, uint32_t src) { s.Op(code, {dest, src}); }
-// slot = v for any 64-bit v, built from 32-bit pieces.
+// slot = v for any 64-bit v, built from 16-bit pieces.
 void SetSlot(ScriptBuilder& s, int32_t slot, int64_t v) {
   const uint64_t u = static_cast<uint64_t>(v);
   s.Op(0x02030103, {Imm(slot), Imm(static_cast<int32_t>((u >> 48) & 0xFFFF))});
