@@ -68,43 +68,64 @@ void LerpCopyScalar(uint32_t* dst, const uint32_t* t0, const uint32_t* t1, size_
   }
 }
 
-// --- vector versions: P pixels per step, written once with the compiler's vector types
+// --- vector versions: P pixels per step, written once with the compiler's vector types.
+// A pixel's channels are split into two 16-bit lanes each (blue and red, green and alpha)
+// so that no lane ever crosses a pixel; the arithmetic is the scalar one, lane by lane.
 
 template <int P>
 struct Vec {
-  typedef uint8_t V8 __attribute__((vector_size(4 * P)));
-  typedef uint16_t V16 __attribute__((vector_size(8 * P)));
+  typedef uint16_t V16 __attribute__((vector_size(4 * P)));
   typedef uint32_t V32 __attribute__((vector_size(4 * P)));
 };
+
+// x = round(x / 255) per 16-bit lane, x <= 65535 - 128. (In place: vectors passed by
+// value would change the calling convention between instruction sets.)
+template <class V16>
+inline __attribute__((always_inline)) void Div255RoundV(V16& x) {
+  V16 y = x + 128;
+  x = (y + (y >> 8)) >> 8;
+}
+
+// Runs body(dst, texels) over whole steps of P pixels; the last partial step goes through
+// a padded copy so that every pixel takes the same arithmetic.
+template <int P, class Body>
+inline __attribute__((always_inline)) void ForSteps(uint32_t* dst, const uint32_t* texels, const uint32_t* texels2,
+                                                     size_t n, Body body) {
+  size_t i = 0;
+  for (; i + P <= n; i += P) body(dst + i, texels ? texels + i : nullptr, texels2 ? texels2 + i : nullptr);
+  if (i == n) return;
+  uint32_t d[P] = {}, t[P] = {}, t2[P] = {};
+  size_t rest = n - i;
+  std::memcpy(d, dst + i, rest * 4);
+  if (texels) std::memcpy(t, texels + i, rest * 4);
+  if (texels2) std::memcpy(t2, texels2 + i, rest * 4);
+  body(d, texels ? t : nullptr, texels2 ? t2 : nullptr);
+  std::memcpy(dst + i, d, rest * 4);
+}
 
 template <int P>
 inline __attribute__((always_inline)) void SelectBlendAlphaBody(uint32_t* dst, const uint32_t* texels, size_t n,
                                                                  uint32_t mask, uint32_t fill, bool opaque) {
-  using V8 = typename Vec<P>::V8;
   using V16 = typename Vec<P>::V16;
   using V32 = typename Vec<P>::V32;
   const uint32_t force = opaque ? 0xFF000000u : 0u;
-  size_t i = 0;
-  for (; i + P <= n; i += P) {
-    V32 s32 = {};
-    if (texels) std::memcpy(&s32, texels + i, sizeof s32);
-    s32 = (s32 & mask) | fill;
-    V32 a32 = s32 >> 24;
-    a32 |= a32 << 8;
-    a32 |= a32 << 16;
-    V32 d32;
-    std::memcpy(&d32, dst + i, sizeof d32);
-    V16 s = __builtin_convertvector((V8)s32, V16);
-    V16 a = __builtin_convertvector((V8)a32, V16);
-    V16 d = __builtin_convertvector((V8)d32, V16);
-    V16 x = s * a + d * (255 - a);
-    V16 y = x + 128;
-    V16 o = (y + (y >> 8)) >> 8;
-    V32 out = (V32)__builtin_convertvector(o, V8);
+  ForSteps<P>(dst, texels, nullptr, n, [&](uint32_t* d, const uint32_t* t, const uint32_t*) {
+    V32 s = {};
+    if (t) std::memcpy(&s, t, sizeof s);
+    s = (s & mask) | fill;
+    V32 dd;
+    std::memcpy(&dd, d, sizeof dd);
+    V32 a = s >> 24;
+    a |= a << 16;
+    const V16 a16 = (V16)a, inv = (V16)(0x00FF00FFu - a);
+    V16 lo = (V16)(s & 0x00FF00FFu) * a16 + (V16)(dd & 0x00FF00FFu) * inv;
+    V16 hi = (V16)((s >> 8) & 0x00FF00FFu) * a16 + (V16)((dd >> 8) & 0x00FF00FFu) * inv;
+    Div255RoundV(lo);
+    Div255RoundV(hi);
+    V32 out = (V32)lo | ((V32)hi << 8);
     out |= force;
-    std::memcpy(dst + i, &out, sizeof out);
-  }
-  SelectBlendAlphaScalar(dst + i, texels ? texels + i : nullptr, n - i, mask, fill, opaque);
+    std::memcpy(d, &out, sizeof out);
+  });
 }
 
 template <int P>
@@ -112,43 +133,39 @@ inline __attribute__((always_inline)) void SelectCopyBody(uint32_t* dst, const u
                                                            uint32_t mask, uint32_t fill, bool opaque) {
   using V32 = typename Vec<P>::V32;
   const uint32_t add = fill | (opaque ? 0xFF000000u : 0u);
-  size_t i = 0;
-  for (; i + P <= n; i += P) {
-    V32 s32 = {};
-    if (texels) std::memcpy(&s32, texels + i, sizeof s32);
-    s32 = (s32 & mask) | add;
-    std::memcpy(dst + i, &s32, sizeof s32);
-  }
-  SelectCopyScalar(dst + i, texels ? texels + i : nullptr, n - i, mask, fill, opaque);
+  ForSteps<P>(dst, texels, nullptr, n, [&](uint32_t* d, const uint32_t* t, const uint32_t*) {
+    V32 s = {};
+    if (t) std::memcpy(&s, t, sizeof s);
+    s = (s & mask) | add;
+    std::memcpy(d, &s, sizeof s);
+  });
 }
 
 template <int P>
 inline __attribute__((always_inline)) void LerpCopyBody(uint32_t* dst, const uint32_t* t0, const uint32_t* t1,
                                                          size_t n, uint32_t p, bool opaque) {
-  using V8 = typename Vec<P>::V8;
   using V16 = typename Vec<P>::V16;
   using V32 = typename Vec<P>::V32;
   const uint32_t force = opaque ? 0xFF000000u : 0u;
-  V32 p32 = {};
-  p32 += p;
-  const V16 pv = __builtin_convertvector((V8)p32, V16);
-  const V16 qv = 255 - pv;
-  size_t i = 0;
-  for (; i + P <= n; i += P) {
-    V32 a32, b32;
-    std::memcpy(&a32, t0 + i, sizeof a32);
-    std::memcpy(&b32, t1 + i, sizeof b32);
-    V16 a = __builtin_convertvector((V8)a32, V16);
-    V16 b = __builtin_convertvector((V8)b32, V16);
-    V16 x = pv * a + qv * b;
-    V16 y = x + 128;
-    V16 r = x + ((y + (y >> 8)) >> 8);
-    V16 o = (r + 128) >> 8;
-    V32 out = (V32)__builtin_convertvector(o, V8);
+  V32 pv = {};
+  pv += p;
+  const V16 pLo = (V16)(pv & 0x00FF00FFu), pHi = (V16)((pv >> 8) & 0x00FF00FFu);
+  const V16 qLo = (V16)(0x00FF00FFu - (pv & 0x00FF00FFu)), qHi = (V16)(0x00FF00FFu - ((pv >> 8) & 0x00FF00FFu));
+  ForSteps<P>(dst, t0, t1, n, [&](uint32_t* d, const uint32_t* a, const uint32_t* b) {
+    V32 av, bv;
+    std::memcpy(&av, a, sizeof av);
+    std::memcpy(&bv, b, sizeof bv);
+    V16 xLo = pLo * (V16)(av & 0x00FF00FFu) + qLo * (V16)(bv & 0x00FF00FFu);
+    V16 xHi = pHi * (V16)((av >> 8) & 0x00FF00FFu) + qHi * (V16)((bv >> 8) & 0x00FF00FFu);
+    V16 rLo = xLo, rHi = xHi;
+    Div255RoundV(rLo);
+    Div255RoundV(rHi);
+    rLo += xLo;
+    rHi += xHi;
+    V32 out = (V32)((rLo + 128) >> 8) | ((V32)((rHi + 128) >> 8) << 8);
     out |= force;
-    std::memcpy(dst + i, &out, sizeof out);
-  }
-  LerpCopyScalar(dst + i, t0 + i, t1 + i, n - i, p, opaque);
+    std::memcpy(d, &out, sizeof out);
+  });
 }
 
 #define MORVA_GPU_KERNELS(SUFFIX, ATTR, P)                                                                  \

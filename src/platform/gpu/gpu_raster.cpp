@@ -49,6 +49,9 @@ struct PRIMITIVE {
   bool aligned;  // constant colour along rows, one texel per pixel along x in every sampled stage
 };
 
+struct PIPELINE;
+using GeneralSpanFn = void (*)(const PIPELINE&, const PRIMITIVE&, int64_t j, int64_t x0, int64_t x1);
+
 struct PIPELINE {
   const GPUDRAWCONTEXT* ctx;
   int stageCount;      // fixed function: stages before the first disabled one
@@ -56,6 +59,7 @@ struct PIPELINE {
   uint8_t sampleMask;  // those with a texture bound
   bool selectable;     // one stage whose channels are each a texel, the colour or their product
   int rgbSource, alphaSource;
+  GeneralSpanFn general;  // the pixel-by-pixel loop made for this draw's blend and stages
 };
 
 int64_t ToFixed(double v, int64_t limit) {
@@ -118,6 +122,8 @@ int SourceOf(uint32_t op, uint32_t a1, uint32_t a2) {
   return SRC_NONE;
 }
 
+GeneralSpanFn PickGeneral(const PIPELINE& pl);
+
 PIPELINE BuildPipeline(const GPUDRAWCONTEXT& ctx) {
   PIPELINE pl{};
   pl.ctx = &ctx;
@@ -141,6 +147,7 @@ PIPELINE BuildPipeline(const GPUDRAWCONTEXT& ctx) {
   }
   for (uint32_t k = 0; k < GPU_STAGES; ++k)
     if ((pl.needMask & (1u << k)) && ctx.textures[k].pixels) pl.sampleMask |= static_cast<uint8_t>(1u << k);
+  pl.general = PickGeneral(pl);
   return pl;
 }
 
@@ -186,31 +193,52 @@ inline int64_t WrapIndex(int64_t i, int32_t n) {
   return r < 0 ? r + n : r;
 }
 
-inline uint32_t Texel(const GPUTEXVIEW& t, int64_t x, int64_t y, bool wrapU, bool wrapV) {
-  x = wrapU ? WrapIndex(x, t.width) : std::clamp<int64_t>(x, 0, t.width - 1);
-  y = wrapV ? WrapIndex(y, t.height) : std::clamp<int64_t>(y, 0, t.height - 1);
-  return t.pixels[static_cast<size_t>(y) * static_cast<size_t>(t.pitch) + static_cast<size_t>(x)];
+// A stage's texture with its sampler decoded for one primitive.
+struct SAMPLERVIEW {
+  const uint32_t* pixels;
+  int32_t width, height, pitch;
+  bool linear, wrapU, wrapV;
+};
+
+SAMPLERVIEW MakeSampler(const GPUTEXVIEW& t, const GPUSAMPLER& smp, bool minify) {
+  uint32_t filter = minify ? smp.minFilter : smp.magFilter;
+  return SAMPLERVIEW{t.pixels, t.width, t.height, t.pitch, filter == static_cast<uint32_t>(GpuFilter::Linear),
+                     smp.addressU == static_cast<uint32_t>(GpuAddress::Wrap),
+                     smp.addressV == static_cast<uint32_t>(GpuAddress::Wrap)};
 }
 
-// s8, t8: texel position in 1/256 texel.
-inline void Sample(const GPUTEXVIEW& t, const GPUSAMPLER& smp, bool minify, int64_t s8, int64_t t8, int32_t* out) {
-  uint32_t filter = minify ? smp.minFilter : smp.magFilter;
-  bool wrapU = smp.addressU == static_cast<uint32_t>(GpuAddress::Wrap);
-  bool wrapV = smp.addressV == static_cast<uint32_t>(GpuAddress::Wrap);
-  if (filter == static_cast<uint32_t>(GpuFilter::Linear)) {
-    int64_t x0 = s8 >> 8, y0 = t8 >> 8;
-    uint32_t fx = static_cast<uint32_t>(s8 & 255), fy = static_cast<uint32_t>(t8 & 255);
-    uint32_t c00 = Texel(t, x0, y0, wrapU, wrapV), c10 = Texel(t, x0 + 1, y0, wrapU, wrapV);
-    uint32_t c01 = Texel(t, x0, y0 + 1, wrapU, wrapV), c11 = Texel(t, x0 + 1, y0 + 1, wrapU, wrapV);
-    uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
-    for (int k = 0; k < 4; ++k) {
-      int sh = 8 * k;
-      uint32_t sum = ((c00 >> sh) & 0xFF) * w00 + ((c10 >> sh) & 0xFF) * w10 + ((c01 >> sh) & 0xFF) * w01 +
-                     ((c11 >> sh) & 0xFF) * w11;
-      out[k] = static_cast<int32_t>((sum + 128) >> 8);
-    }
+inline __attribute__((always_inline)) int64_t AddressX(const SAMPLERVIEW& t, int64_t x) {
+  return t.wrapU ? WrapIndex(x, t.width) : std::clamp<int64_t>(x, 0, t.width - 1);
+}
+inline __attribute__((always_inline)) int64_t AddressY(const SAMPLERVIEW& t, int64_t y) {
+  return t.wrapV ? WrapIndex(y, t.height) : std::clamp<int64_t>(y, 0, t.height - 1);
+}
+
+// Blue and red (or green and alpha) of a pixel 32 bits apart, so that one multiply
+// weighs two channels.
+inline uint64_t SpreadLow(uint32_t c) { return (c & 0xFFu) | (static_cast<uint64_t>(c & 0xFF0000u) << 16); }
+inline uint64_t SpreadHigh(uint32_t c) { return SpreadLow(c >> 8); }
+
+// s8, t8: texel position in 1/256 texel; out: the sample in steps.
+inline __attribute__((always_inline)) void Sample(const SAMPLERVIEW& t, int64_t s8, int64_t t8, int32_t* out) {
+  if (t.linear) {
+    const int64_t x0 = s8 >> 8, y0 = t8 >> 8;
+    const uint32_t fx = static_cast<uint32_t>(s8 & 255), fy = static_cast<uint32_t>(t8 & 255);
+    const size_t xa = static_cast<size_t>(AddressX(t, x0)), xb = static_cast<size_t>(AddressX(t, x0 + 1));
+    const uint32_t* ra = t.pixels + static_cast<size_t>(AddressY(t, y0)) * static_cast<size_t>(t.pitch);
+    const uint32_t* rb = t.pixels + static_cast<size_t>(AddressY(t, y0 + 1)) * static_cast<size_t>(t.pitch);
+    const uint32_t c00 = ra[xa], c10 = ra[xb], c01 = rb[xa], c11 = rb[xb];
+    const uint64_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+    // Each sum is at most 255 * 65536, so the two halves never carry into each other.
+    const uint64_t lo = SpreadLow(c00) * w00 + SpreadLow(c10) * w10 + SpreadLow(c01) * w01 + SpreadLow(c11) * w11;
+    const uint64_t hi = SpreadHigh(c00) * w00 + SpreadHigh(c10) * w10 + SpreadHigh(c01) * w01 + SpreadHigh(c11) * w11;
+    out[0] = static_cast<int32_t>(((lo & 0xFFFFFFFFu) + 128) >> 8);
+    out[1] = static_cast<int32_t>(((hi & 0xFFFFFFFFu) + 128) >> 8);
+    out[2] = static_cast<int32_t>(((lo >> 32) + 128) >> 8);
+    out[3] = static_cast<int32_t>(((hi >> 32) + 128) >> 8);
   } else {
-    uint32_t c = Texel(t, (s8 + 128) >> 8, (t8 + 128) >> 8, wrapU, wrapV);
+    const uint32_t c = t.pixels[static_cast<size_t>(AddressY(t, (t8 + 128) >> 8)) * static_cast<size_t>(t.pitch) +
+                                static_cast<size_t>(AddressX(t, (s8 + 128) >> 8))];
     for (int k = 0; k < 4; ++k) out[k] = Gpu_Channel8(c, k);
   }
 }
@@ -224,15 +252,41 @@ void InitWhite(int32_t (*tex)[4]) {
     for (int ch = 0; ch < 4; ++ch) tex[k][ch] = GPU_ONE;
 }
 
+// The blend with the factor pairs that most draws use written out; the same arithmetic
+// as Gpu_BlendPixel.
+enum { BLEND_ANY, BLEND_ALPHA, BLEND_COPY };
+enum { COMBINE_ANY, COMBINE_MODULATE };
+
+template <int kBlend>
+inline __attribute__((always_inline)) uint32_t BlendT(const GPUDRAWCONTEXT& c, const int32_t* s, uint32_t d) {
+  if constexpr (kBlend == BLEND_ALPHA) {
+    const bool opaque = c.target.opaque;
+    const int32_t inv = GPU_ONE - s[3];
+    uint32_t out = 0;
+    for (int k = 0; k < 3; ++k) out |= Gpu_BlendChannel(s[k], s[3], (d >> (8 * k)) & 0xFF, inv) << (8 * k);
+    return out | (opaque ? 0xFF000000u : Gpu_BlendChannel(s[3], s[3], d >> 24, inv) << 24);
+  } else if constexpr (kBlend == BLEND_COPY) {
+    // (s * 65280 + 65280 * 128) / (65280 * 256)
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k) out |= static_cast<uint32_t>((s[k] + 128) >> 8) << (8 * k);
+    return c.target.opaque ? out | 0xFF000000u : out;
+  } else {
+    return Gpu_BlendPixel(c.srcBlend, c.dstBlend, s, d, c.target.opaque);
+  }
+}
+
+template <int kBlend, int kCombine>
 void ShadeSpanGeneral(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64_t x0, int64_t x1) {
   const GPUDRAWCONTEXT& c = *pl.ctx;
   uint32_t* row = c.target.pixels + static_cast<size_t>(j) * static_cast<size_t>(c.target.pitch);
   int64_t dv[4], S[GPU_STAGES] = {}, T[GPU_STAGES] = {};
+  SAMPLERVIEW view[GPU_STAGES] = {};
   for (int k = 0; k < 4; ++k) dv[k] = PlaneAt(prim.diffuse[k], x0, j);
   for (uint32_t k = 0; k < GPU_STAGES; ++k) {
     if (!(pl.sampleMask & (1u << k))) continue;
     S[k] = PlaneAt(prim.s[k], x0, j);
     T[k] = PlaneAt(prim.t[k], x0, j);
+    view[k] = MakeSampler(c.textures[k], c.samplers[k], prim.minify[k]);
   }
   int32_t tex[GPU_STAGES][4];
   InitWhite(tex);
@@ -242,50 +296,84 @@ void ShadeSpanGeneral(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int6
       v0[k] = Gpu_Clamp((dv[k] + kRound16) >> 16, 0, GPU_ONE);
       dv[k] += prim.diffuse[k].dx;
     }
-    for (uint32_t k = 0; k < GPU_STAGES; ++k) {
-      if (!(pl.sampleMask & (1u << k))) continue;
-      Sample(c.textures[k], c.samplers[k], prim.minify[k], (S[k] + kRound16) >> 16, (T[k] + kRound16) >> 16, tex[k]);
-      S[k] += prim.s[k].dx;
-      T[k] += prim.t[k].dx;
-    }
     int32_t s[4];
-    Combine(pl, v0, tex, s);
-    row[x] = Gpu_BlendPixel(c.srcBlend, c.dstBlend, s, row[x], c.target.opaque);
+    if constexpr (kCombine == COMBINE_MODULATE) {
+      // Stage 0 only.
+      if (pl.sampleMask & 1) {
+        Sample(view[0], (S[0] + kRound16) >> 16, (T[0] + kRound16) >> 16, tex[0]);
+        S[0] += prim.s[0].dx;
+        T[0] += prim.t[0].dx;
+      }
+      for (int k = 0; k < 4; ++k) s[k] = Gpu_MulUnit(v0[k], tex[0][k]);
+    } else {
+      for (uint32_t k = 0; k < GPU_STAGES; ++k) {
+        if (!(pl.sampleMask & (1u << k))) continue;
+        Sample(view[k], (S[k] + kRound16) >> 16, (T[k] + kRound16) >> 16, tex[k]);
+        S[k] += prim.s[k].dx;
+        T[k] += prim.t[k].dx;
+      }
+      Combine(pl, v0, tex, s);
+    }
+    row[x] = BlendT<kBlend>(c, s, row[x]);
   }
 }
 
-// A span whose sampled stages read consecutive texels of one row each.
-void ShadeSpanAligned(const PIPELINE& pl, const int32_t* v0, const uint32_t* const* rows, uint32_t* dst, size_t n) {
+GeneralSpanFn PickGeneral(const PIPELINE& pl) {
+  const GPUDRAWCONTEXT& c = *pl.ctx;
+  int blend = BLEND_ANY;
+  if (c.srcBlend == static_cast<uint32_t>(GpuBlend::SrcAlpha) && c.dstBlend == static_cast<uint32_t>(GpuBlend::InvSrcAlpha))
+    blend = BLEND_ALPHA;
+  else if (c.srcBlend == static_cast<uint32_t>(GpuBlend::One) && c.dstBlend == static_cast<uint32_t>(GpuBlend::Zero))
+    blend = BLEND_COPY;
+  // One stage modulating the vertex colour by the texture on every channel.
+  bool modulate = !c.shader && pl.stageCount == 1 && pl.rgbSource == SRC_MODULATE && pl.alphaSource == SRC_MODULATE &&
+                  c.stages[0].colorOp == static_cast<uint32_t>(GpuTextureOp::Modulate) &&
+                  c.stages[0].alphaOp == static_cast<uint32_t>(GpuTextureOp::Modulate);
+  static constexpr GeneralSpanFn kTable[3][2] = {
+      {ShadeSpanGeneral<BLEND_ANY, COMBINE_ANY>, ShadeSpanGeneral<BLEND_ANY, COMBINE_MODULATE>},
+      {ShadeSpanGeneral<BLEND_ALPHA, COMBINE_ANY>, ShadeSpanGeneral<BLEND_ALPHA, COMBINE_MODULATE>},
+      {ShadeSpanGeneral<BLEND_COPY, COMBINE_ANY>, ShadeSpanGeneral<BLEND_COPY, COMBINE_MODULATE>},
+  };
+  return kTable[blend][modulate ? 1 : 0];
+}
+
+// A span whose sampled stages read consecutive texels of one row each, with one colour.
+struct FASTSPAN {
+  int32_t v0[4];
+  const uint32_t* rows[GPU_STAGES];
+};
+
+void ShadeSpanAligned(const PIPELINE& pl, const FASTSPAN& f, uint32_t* dst, size_t n) {
   const GPUDRAWCONTEXT& c = *pl.ctx;
   int32_t tex[GPU_STAGES][4];
   InitWhite(tex);
   for (size_t i = 0; i < n; ++i) {
     for (uint32_t k = 0; k < GPU_STAGES; ++k) {
       if (!(pl.sampleMask & (1u << k))) continue;
-      uint32_t texel = rows[k][i];
+      uint32_t texel = f.rows[k][i];
       for (int ch = 0; ch < 4; ++ch) tex[k][ch] = Gpu_Channel8(texel, ch);
     }
     int32_t s[4];
-    Combine(pl, v0, tex, s);
+    Combine(pl, f.v0, tex, s);
     dst[i] = Gpu_BlendPixel(c.srcBlend, c.dstBlend, s, dst[i], c.target.opaque);
   }
 }
 
 // The whole-row kernels, when the colour is whole 8-bit values and the draw has a shape
 // they cover. False when it has not.
-bool ShadeSpanKernel(const PIPELINE& pl, const int32_t* v0, const uint32_t* const* rows, uint32_t* dst, size_t n) {
+bool ShadeSpanKernel(const PIPELINE& pl, const FASTSPAN& f, uint32_t* dst, size_t n) {
   const GPUDRAWCONTEXT& c = *pl.ctx;
   uint32_t p = 0;
   for (int k = 0; k < 4; ++k) {
-    if (v0[k] & 0xFF) return false;
-    p |= static_cast<uint32_t>(v0[k] >> 8) << (8 * k);
+    if (f.v0[k] & 0xFF) return false;
+    p |= static_cast<uint32_t>(f.v0[k] >> 8) << (8 * k);
   }
   const bool opaque = c.target.opaque;
   const uint32_t one = static_cast<uint32_t>(GpuBlend::One), zero = static_cast<uint32_t>(GpuBlend::Zero);
   if (c.shader) {
     if (c.shader->kind == GpuShaderKind::LerpV0T0T1 && pl.sampleMask == 0x3 && c.srcBlend == one &&
         c.dstBlend == zero) {
-      GpuFast_LerpCopy(dst, rows[0], rows[1], n, p, opaque);
+      GpuFast_LerpCopy(dst, f.rows[0], f.rows[1], n, p, opaque);
       return true;
     }
     return false;
@@ -305,7 +393,7 @@ bool ShadeSpanKernel(const PIPELINE& pl, const int32_t* v0, const uint32_t* cons
     else if (textured) mask |= 0xFFu << sh;
     else fill |= 0xFFu << sh;    // no texture: white
   }
-  const uint32_t* texels = textured ? rows[0] : nullptr;
+  const uint32_t* texels = textured ? f.rows[0] : nullptr;
   if (c.srcBlend == static_cast<uint32_t>(GpuBlend::SrcAlpha) &&
       c.dstBlend == static_cast<uint32_t>(GpuBlend::InvSrcAlpha)) {
     GpuFast_SelectBlendAlpha(dst, texels, n, mask, fill, opaque);
@@ -317,42 +405,46 @@ bool ShadeSpanKernel(const PIPELINE& pl, const int32_t* v0, const uint32_t* cons
   return true;
 }
 
-void ShadeSpan(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64_t x0, int64_t x1) {
+// Whether the span from x0 (n pixels) of row j reads whole texel rows with one colour; fills f.
+bool PrepareFastSpan(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64_t x0, size_t n, FASTSPAN* f) {
+  if (!prim.aligned || !g_fastPaths.load(std::memory_order_relaxed)) return false;
   const GPUDRAWCONTEXT& c = *pl.ctx;
-  if (prim.aligned && g_fastPaths.load(std::memory_order_relaxed)) {
-    const size_t n = static_cast<size_t>(x1 - x0 + 1);
-    int32_t v0[4];
-    for (int k = 0; k < 4; ++k) v0[k] = DiffuseAt(prim.diffuse[k], x0, j);
-    const uint32_t* rows[GPU_STAGES] = {};
-    bool ok = true;
-    for (uint32_t k = 0; k < GPU_STAGES && ok; ++k) {
-      if (!(pl.sampleMask & (1u << k))) continue;
-      int64_t s8 = (PlaneAt(prim.s[k], x0, j) + kRound16) >> 16;
-      int64_t t8 = (PlaneAt(prim.t[k], x0, j) + kRound16) >> 16;
-      const GPUSAMPLER& smp = c.samplers[k];
-      bool linear = (prim.minify[k] ? smp.minFilter : smp.magFilter) == static_cast<uint32_t>(GpuFilter::Linear);
-      int64_t ix, iy;
-      if (linear) {
-        // Linear on texel centres weighs one texel fully: the same as point.
-        if ((s8 & 255) || (t8 & 255)) ok = false;
-        ix = s8 >> 8;
-        iy = t8 >> 8;
-      } else {
-        ix = (s8 + 128) >> 8;
-        iy = (t8 + 128) >> 8;
-      }
-      const GPUTEXVIEW& tv = c.textures[k];
-      if (ix < 0 || ix + static_cast<int64_t>(n) > tv.width || iy < 0 || iy >= tv.height) ok = false;
-      if (ok) rows[k] = tv.pixels + static_cast<size_t>(iy) * static_cast<size_t>(tv.pitch) + static_cast<size_t>(ix);
+  for (int k = 0; k < 4; ++k) f->v0[k] = DiffuseAt(prim.diffuse[k], x0, j);
+  for (uint32_t k = 0; k < GPU_STAGES; ++k) {
+    f->rows[k] = nullptr;
+    if (!(pl.sampleMask & (1u << k))) continue;
+    int64_t s8 = (PlaneAt(prim.s[k], x0, j) + kRound16) >> 16;
+    int64_t t8 = (PlaneAt(prim.t[k], x0, j) + kRound16) >> 16;
+    const GPUSAMPLER& smp = c.samplers[k];
+    bool linear = (prim.minify[k] ? smp.minFilter : smp.magFilter) == static_cast<uint32_t>(GpuFilter::Linear);
+    int64_t ix, iy;
+    if (linear) {
+      // Linear on texel centres weighs one texel fully: the same as point.
+      if ((s8 & 255) || (t8 & 255)) return false;
+      ix = s8 >> 8;
+      iy = t8 >> 8;
+    } else {
+      ix = (s8 + 128) >> 8;
+      iy = (t8 + 128) >> 8;
     }
-    if (ok) {
-      uint32_t* dst = c.target.pixels + static_cast<size_t>(j) * static_cast<size_t>(c.target.pitch) +
-                      static_cast<size_t>(x0);
-      if (!ShadeSpanKernel(pl, v0, rows, dst, n)) ShadeSpanAligned(pl, v0, rows, dst, n);
-      return;
-    }
+    const GPUTEXVIEW& tv = c.textures[k];
+    if (ix < 0 || ix + static_cast<int64_t>(n) > tv.width || iy < 0 || iy >= tv.height) return false;
+    f->rows[k] = tv.pixels + static_cast<size_t>(iy) * static_cast<size_t>(tv.pitch) + static_cast<size_t>(ix);
   }
-  ShadeSpanGeneral(pl, prim, j, x0, x1);
+  return true;
+}
+
+void ShadeFastSpan(const PIPELINE& pl, const FASTSPAN& f, int64_t j, int64_t x0, size_t n) {
+  const GPUDRAWCONTEXT& c = *pl.ctx;
+  uint32_t* dst = c.target.pixels + static_cast<size_t>(j) * static_cast<size_t>(c.target.pitch) + static_cast<size_t>(x0);
+  if (!ShadeSpanKernel(pl, f, dst, n)) ShadeSpanAligned(pl, f, dst, n);
+}
+
+void ShadeSpan(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64_t x0, int64_t x1) {
+  FASTSPAN f;
+  const size_t n = static_cast<size_t>(x1 - x0 + 1);
+  if (PrepareFastSpan(pl, prim, j, x0, n, &f)) ShadeFastSpan(pl, f, j, x0, n);
+  else pl.general(pl, prim, j, x0, x1);
 }
 
 void DecideMinify(const PIPELINE& pl, PRIMITIVE* prim) {
@@ -376,10 +468,64 @@ PLANE TrianglePlane(const VERTEX* const* v, double det, const double* a) {
   return PLANE{ToFixed(base, kMaxBase), ToFixed(gx, kMaxGradient), ToFixed(gy, kMaxGradient)};
 }
 
-void DrawTriangle(const PIPELINE& pl, const VERTEX& a, const VERTEX& b, const VERTEX& c) {
+// floor(n / d) for n advancing by a fixed step each row, without dividing per row.
+struct FLOORWALK {
+  int64_t q = 0, r = 0, d = 1, dq = 0, dr = 0;
+  void Init(int64_t n, int64_t den, int64_t step) {
+    d = den;
+    q = Gpu_FloorDiv(n, d);
+    r = n - q * d;
+    dq = Gpu_FloorDiv(step, d);
+    dr = step - dq * d;
+  }
+  void Next() {
+    q += dq;
+    r += dr;
+    if (r >= d) {
+      r -= d;
+      ++q;
+    }
+  }
+};
+
+// One edge's limit on the covered columns of each row.
+struct EDGEWALK {
+  int kind;  // 1: lowest column, -1: highest column, 0: all of the row or none
+  FLOORWALK w;
+  int64_t c, dc, bias;  // kind 0: the row is covered while c >= bias
+};
+
+struct TRIANGLE {
+  PRIMITIVE prim;
+  EDGEWALK edges[3];
+  int64_t rowLo, rowHi, colLo, colHi;
+};
+
+// Edge va -> vb: E(P) = A * (PX - Xa) + B * (PY - Ya), positive inside. A pixel centre on
+// the edge counts for top edges (A == 0, B > 0) and left edges (A > 0). For pixel
+// (i, j), PX = 256 i and PY = 256 j: 256 A i >= M(j) = bias - B * (256 j - Ya) + A * Xa.
+void SetupEdge(const VERTEX* va, const VERTEX* vb, int64_t row, EDGEWALK* e) {
+  const int64_t A = va->Y - vb->Y, B = vb->X - va->X;
+  e->bias = (A > 0 || (A == 0 && B > 0)) ? 0 : 1;
+  const int64_t c = B * (256 * row - va->Y);
+  const int64_t M = e->bias - c + A * va->X;
+  if (A > 0) {
+    e->kind = 1;  // i >= ceil(M / 256A)
+    e->w.Init(M + 256 * A - 1, 256 * A, -256 * B);
+  } else if (A < 0) {
+    e->kind = -1;  // i <= floor(M / 256A) = floor(-M / -256A)
+    e->w.Init(-M, -256 * A, 256 * B);
+  } else {
+    e->kind = 0;
+    e->c = c;
+    e->dc = 256 * B;
+  }
+}
+
+bool SetupTriangle(const PIPELINE& pl, const VERTEX& a, const VERTEX& b, const VERTEX& c, TRIANGLE* tri) {
   const VERTEX* v[3] = {&a, &b, &c};
   int64_t det = (v[1]->X - v[0]->X) * (v[2]->Y - v[0]->Y) - (v[2]->X - v[0]->X) * (v[1]->Y - v[0]->Y);
-  if (det == 0) return;
+  if (det == 0) return false;
   if (det < 0) {
     std::swap(v[1], v[2]);
     det = -det;
@@ -387,29 +533,15 @@ void DrawTriangle(const PIPELINE& pl, const VERTEX& a, const VERTEX& b, const VE
   const GPUTARGETVIEW& tg = pl.ctx->target;
   int64_t minX = std::min({v[0]->X, v[1]->X, v[2]->X}), maxX = std::max({v[0]->X, v[1]->X, v[2]->X});
   int64_t minY = std::min({v[0]->Y, v[1]->Y, v[2]->Y}), maxY = std::max({v[0]->Y, v[1]->Y, v[2]->Y});
-  int64_t colLo = std::max<int64_t>(Gpu_CeilDiv(minX, 256), 0);
-  int64_t colHi = std::min<int64_t>(Gpu_FloorDiv(maxX, 256), tg.width - 1);
-  int64_t rowLo = std::max<int64_t>(Gpu_CeilDiv(minY, 256), 0);
-  int64_t rowHi = std::min<int64_t>(Gpu_FloorDiv(maxY, 256), tg.height - 1);
-  if (colLo > colHi || rowLo > rowHi) return;
+  tri->colLo = std::max<int64_t>(Gpu_CeilDiv(minX, 256), 0);
+  tri->colHi = std::min<int64_t>(Gpu_FloorDiv(maxX, 256), tg.width - 1);
+  tri->rowLo = std::max<int64_t>(Gpu_CeilDiv(minY, 256), 0);
+  tri->rowHi = std::min<int64_t>(Gpu_FloorDiv(maxY, 256), tg.height - 1);
+  if (tri->colLo > tri->colHi || tri->rowLo > tri->rowHi) return false;
+  for (int e = 0; e < 3; ++e) SetupEdge(v[e], v[(e + 1) % 3], tri->rowLo, &tri->edges[e]);
 
-  // Edge va -> vb: E(P) = A * (PX - Xa) + B * (PY - Ya), positive inside. A pixel centre
-  // on the edge counts for top edges (A == 0, B > 0) and left edges (A > 0).
-  struct EDGE {
-    int64_t A, B, Xa, Ya, bias;
-  } edges[3];
-  for (int e = 0; e < 3; ++e) {
-    const VERTEX* va = v[e];
-    const VERTEX* vb = v[(e + 1) % 3];
-    EDGE& ed = edges[e];
-    ed.A = va->Y - vb->Y;
-    ed.B = vb->X - va->X;
-    ed.Xa = va->X;
-    ed.Ya = va->Y;
-    ed.bias = (ed.A > 0 || (ed.A == 0 && ed.B > 0)) ? 0 : 1;
-  }
-
-  PRIMITIVE prim{};
+  PRIMITIVE& prim = tri->prim;
+  prim = PRIMITIVE{};
   const double fdet = static_cast<double>(det);
   bool colourConst = true;
   for (int k = 0; k < 4; ++k) {
@@ -432,22 +564,62 @@ void DrawTriangle(const PIPELINE& pl, const VERTEX& a, const VERTEX& b, const VE
   }
   prim.aligned = aligned;
   DecideMinify(pl, &prim);
+  return true;
+}
 
-  for (int64_t j = rowLo; j <= rowHi; ++j) {
-    int64_t lo = colLo, hi = colHi;
-    const int64_t py = 256 * j;
-    for (const EDGE& ed : edges) {
-      int64_t c = ed.B * (py - ed.Ya);
-      int64_t m = ed.bias - c;  // need A * (PX - Xa) >= m
-      if (ed.A > 0) {
-        lo = std::max(lo, Gpu_CeilDiv(ed.Xa + Gpu_CeilDiv(m, ed.A), 256));
-      } else if (ed.A < 0) {
-        hi = std::min(hi, Gpu_FloorDiv(ed.Xa + Gpu_FloorDiv(m, ed.A), 256));
-      } else if (m > 0) {
-        lo = hi + 1;
-      }
+// The covered columns of the triangle's next row (rows are walked in order from rowLo).
+bool NextSpan(TRIANGLE& tri, int64_t* lo, int64_t* hi) {
+  int64_t l = tri.colLo, h = tri.colHi;
+  bool any = true;
+  for (EDGEWALK& e : tri.edges) {
+    if (e.kind > 0) {
+      l = std::max(l, e.w.q);
+      e.w.Next();
+    } else if (e.kind < 0) {
+      h = std::min(h, e.w.q);
+      e.w.Next();
+    } else {
+      if (e.c < e.bias) any = false;
+      e.c += e.dc;
     }
-    if (lo <= hi) ShadeSpan(pl, prim, j, lo, hi);
+  }
+  *lo = l;
+  *hi = h;
+  return any && l <= h;
+}
+
+// Two neighbouring spans of one row shaded by one kernel call when together they read on
+// along the same texel rows with the same colour. False when they do not.
+bool ShadeJoined(const PIPELINE& pl, const TRIANGLE& a, int64_t al, int64_t ah, const TRIANGLE& b, int64_t bl,
+                 int64_t bh, int64_t j) {
+  if (ah + 1 != bl) return false;
+  const size_t na = static_cast<size_t>(ah - al + 1), nb = static_cast<size_t>(bh - bl + 1);
+  FASTSPAN fa, fb;
+  if (!PrepareFastSpan(pl, a.prim, j, al, na, &fa) || !PrepareFastSpan(pl, b.prim, j, bl, nb, &fb)) return false;
+  if (std::memcmp(fa.v0, fb.v0, sizeof fa.v0) != 0) return false;
+  for (uint32_t k = 0; k < GPU_STAGES; ++k)
+    if ((pl.sampleMask & (1u << k)) && fb.rows[k] != fa.rows[k] + na) return false;
+  ShadeFastSpan(pl, fa, j, al, na + nb);
+  return true;
+}
+
+// Draws a triangle, or two consecutive ones of a strip row by row together, so the two
+// halves of a quad can be shaded as one span. Each pixel sees the first triangle before
+// the second, as when they are drawn one after the other.
+void DrawTriangles(const PIPELINE& pl, TRIANGLE* a, TRIANGLE* b) {
+  int64_t j0 = a->rowLo, j1 = a->rowHi;
+  if (b) {
+    j0 = std::min(j0, b->rowLo);
+    j1 = std::max(j1, b->rowHi);
+  }
+  for (int64_t j = j0; j <= j1; ++j) {
+    int64_t al = 0, ah = -1, bl = 0, bh = -1;
+    bool ha = j >= a->rowLo && j <= a->rowHi && NextSpan(*a, &al, &ah);
+    bool hb = b && j >= b->rowLo && j <= b->rowHi && NextSpan(*b, &bl, &bh);
+    if (ha && hb && (ShadeJoined(pl, *a, al, ah, *b, bl, bh, j) || ShadeJoined(pl, *b, bl, bh, *a, al, ah, j)))
+      continue;
+    if (ha) ShadeSpan(pl, a->prim, j, al, ah);
+    if (hb) ShadeSpan(pl, b->prim, j, bl, bh);
   }
 }
 
@@ -532,11 +704,18 @@ void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primi
     bool ok[3];
     ok[0] = ReadVertex(vertices, ctx.texCoordSets, &v[0]);
     ok[1] = ReadVertex(vertices + stride, ctx.texCoordSets, &v[1]);
+    TRIANGLE tri[2];
+    int pending = 0;
     for (uint32_t t = 0; t < primitiveCount; ++t) {
       int slot = (t + 2) % 3;
       ok[slot] = ReadVertex(vertices + static_cast<size_t>(t + 2) * stride, ctx.texCoordSets, &v[slot]);
-      if (ok[0] && ok[1] && ok[2]) DrawTriangle(pl, v[t % 3], v[(t + 1) % 3], v[slot]);
+      if (!ok[0] || !ok[1] || !ok[2] || !SetupTriangle(pl, v[t % 3], v[(t + 1) % 3], v[slot], &tri[pending])) continue;
+      if (++pending == 2) {
+        DrawTriangles(pl, &tri[0], &tri[1]);
+        pending = 0;
+      }
     }
+    if (pending == 1) DrawTriangles(pl, &tri[0], nullptr);
   } else if (type == GpuPrimitive::LineList) {
     for (uint32_t l = 0; l < primitiveCount; ++l) {
       VERTEX a, b;
