@@ -132,3 +132,26 @@ inline std::vector<uint32_t> TReadBack(CGpuDevice& dev) {
   EXPECT_EQ(dev.GetBackBuffer(&back), GpuResult::Ok);
   return TRead(dev, back);
 }
+
+// The renderer's seven shader texts.
+struct TSHADERTEXT {
+  const char* name;
+  const char* text;
+};
+inline constexpr TSHADERTEXT kTShaders[] = {
+    {"CrossFade", "ps_1_1\ntex t0\ntex t1\nmov r1, t1\nlrp r0, v0, t0, r1\n"},
+    {"Mask4",
+     "ps_1_1\ntex t0\ntex t1\ntex t2\ntex t3\nmov r0.rgb, v0\nmov r0.a, t0\nmad_sat r0.a, t1, v0, r0\n"
+     "mad_sat r0.a, t2, v0, r0\nmad_sat r0.a, t3, v0, r0\nmul r0.a, r0, v0\n"},
+    {"AlphaColour", "ps_1_1\ndef c0, 1.00f, 1.00f, 1.00f, 1.00f\ntex t0\nmul r1, v0, t0\nmul r0, t0, r1.a\nmov r0.a, c0\n"},
+    {"AlphaColourInv",
+     "ps_1_1\ndef c0, 1.00f, 1.00f, 1.00f, 1.00f\ntex t0\nsub r0, c0, t0\nmul r1, v0, t0\nmul r0, r0, r1.a\n"
+     "mov r0.a, c0\nsub r0.rgb, c0, r0\n"},
+    {"Grey", "ps_1_1\ndef c0, 0.299f, 0.584f, 0.114f, 1.00f\ntex t0\ndp3_sat r0.rgb, c0, t0\nmov r0.a, t0.a\n"},
+    {"Sepia",
+     "ps_1_1\ndef c0, 0.299f, 0.587f, 0.114f, 0.000f\ndef c1, 0.000f, 0.000f, 0.000f, -0.200f\n"
+     "def c2, 0.000f, 0.000f, 0.000f, 0.100f\ndef c3, 0.000f, -0.344f, 1.722f, 0.000f\n"
+     "def c4, 1.402f, -0.714f, 0.000f, 0.000f\ntex t0\ndp3_sat r0.rgba, c0, t0\nmad r0, c1.a, c3, r0\n"
+     "mad r0, c2.a, c4, r0\n"},
+    {"AddColour", "ps_1_1\ntex t0\nadd_sat r0, t0, v0\nmov r0.a, t0\n"},
+};
