@@ -290,21 +290,31 @@ void ShadeSpanGeneral(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int6
   }
   int32_t tex[GPU_STAGES][4];
   InitWhite(tex);
+  // Most draws have one colour along a row, often opaque white.
+  const bool rowColour = !(prim.diffuse[0].dx | prim.diffuse[1].dx | prim.diffuse[2].dx | prim.diffuse[3].dx);
+  int32_t v0[4];
+  for (int k = 0; k < 4; ++k) v0[k] = Gpu_Clamp((dv[k] + kRound16) >> 16, 0, GPU_ONE);
+  const bool white = rowColour && v0[0] == GPU_ONE && v0[1] == GPU_ONE && v0[2] == GPU_ONE && v0[3] == GPU_ONE;
   for (int64_t x = x0; x <= x1; ++x) {
-    int32_t v0[4];
-    for (int k = 0; k < 4; ++k) {
-      v0[k] = Gpu_Clamp((dv[k] + kRound16) >> 16, 0, GPU_ONE);
-      dv[k] += prim.diffuse[k].dx;
+    if (!rowColour) {
+      for (int k = 0; k < 4; ++k) {
+        v0[k] = Gpu_Clamp((dv[k] + kRound16) >> 16, 0, GPU_ONE);
+        dv[k] += prim.diffuse[k].dx;
+      }
     }
     int32_t s[4];
     if constexpr (kCombine == COMBINE_MODULATE) {
-      // Stage 0 only.
+      // Stage 0 only; a white colour leaves the texel as it is.
       if (pl.sampleMask & 1) {
         Sample(view[0], (S[0] + kRound16) >> 16, (T[0] + kRound16) >> 16, tex[0]);
         S[0] += prim.s[0].dx;
         T[0] += prim.t[0].dx;
       }
-      for (int k = 0; k < 4; ++k) s[k] = Gpu_MulUnit(v0[k], tex[0][k]);
+      if (white) {
+        for (int k = 0; k < 4; ++k) s[k] = tex[0][k];
+      } else {
+        for (int k = 0; k < 4; ++k) s[k] = Gpu_MulUnit(v0[k], tex[0][k]);
+      }
     } else {
       for (uint32_t k = 0; k < GPU_STAGES; ++k) {
         if (!(pl.sampleMask & (1u << k))) continue;
