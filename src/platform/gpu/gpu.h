@@ -4,8 +4,8 @@
 // targets, explicit device loss and reset).
 //
 // The device owns no window. `Present` hands the back buffer to a sink that the window
-// owner installs; without a sink (headless) it does nothing and the back buffer stays
-// readable through GetRenderTargetData.
+// owner installs (called under the device lock); without a sink (headless) it does
+// nothing and the back buffer stays readable through GetRenderTargetData.
 //
 // Coordinates follow the rules the engine's arithmetic depends on:
 // - pixel centres lie at integer coordinates, so a quad from -0.5 to w-0.5 covers pixels
@@ -22,8 +22,11 @@
 //   Magnification or minification filter: minification when more than one texel per
 //   pixel is crossed along x or y (lengths of the texture-coordinate gradients);
 // - lines light the pixels whose diamond |x - px| + |y - py| < 1/2 they leave (the
-//   diamond-exit rule), without antialiasing; the colour along them is interpolated at the
-//   point where they cross the pixel's column (x-major) or row (y-major);
+//   diamond-exit rule: the start pixel is lit, the end pixel not), without antialiasing;
+//   a line crossing exactly between two diamonds counts for the lower (or right) one;
+//   attributes are taken where the line crosses the pixel's column (x-major) or row;
+// - vertices that are not finite or lie beyond +-2^21 pixels drop their triangle or line;
+//   texture coordinates are limited to +-2^16;
 // - everything is clipped to the render target.
 //
 // Colour rule (one rule for every path, so images are stable to the bit):
@@ -342,14 +345,17 @@ class CGpuDevice {
   // taken from the device is still held. Restores every state to its default: target the
   // new back buffer, depth the new automatic depth surface, no textures, no shader, no
   // vertex format, blend ONE/ZERO, stage 0 MODULATE(TEXTURE, CURRENT) with alpha
-  // SELECTARG1(TEXTURE), stages 1-3 disabled, samplers point-filtered and wrapped.
+  // SELECTARG1(TEXTURE), stages 1-3 disabled, samplers point-filtered and wrapped (a new
+  // device starts in the same state).
   GpuResult Reset(const GPUPRESENTPARAMS& params);
-  // While lost: drawing, clears and copies do nothing and report Ok; Present reports
-  // DeviceLost.
+  // While lost: drawing, clears and copies do nothing and report Ok (resources can still
+  // be made, locked and released); Present and GetRenderTargetData report DeviceLost.
   GpuResult Present();
   void SetPresentSink(GpuPresentSink sink);
 
-  // Resources. Sizes from 1 to 4096. Render-target textures are device-pool only.
+  // Resources. Textures: A8R8G8B8, 1 to 4096 pixels a side, render targets in the device
+  // pool only. Plain surfaces: X8R8G8B8 in system memory or the device pool. Depth: D16.
+  // Plain and depth surfaces up to 16384 a side.
   GpuResult CreateTexture(uint32_t width, uint32_t height, bool renderTarget, GpuFormat format,
                           GpuPool pool, GpuTexturePtr* texture);
   GpuResult CreateOffscreenPlainSurface(uint32_t width, uint32_t height, GpuFormat format,
@@ -370,7 +376,8 @@ class CGpuDevice {
   GpuResult GetRenderTargetData(const GpuSurfacePtr& renderTarget, const GpuSurfacePtr& destination);
   GpuResult ColorFill(const GpuSurfacePtr& surface, const GPURECT* rect, uint32_t argb);
 
-  // Targets. Setting a target makes the whole of it the drawing area.
+  // Targets: the back buffer or level 0 of a render-target texture. Setting a target makes
+  // the whole of it the drawing area.
   GpuResult SetRenderTarget(const GpuSurfacePtr& surface);
   GpuResult GetRenderTarget(GpuSurfacePtr* surface);
   GpuResult SetDepthStencilSurface(const GpuSurfacePtr& surface);  // null allowed
@@ -383,7 +390,9 @@ class CGpuDevice {
   GpuResult SetRenderState(GpuRenderState state, E value) {
     return SetRenderState(state, static_cast<uint32_t>(value));
   }
-  GpuResult SetTexture(uint32_t stage, const GpuTexturePtr& texture);  // stages 0-3; null unbinds
+  // Stages 0-3; null unbinds. System-memory textures are for copies only (Failed). Stage n
+  // reads the vertex's coordinate pair n; a pair the vertex format lacks reads as 0.
+  GpuResult SetTexture(uint32_t stage, const GpuTexturePtr& texture);
   GpuResult SetTextureStageState(uint32_t stage, GpuStageState state, uint32_t value);
   template <class E>
   GpuResult SetTextureStageState(uint32_t stage, GpuStageState state, E value) {
@@ -404,7 +413,7 @@ class CGpuDevice {
   GpuResult Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil);
   // primitiveCount triangles of a strip (count + 2 vertices) or lines of a list
   // (2 * count vertices), read from memory with the given stride (at least the vertex
-  // format's size).
+  // format's size; without a vertex format the draw fails).
   GpuResult DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const void* vertices,
                             uint32_t stride);
 

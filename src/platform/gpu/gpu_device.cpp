@@ -147,7 +147,11 @@ uint32_t Gpu_VertexSize(GpuVertexFormat format) {
 // Factory
 
 std::unique_ptr<CGpuFactory> CGpuFactory::Create(GPUFACTORYDESC desc) {
-  return std::unique_ptr<CGpuFactory>(new (std::nothrow) CGpuFactory(std::move(desc)));
+  try {
+    return std::unique_ptr<CGpuFactory>(new CGpuFactory(std::move(desc)));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 GpuResult CGpuFactory::CheckDeviceType(GpuFormat displayFormat, GpuFormat backBufferFormat, bool windowed) const {
@@ -189,10 +193,14 @@ GPUCAPS CGpuFactory::Caps() const {
 GpuResult CGpuFactory::CreateDevice(const GPUPRESENTPARAMS& params, GpuDevicePtr* device) const {
   if (!device) return GpuResult::Failed;
   *device = nullptr;
-  GpuDevicePtr dev(new (std::nothrow) CGpuDevice());
-  if (!dev || !dev->m_core || !dev->m_state) return GpuResult::OutOfMemory;
+  GpuDevicePtr dev;
+  try {
+    dev.reset(new CGpuDevice());
+    dev->m_state->clientSize = m_desc.windowClientSize;
+  } catch (const std::bad_alloc&) {
+    return GpuResult::OutOfMemory;
+  }
   GpuDeviceState& st = *dev->m_state;
-  st.clientSize = m_desc.windowClientSize;
   GPUPRESENTPARAMS p;
   GpuResult r = ResolveParams(st, params, &p);
   if (r != GpuResult::Ok) return r;
@@ -205,8 +213,7 @@ GpuResult CGpuFactory::CreateDevice(const GPUPRESENTPARAMS& params, GpuDevicePtr
 // ---------------------------------------------------------------------------------------
 // Device: life cycle
 
-CGpuDevice::CGpuDevice()
-    : m_core(new (std::nothrow) GpuCore()), m_state(new (std::nothrow) GpuDeviceState()) {}
+CGpuDevice::CGpuDevice() : m_core(std::make_shared<GpuCore>()), m_state(std::make_unique<GpuDeviceState>()) {}
 
 CGpuDevice::~CGpuDevice() {
   if (!m_core || !m_state) return;

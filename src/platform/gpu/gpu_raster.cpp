@@ -718,7 +718,7 @@ void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primi
     int pending = 0;
     for (uint32_t t = 0; t < primitiveCount; ++t) {
       int slot = (t + 2) % 3;
-      ok[slot] = ReadVertex(vertices + static_cast<size_t>(t + 2) * stride, ctx.texCoordSets, &v[slot]);
+      ok[slot] = ReadVertex(vertices + (static_cast<size_t>(t) + 2) * stride, ctx.texCoordSets, &v[slot]);
       if (!ok[0] || !ok[1] || !ok[2] || !SetupTriangle(pl, v[t % 3], v[(t + 1) % 3], v[slot], &tri[pending])) continue;
       if (++pending == 2) {
         DrawTriangles(pl, &tri[0], &tri[1]);
@@ -729,8 +729,9 @@ void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primi
   } else if (type == GpuPrimitive::LineList) {
     for (uint32_t l = 0; l < primitiveCount; ++l) {
       VERTEX a, b;
-      if (ReadVertex(vertices + static_cast<size_t>(2 * l) * stride, ctx.texCoordSets, &a) &&
-          ReadVertex(vertices + static_cast<size_t>(2 * l + 1) * stride, ctx.texCoordSets, &b))
+      const size_t first = 2 * static_cast<size_t>(l);
+      if (ReadVertex(vertices + first * stride, ctx.texCoordSets, &a) &&
+          ReadVertex(vertices + (first + 1) * stride, ctx.texCoordSets, &b))
         DrawLine(pl, a, b);
     }
   }

@@ -25,7 +25,12 @@ bool Lockable(GpuSurfaceKind kind, const GPUSURFACEDESC& desc) {
 
 GpuSurfacePtr GpuAccess::NewSurface(const std::shared_ptr<GpuCore>& core, GpuSurfaceKind kind,
                                     const GPUSURFACEDESC& desc, bool countsAsDefault, GpuResult* result) {
-  GpuSurfacePtr surface(new (std::nothrow) CGpuSurface());
+  GpuSurfacePtr surface;
+  try {
+    surface.reset(new CGpuSurface());
+  } catch (const std::bad_alloc&) {
+    surface.reset();
+  }
   if (!surface) {
     *result = GpuResult::OutOfMemory;
     return nullptr;
@@ -48,7 +53,12 @@ GpuSurfacePtr GpuAccess::NewSurface(const std::shared_ptr<GpuCore>& core, GpuSur
 
 GpuTexturePtr GpuAccess::NewTexture(const std::shared_ptr<GpuCore>& core, const GPUSURFACEDESC& desc,
                                     GpuResult* result) {
-  GpuTexturePtr texture(new (std::nothrow) CGpuTexture());
+  GpuTexturePtr texture;
+  try {
+    texture.reset(new CGpuTexture());
+  } catch (const std::bad_alloc&) {
+    texture.reset();
+  }
   if (!texture) {
     *result = GpuResult::OutOfMemory;
     return nullptr;
@@ -71,8 +81,12 @@ GpuTexturePtr GpuAccess::NewTexture(const std::shared_ptr<GpuCore>& core, const 
 }
 
 GpuShaderPtr GpuAccess::NewShader(const std::shared_ptr<GpuCore>& core, std::unique_ptr<GpuShaderProgram> program) {
-  GpuShaderPtr shader(new (std::nothrow) CGpuPixelShader());
-  if (!shader) return nullptr;
+  GpuShaderPtr shader;
+  try {
+    shader.reset(new CGpuPixelShader());
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   shader->m_core = core;
   shader->m_program = std::move(program);
   return shader;
