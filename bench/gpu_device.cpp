@@ -2,6 +2,7 @@
 // plain copy of one 1280 x 720 frame. Prints the ratios at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -170,16 +171,25 @@ BENCHMARK(BM_QuadLinear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CrossFade)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rotated256)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration for the ratios.
+// Keeps each benchmark's times per iteration (one per repetition) for the ratios.
 class CRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        samples[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times;
+  // The median of the repetitions.
+  std::map<std::string, double> Times() const {
+    std::map<std::string, double> out;
+    for (auto [name, v] : samples) {
+      std::sort(v.begin(), v.end());
+      out[name] = v[v.size() / 2];
+    }
+    return out;
+  }
+  std::map<std::string, std::vector<double>> samples;
 };
 
 }  // namespace
@@ -189,16 +199,17 @@ int main(int argc, char** argv) {
   CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  auto base = reporter.times.find("BM_MemcpyFrame");
-  if (base == reporter.times.end() || base->second <= 0) return 0;
+  const std::map<std::string, double> times = reporter.Times();
+  auto base = times.find("BM_MemcpyFrame");
+  if (base == times.end() || base->second <= 0) return 0;
   struct Goal {
     const char* name;
     double limit;  // 0: no goal
   } goals[] = {{"BM_QuadPoint", 3}, {"BM_QuadLinear", 5}, {"BM_CrossFade", 8}, {"BM_Rotated256", 0}};
   std::printf("\nTime per frame against a memcpy of the 1280 x 720 frame (%.1f us):\n", base->second);
   for (const Goal& g : goals) {
-    auto it = reporter.times.find(g.name);
-    if (it == reporter.times.end()) continue;
+    auto it = times.find(g.name);
+    if (it == times.end()) continue;
     double ratio = it->second / base->second;
     if (g.limit > 0)
       std::printf("  %-14s %6.2f x   (goal %.0f x: %s)\n", g.name, ratio, g.limit, ratio <= g.limit ? "met" : "missed");

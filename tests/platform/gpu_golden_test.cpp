@@ -19,6 +19,10 @@ const GpuBlend kBlendBytes[9][2] = {
     {GpuBlend::One, GpuBlend::Zero},
 };
 
+// Positions from trigonometry, kept to 1/64 pixel so that the last bit of a maths
+// library cannot move a pixel.
+float Grid(double v) { return static_cast<float>(std::round(v * 64) / 64); }
+
 RGBAIMAGE Shot(CGpuDevice& dev, const GpuSurfacePtr& target) {
   GPUSURFACEDESC d = target->Desc();
   std::vector<uint32_t> px = TRead(dev, target);
@@ -235,7 +239,9 @@ TEST(GpuGolden, StripCoverage) {
   SetStage(*dev, 0, GpuTextureOp::SelectArg1, GpuTextureOp::SelectArg1);
   TDraw(*dev, GpuPrimitive::TriangleStrip, TQuad(2.3f, 3.5f, 20.5f, 21.7f, 0xFF604020));
   float c = std::cos(0.5f), s = std::sin(0.5f);
-  auto at = [&](float dx, float dy) { return TVertex(42.2f + dx * c - dy * s, 18.9f + dx * s + dy * c, 0xFF206040); };
+  auto at = [&](float dx, float dy) {
+    return TVertex(Grid(42.2 + dx * c - dy * s), Grid(18.9 + dx * s + dy * c), 0xFF206040);
+  };
   TDraw(*dev, GpuPrimitive::TriangleStrip, {at(-12, -7), at(12, -7), at(-12, 7), at(12, 7)});
   std::vector<TVERTEX> strip;
   for (int k = 0; k < 12; ++k) strip.push_back(TVertex(4 + k * 5.0f + (k % 2) * 2.5f, k % 2 ? 60.0f : 30.5f, 0xFF402060));
@@ -254,7 +260,7 @@ TEST(GpuGolden, LineList) {
   for (int k = 0; k < 16; ++k) {
     float a = k * 3.14159265f / 8;
     lines.push_back(TVertex(20, 20, 0xFFFFFFFF));
-    lines.push_back(TVertex(20 + 18 * std::cos(a), 20 + 18 * std::sin(a), 0x40FF2000 | (k * 16)));
+    lines.push_back(TVertex(Grid(20 + 18 * std::cos(a)), Grid(20 + 18 * std::sin(a)), 0x40FF2000 | (k * 16)));
   }
   TDraw(*dev, GpuPrimitive::LineList, lines);
 
@@ -264,7 +270,7 @@ TEST(GpuGolden, LineList) {
   dev->SetTexture(0, t);
   std::vector<TVERTEX> rows;
   for (int n = 0; n < 16; ++n) {
-    float offset = std::sin(n * 0.6f) * 4 - 0.5f, v = (n + 0.5f) / 16;
+    float offset = Grid(std::sin(n * 0.6) * 4) - 0.5f, v = (n + 0.5f) / 16;
     rows.push_back(TVertex(28 + offset, 44.0f + n, 0xFFFFFFFF, 0, v));
     rows.push_back(TVertex(60 + offset, 44.0f + n, 0xFFFFFFFF, 1, v));
   }
