@@ -1,7 +1,9 @@
 // Rasterisation of pre-transformed triangle strips and line lists (rules in gpu.h).
 //
 // Positions are snapped to 1/256 pixel. Each triangle's covered pixels are found row by
-// row with exact integer edge arithmetic, giving one span per row. Attributes are planes
+// row with exact integer edge arithmetic (walked without a division per row), giving one
+// span per row; the two triangles of each pair in a strip are walked together so that a
+// quad's halves can be shaded as one span. Attributes are planes
 // in fixed point (24 fraction bits below a colour level or a texel) evaluated as
 // base + dx * i + dy * j at pixel (i, j); stepping along a span adds dx, which gives the
 // same integers as evaluating each pixel afresh. A span whose attributes are a constant
