@@ -1,0 +1,68 @@
+#include "platform/library.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/file.h"
+
+struct PLATLIB {
+  void* handle = nullptr;
+};
+
+namespace {
+
+bool IsBareName(const char* name) {
+  if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+  // A separator anywhere refuses the name, also where it would be the trail byte of a
+  // double-byte character: the file system would read it as a separator.
+  return std::strpbrk(name, "/\\") == nullptr;
+}
+
+bool EndsWithDll(const std::string& s) {
+  if (s.size() < 4) return false;
+  std::string tail = s.substr(s.size() - 4);
+  for (char& c : tail)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return tail == ".dll";
+}
+
+// An existing regular file in folder with that name, as a path the loader takes literally.
+std::string FindLibraryFile(const std::string& folder, const std::string& name) {
+  std::string path = folder.empty() ? name : folder + "/" + name;
+  PLATFILEINFO info;
+  if (!PlatFile_GetInfo(path.c_str(), &info) || info.isFolder) return std::string();
+  std::string native = PlatFile_NativePath(path.c_str());
+  // A name without a slash would make the loader search its paths.
+  if (native.find('/') == std::string::npos) native = "./" + native;
+  return native;
+}
+
+}  // namespace
+
+PLATLIB* PlatLib_Load(const char* folder, const char* fileName) {
+  if (!IsBareName(fileName)) return nullptr;
+  std::string dir = folder ? folder : "";
+  std::string name = fileName;
+  std::string native = FindLibraryFile(dir, name);
+  if (native.empty() && EndsWithDll(name))
+    native = FindLibraryFile(dir, name.substr(0, name.size() - 4) + ".so");
+  if (native.empty()) return nullptr;
+  void* h = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!h) return nullptr;
+  auto* lib = new PLATLIB;
+  lib->handle = h;
+  return lib;
+}
+
+void* PlatLib_GetExport(PLATLIB* lib, const char* name) {
+  if (!lib || !name) return nullptr;
+  return dlsym(lib->handle, name);
+}
+
+void PlatLib_Unload(PLATLIB* lib) {
+  if (!lib) return;
+  dlclose(lib->handle);
+  delete lib;
+}

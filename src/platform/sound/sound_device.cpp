@@ -1,0 +1,128 @@
+// The device: buffer creation, the headless renderer and the SDL audio output.
+#include <SDL.h>
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+
+#include "platform/platform.h"
+#include "platform/sound/sound_mixer.h"
+
+namespace {
+
+// Headless devices alive, newest last. Recursive: a notification run by a render may
+// destroy a device.
+std::recursive_mutex g_headlessLock;
+std::vector<CSndDevice*> g_headless;
+
+bool FormatIsPlayable(const SNDFORMAT& f) {
+  if (f.formatTag != SND_FORMAT_PCM) return false;
+  if (f.channels != 1 && f.channels != 2) return false;
+  if (f.bitsPerSample != 8 && f.bitsPerSample != 16) return false;
+  if (f.samplesPerSec < SND_RATE_MIN || f.samplesPerSec > SND_RATE_MAX) return false;
+  return f.blockAlign == f.channels * f.bitsPerSample / 8;
+}
+
+void SDLCALL AudioCallback(void* user, Uint8* stream, int len) {
+  auto* mixer = static_cast<CSndMixer*>(user);
+  const uint32_t frames = static_cast<uint32_t>(len) / (SND_OUTPUT_CHANNELS * sizeof(int16_t));
+  mixer->Render(reinterpret_cast<int16_t*>(stream), frames);
+}
+
+// Opens the default output; 0 when there is none. Leaves the audio subsystem initialised
+// only on success.
+SDL_AudioDeviceID OpenOutput(CSndMixer* mixer, uint32_t framesPerCallback) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  SDL_AudioSpec want{};
+  want.freq = static_cast<int>(SND_OUTPUT_RATE);
+  want.format = AUDIO_S16SYS;
+  want.channels = static_cast<Uint8>(SND_OUTPUT_CHANNELS);
+  want.samples = static_cast<Uint16>(framesPerCallback);
+  want.callback = AudioCallback;
+  want.userdata = mixer;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts to whatever the hardware wants.
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (id == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return id;
+}
+
+}  // namespace
+
+CSndDevice::CSndDevice() : mixer_(std::make_shared<CSndMixer>()) {}
+
+CSndDevice::~CSndDevice() {
+  if (sdlDevice_ != 0) {
+    SDL_CloseAudioDevice(sdlDevice_);  // waits for a running callback to return
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  std::lock_guard<std::recursive_mutex> guard(g_headlessLock);
+  g_headless.erase(std::remove(g_headless.begin(), g_headless.end(), this), g_headless.end());
+}
+
+SndResult CSndDevice::CreateBuffer(const SNDFORMAT& format, uint32_t bytes, std::unique_ptr<CSndBuffer>* out) {
+  if (out == nullptr) return SndResult::InvalidParam;
+  out->reset();
+  if (!FormatIsPlayable(format)) return SndResult::BadFormat;
+  if (bytes < format.blockAlign || bytes > SND_BUFFER_MAX_BYTES) return SndResult::InvalidParam;
+
+  auto voice = std::make_shared<CSndVoice>();
+  voice->format = format;
+  voice->bytes = bytes;
+  voice->frames = bytes / format.blockAlign;
+  voice->data.reset(new (std::nothrow) uint8_t[bytes]);
+  if (!voice->data) return SndResult::OutOfMemory;
+  // Silence: 0x80 for unsigned 8-bit samples, 0 for signed 16-bit ones.
+  std::fill_n(voice->data.get(), bytes, format.bitsPerSample == 8 ? uint8_t{0x80} : uint8_t{0});
+  voice->step = (uint64_t{format.samplesPerSec} << 32) / SND_OUTPUT_RATE;
+  voice->UpdateGains();
+  mixer_->Attach(voice);
+  out->reset(new CSndBuffer(mixer_, std::move(voice)));
+  return SndResult::Ok;
+}
+
+SndResult CSndDevice::Render(int16_t* dest, uint32_t frames) {
+  if (sdlDevice_ != 0) return SndResult::WrongBackend;
+  if (dest == nullptr && frames > 0) return SndResult::InvalidParam;
+  mixer_->Render(dest, frames);
+  return SndResult::Ok;
+}
+
+std::unique_ptr<CSndDevice> PlatSound_CreateDevice(const SNDDEVICEOPTIONS& options, SndResult* result) {
+  std::unique_ptr<CSndDevice> device(new (std::nothrow) CSndDevice());
+  if (!device) {
+    if (result) *result = SndResult::OutOfMemory;
+    return nullptr;
+  }
+  if (Plat_IsHeadless()) {
+    std::lock_guard<std::recursive_mutex> guard(g_headlessLock);
+    g_headless.push_back(device.get());
+    if (result) *result = SndResult::Ok;
+    return device;
+  }
+
+  const uint32_t frames = std::clamp<uint32_t>(options.framesPerCallback, 512, 1024);
+  SDL_AudioDeviceID id = OpenOutput(device->mixer_.get(), frames);
+  if (id == 0 && options.allowDummyDriver) {
+    // The driver hint is read when the subsystem starts; put it back afterwards so a later
+    // open looks for real hardware again.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    id = OpenOutput(device->mixer_.get(), frames);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  }
+  if (id == 0) {
+    if (result) *result = SndResult::NoDevice;
+    return nullptr;
+  }
+  device->sdlDevice_ = id;
+  SDL_PauseAudioDevice(id, 0);
+  if (result) *result = SndResult::Ok;
+  return device;
+}
+
+SndResult PlatSound_RenderHeadless(int16_t* dest, uint32_t frames) {
+  std::lock_guard<std::recursive_mutex> guard(g_headlessLock);
+  if (g_headless.empty()) return SndResult::NoDevice;
+  return g_headless.back()->Render(dest, frames);
+}

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/library.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A real shared library to load: a copy of the system maths library, found through one of
+// its functions, placed in a fresh folder under another name.
+class PlatLibTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "morva-lib-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    void* fn = dlsym(RTLD_DEFAULT, "cbrt");
+    ASSERT_NE(fn, nullptr);
+    Dl_info info{};
+    ASSERT_NE(dladdr(fn, &info), 0);
+    ASSERT_NE(info.dli_fname, nullptr);
+    fs::copy_file(info.dli_fname, fs::path(dir_) / "Effect.so");
+    std::ofstream(fs::path(dir_) / "junk.so") << "not a library";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string dir_;
+};
+
+}  // namespace
+
+TEST_F(PlatLibTest, LoadsFromTheFolderAndFindsExports) {
+  const char* names[] = {"Effect.so", "EFFECT.SO", "effect.DLL"};  // case, and .dll read as .so
+  for (const char* name : names) {
+    PLATLIB* lib = PlatLib_Load(dir_.c_str(), name);
+    ASSERT_NE(lib, nullptr) << name;
+    auto cbrtFn = reinterpret_cast<double (*)(double)>(PlatLib_GetExport(lib, "cbrt"));
+    ASSERT_NE(cbrtFn, nullptr);
+    EXPECT_DOUBLE_EQ(cbrtFn(27.0), 3.0);
+    EXPECT_EQ(PlatLib_GetExport(lib, "NoSuchExport_Morva"), nullptr);
+    PlatLib_Unload(lib);
+  }
+}
+
+TEST_F(PlatLibTest, RefusesNamesThatLeaveTheFolderAndFilesThatAreNotLibraries) {
+  fs::create_directory(fs::path(dir_) / "sub");
+  fs::copy_file(fs::path(dir_) / "Effect.so", fs::path(dir_) / "sub" / "Inner.so");
+  const char* refused[] = {"sub/Inner.so", "sub\\Inner.so", "../Effect.so", "..", ".", "", "missing.so",
+                           "junk.so", "sub"};
+  for (const char* name : refused) EXPECT_EQ(PlatLib_Load(dir_.c_str(), name), nullptr) << name;
+  EXPECT_EQ(PlatLib_Load(dir_.c_str(), nullptr), nullptr);
+  // The folder holds it, not the loader's search path: a system library by bare name is not found.
+  EXPECT_EQ(PlatLib_Load(dir_.c_str(), "libc.so.6"), nullptr);
+  EXPECT_EQ(PlatLib_GetExport(nullptr, "cbrt"), nullptr);
+  PlatLib_Unload(nullptr);
+}

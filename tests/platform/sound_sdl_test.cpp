@@ -1,0 +1,58 @@
+// The real backend: opens the default output through SDL (or SDL's dummy driver on a
+// machine without sound), plays a short quiet tone and closes again.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "platform/platform.h"
+#include "platform/sound/sound_device.h"
+
+TEST(SoundSdl, RealBackendPlaysAToneAndCloses) {
+  Plat_SelectBackend(PlatBackend::Real);
+  SNDDEVICEOPTIONS options;
+  options.allowDummyDriver = true;
+  options.framesPerCallback = 512;
+  SndResult result = SndResult::NoDevice;
+  std::unique_ptr<CSndDevice> device = PlatSound_CreateDevice(options, &result);
+  ASSERT_EQ(result, SndResult::Ok);
+  ASSERT_NE(device, nullptr);
+  EXPECT_FALSE(device->IsHeadless());
+  int16_t scratch[4];
+  EXPECT_EQ(device->Render(scratch, 2), SndResult::WrongBackend);
+
+  // A quarter second of 440 Hz at 22,050 Hz mono, quiet, looping.
+  const uint32_t frames = 22050 / 4;
+  SNDFORMAT format;
+  format.channels = 1;
+  format.samplesPerSec = 22050;
+  format.blockAlign = 2;
+  format.avgBytesPerSec = 44100;
+  std::unique_ptr<CSndBuffer> tone;
+  ASSERT_EQ(device->CreateBuffer(format, frames * 2, &tone), SndResult::Ok);
+  SNDLOCK lock;
+  ASSERT_EQ(tone->Lock(0, frames * 2, &lock), SndResult::Ok);
+  auto* s = reinterpret_cast<int16_t*>(lock.part1);
+  for (uint32_t i = 0; i < frames; ++i) s[i] = static_cast<int16_t>(3000 * std::sin(2 * M_PI * 440 * i / 22050.0));
+  ASSERT_EQ(tone->Unlock(lock), SndResult::Ok);
+  tone->SetVolume(-1200);
+  std::atomic<int> rounds{0};
+  tone->SetNotificationPositions({{0, [&] { rounds++; }}});
+  ASSERT_EQ(tone->Play(true), SndResult::Ok);
+
+  // The output callback pulls in real time: wait (bounded) for the tone to go round once.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (rounds.load() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GE(rounds.load(), 1);
+  tone->Stop();
+  device.reset();
+  tone.reset();
+
+  // A second device opens after the first has closed.
+  device = PlatSound_CreateDevice(options, &result);
+  EXPECT_EQ(result, SndResult::Ok);
+}
