@@ -1,18 +1,21 @@
 #include "platform/dialog_ui.h"
 
 #include <SDL.h>
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
+#include "platform/font.h"
+#include "platform/sjis.h"
 #include "platform/window_internal.h"
 
 namespace {
 
+// The program's dialogs name this face; the font service maps it to the installed Japanese
+// user-interface face.
+constexpr char kFaceName[] = "Meiryo UI";
 constexpr uint32_t kFace = 0xFFF0F0F0;
 constexpr uint32_t kFooter = 0xFFE4E4E8;
 constexpr uint32_t kRule = 0xFFD0D0D8;
@@ -76,24 +79,21 @@ struct PICTURE {
 
 }  // namespace
 
-// ---- font -------------------------------------------------------------------------------
+// ---- font ------------------------------------------------------------------------------
 
+// The dialogs' face is the one the platform's font service gives for the dialog font the
+// program names; characters are drawn through it one by one, as the game's text is.
 struct CDlgFont::Impl {
-  FT_Library lib = nullptr;
-  FT_Face face = nullptr;
-  int sizePx = 0;
+  std::map<int, PlatFontPtr> fonts;  // by pixel size
   std::unordered_map<uint64_t, GLYPH> glyphs;
+  bool open = false;
 
-  ~Impl() {
-    if (face != nullptr) FT_Done_Face(face);
-    if (lib != nullptr) FT_Done_FreeType(lib);
-  }
-
-  bool SetSize(int px) {
-    if (px == sizePx) return true;
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px)) != 0) return false;
-    sizePx = px;
-    return true;
+  CPlatFont* At(int px) {
+    auto it = fonts.find(px);
+    if (it != fonts.end()) return it->second.get();
+    CPlatFont* f = PlatFont_Create(kFaceName, px, 400, false);
+    fonts.emplace(px, PlatFontPtr(f));
+    return f;
   }
 
   const GLYPH& Get(char32_t cp, int px) {
@@ -101,71 +101,51 @@ struct CDlgFont::Impl {
     auto it = glyphs.find(key);
     if (it != glyphs.end()) return it->second;
     GLYPH g;
-    if (SetSize(px) && FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
-      FT_GlyphSlot slot = face->glyph;
-      const FT_Bitmap& bm = slot->bitmap;
-      g.advance = static_cast<int>(slot->advance.x >> 6);
-      g.left = slot->bitmap_left;
-      g.top = slot->bitmap_top;
-      if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-        g.width = static_cast<int>(bm.width);
-        g.height = static_cast<int>(bm.rows);
+    CPlatFont* f = At(px);
+    // The service takes Shift-JIS codes; a character outside it shows as '?', which is also
+    // what it becomes when the engine receives the text.
+    std::string sjis = PlatText_Utf8ToSjis(Dlg_Utf32ToUtf8(std::u32string(1, cp)));
+    uint16_t code = '?';
+    if (sjis.size() == 1) code = static_cast<unsigned char>(sjis[0]);
+    if (sjis.size() == 2) code = static_cast<uint16_t>(static_cast<unsigned char>(sjis[0]) << 8 | static_cast<unsigned char>(sjis[1]));
+    PLATGLYPHMETRICS m{};
+    int32_t size = f != nullptr ? PlatFont_GetGlyph(f, code, &m, nullptr, 0) : -1;
+    if (size >= 0) {
+      g.advance = m.advanceX;
+      g.left = m.originX;
+      g.top = m.originY;
+      if (size > 0) {
+        std::vector<uint8_t> grey(static_cast<size_t>(size));
+        PlatFont_GetGlyph(f, code, &m, grey.data(), static_cast<uint32_t>(size));
+        g.width = m.blackBoxX;
+        g.height = m.blackBoxY;
+        uint32_t row = PlatFont_RowBytes(m.blackBoxX);
         g.coverage.resize(static_cast<size_t>(g.width) * g.height);
-        for (int y = 0; y < g.height; ++y)
-          for (int x = 0; x < g.width; ++x)
-            g.coverage[static_cast<size_t>(y) * g.width + x] = bm.buffer[y * bm.pitch + x];
+        for (int y = 0; y < g.height; ++y) {
+          for (int x = 0; x < g.width; ++x) {
+            uint8_t v = grey[static_cast<size_t>(y) * row + x];  // 0..64
+            g.coverage[static_cast<size_t>(y) * g.width + x] = v >= 64 ? 255 : static_cast<uint8_t>(v * 4);
+          }
+        }
       }
     }
     return glyphs.emplace(key, std::move(g)).first->second;
   }
 
   int Ascent(int px) {
-    if (!SetSize(px)) return px;
-    return static_cast<int>(face->size->metrics.ascender >> 6);
+    CPlatFont* f = At(px);
+    return f != nullptr ? PlatFont_Ascent(f) : px;
   }
 };
 
 CDlgFont::CDlgFont() : impl_(std::make_unique<Impl>()) {}
 CDlgFont::~CDlgFont() = default;
 
-bool CDlgFont::IsOpen() const { return impl_->face != nullptr; }
+bool CDlgFont::IsOpen() const { return impl_->open; }
 
 bool CDlgFont::Open() {
-  if (IsOpen()) return true;
-  // A Japanese gothic face for the user-interface texts; any face fontconfig offers for
-  // Japanese when that one is missing.
-  std::string file;
-  int index = 0;
-  for (const char* family : {"IPAPGothic", "sans-serif"}) {
-    FcPattern* pat = FcPatternCreate();
-    if (pat == nullptr) break;
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res;
-    FcPattern* match = FcFontMatch(nullptr, pat, &res);
-    if (match != nullptr) {
-      FcChar8* path = nullptr;
-      if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
-        file = reinterpret_cast<const char*>(path);
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-      }
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-    if (!file.empty()) break;
-  }
-  if (file.empty()) return false;
-  if (FT_Init_FreeType(&impl_->lib) != 0) {
-    impl_->lib = nullptr;
-    return false;
-  }
-  if (FT_New_Face(impl_->lib, file.c_str(), index, &impl_->face) != 0) {
-    impl_->face = nullptr;
-    return false;
-  }
-  return impl_->SetSize(kDlgTextPx);
+  if (!impl_->open) impl_->open = impl_->At(kDlgTextPx) != nullptr;
+  return impl_->open;
 }
 
 int CDlgFont::Measure(const std::u32string& text, int px) {

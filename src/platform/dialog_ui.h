@@ -1,6 +1,6 @@
 // The small toolkit behind the layer's boxes and dialogs: a dialog is laid out in pixels,
-// drawn in software into one picture (text through FreeType with a Japanese face found by
-// fontconfig) and run modally in a window of its own. Internal to src/platform.
+// drawn in software into one picture (text through the platform's font service) and run
+// modally in a window of its own. Internal to src/platform.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +46,8 @@ struct DLGSTATE {
   bool caretOn = true;
 };
 
-// One Japanese-capable face at the sizes the dialogs use. Open fails without fonts.
+// The dialogs' face at the sizes they use, from the platform's font service. Open fails
+// without fonts.
 class CDlgFont {
  public:
   CDlgFont();

@@ -728,6 +728,8 @@ void PlatWindow_Shutdown() {
   PlatCursor_Release();
   if (s.videoStarted && SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   s.videoStarted = false;
+  // The last one out lets SDL drop its desktop-bus connection too.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 // ---- headless test side -----------------------------------------------------------------

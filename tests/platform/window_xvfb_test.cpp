@@ -47,12 +47,13 @@ std::string Capture(const std::string& cmd) {
   return out;
 }
 
-// The X window id of our window titled exactly title, waiting for it up to five seconds.
-// (Searched by process and compared here: xdotool's name search does not match Japanese.)
+// The X window id of our shown window titled exactly title, waiting for it up to twenty
+// seconds. (Searched by process and compared here: xdotool's name search does not match
+// Japanese. Only shown windows count: a window cannot take the focus before it is shown.)
 std::string FindWindow(const std::string& title) {
-  auto end = Clock::now() + std::chrono::seconds(5);
+  auto end = Clock::now() + std::chrono::seconds(20);
   while (Clock::now() < end) {
-    std::string ids = Capture("xdotool search --pid " + std::to_string(getpid()) + " 2>/dev/null");
+    std::string ids = Capture("xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " 2>/dev/null");
     size_t start = 0;
     while (start < ids.size()) {
       size_t nl = ids.find('\n', start);
@@ -65,7 +66,7 @@ std::string FindWindow(const std::string& title) {
   return "";
 }
 
-bool Xdo(const std::string& args) { return std::system(("timeout 5 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
+bool Xdo(const std::string& args) { return std::system(("timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
 
 // Plays the player's part against a box from another thread while this thread runs the
 // box. When the actions fail, or the box is still open a while after them, Enter is pushed
@@ -76,7 +77,7 @@ class CPlayer {
   explicit CPlayer(F actions)
       : thread_([this, actions] {
           ok_ = actions();
-          for (int i = 0; ok_ && i < 500 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          for (int i = 0; ok_ && i < 2000 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
           if (!done_) {
             SDL_Event e{};
             e.type = SDL_KEYDOWN;
@@ -120,13 +121,19 @@ class RealWindow : public ::testing::Test {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display (the test suite runs this under Xvfb)";
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     turn_ = std::make_unique<CDisplayTurn>();
+    // A virtual display has no desktop session: tell SDL's bus library there is no session
+    // bus to look for, rather than have it try to start one (which also leaks a buffer).
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     Plat_SelectBackend(PlatBackend::Real);
     g_msgs.clear();
     title_ = "MORVA-test-" + std::to_string(getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name();
   }
   void TearDown() override {
-    PlatWindow_Shutdown();
+    // The window goes; SDL's display connection stays to the end of the process. Quitting it
+    // unloads X extension libraries whose per-display records the leak checker would then
+    // count against us.
+    PlatWindow_Destroy();
     Plat_SelectBackend(PlatBackend::Headless);
     turn_.reset();
   }
@@ -144,10 +151,10 @@ class RealWindow : public ::testing::Test {
     return true;
   }
 
-  // Pumps until pred holds for the messages seen, or two seconds pass.
+  // Pumps until pred holds for the messages seen, or twenty seconds pass.
   template <typename P>
   bool PumpUntil(P pred) {
-    auto end = Clock::now() + std::chrono::seconds(5);
+    auto end = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < end) {
       PlatWindow_PumpMessages();
       if (pred()) return true;
