@@ -270,7 +270,6 @@ bool PlatWin_EnsureVideo() {
   // and the screen saver is the desktop's until the engine says otherwise.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -326,6 +325,9 @@ bool PlatWindow_Create(const PLATWINDOWDESC& desc) {
     // The game reads keys, not text: no input method on the game window.
     SDL_StopTextInput();
   } else {
+    // Headless frames have the configured decoration around the client.
+    s.hClientX = desc.frameX + s.borderL;
+    s.hClientY = desc.frameY + s.borderT;
     s.hClientW = desc.clientWidth;
     s.hClientH = desc.clientHeight;
     s.hMinimized = false;
@@ -354,11 +356,6 @@ bool PlatWindow_Create(const PLATWINDOWDESC& desc) {
   s.titleUtf8 = title;
   s.raiseCount = 0;
   s.presentCount = 0;
-  if (!Real()) {
-    // Headless frames have the configured decoration around the client.
-    s.hClientX = desc.frameX + s.borderL;
-    s.hClientY = desc.frameY + s.borderT;
-  }
 
   intptr_t r = s.proc(PLAT_WM_CREATE, 0, 0);
   if (!s.exists) return false;  // the procedure gave up and destroyed the window
