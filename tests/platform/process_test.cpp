@@ -41,6 +41,7 @@ const std::vector<std::string> kAwkward = {
 class Processes : public ::testing::Test {
  protected:
   void SetUp() override {
+    Plat_SelectBackend(PlatBackend::Real);
     char tmpl[] = "/tmp/morva-process-test-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -48,7 +49,6 @@ class Processes : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(dir_, ec);
-    Plat_SelectBackend(PlatBackend::Real);
     PlatHeadless_ClearLaunches();
   }
 
