@@ -27,7 +27,8 @@ std::chrono::steady_clock::time_point Deadline(int timeoutMs) {
 // Milliseconds to the deadline for poll: -1 (no limit) when there is no deadline.
 int RemainingMs(std::chrono::steady_clock::time_point deadline) {
   if (deadline == std::chrono::steady_clock::time_point::max()) return -1;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+  auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 

@@ -1,4 +1,6 @@
 // The single-instance guard, within one process and across processes and users.
+#include "platform/instance.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/instance.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 
@@ -47,8 +48,10 @@ class InstanceGuard : public ::testing::Test {
     PlatHeadless_ResetWindow();
     std::error_code ec;
     fs::remove_all(dir_, ec);
-    if (hadXdg_) setenv("XDG_RUNTIME_DIR", oldXdg_.c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
+    if (hadXdg_)
+      setenv("XDG_RUNTIME_DIR", oldXdg_.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
   }
 
   std::string dir_;

@@ -7,11 +7,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <memory>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,7 +65,9 @@ std::string FindWindow(const std::string& title) {
   return "";
 }
 
-bool Xdo(const std::string& args) { return std::system(("timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
+bool Xdo(const std::string& args) {
+  return std::system(("timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // Plays the player's part against a box from another thread while this thread runs the
 // box. When the actions fail, or the box is still open a while after them, Enter is pushed
