@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "script/registries.h"
+#include "script/script_image.h"
 #include "script/variables.h"
 #include "storage/bytes.h"
 #include "storage/config.h"
@@ -18,6 +19,7 @@
 #include "storage/save_codec.h"
 #include "storage/save_folder.h"
 #include "storage/system_data.h"
+#include "support/script_builder.h"
 
 namespace {
 
@@ -372,6 +374,34 @@ TEST_F(SystemData, ExternalConfigIsReadAtLoad) {
   Write("save/save/pconfig.dat", std::string("\x01\x00\x00\x00", 4));
   ASSERT_EQ(Load(), 2);
   EXPECT_EQ(ExternalConfig, 0x41u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SystemData, ScriptLoadSizesTheSystemDataFromTheScenario) {
+  ScriptBuilder s;
+  s.MaxMessage(4999);
+  for (int i = 0; i < 40; ++i) s.File("f" + std::to_string(i));
+  s.Op(0x01010804, {sb::Imm(2000), 0, 0});
+  ASSERT_TRUE(s.WriteFiles(BaseFolder));
+  ASSERT_TRUE(Script_Load());
+  ASSERT_TRUE(SystemData_IsLoaded());
+  EXPECT_EQ(SystemData_SetMessageRead(4999), 1);
+  EXPECT_EQ(SystemData_SetMessageRead(5000), 0);
+  EXPECT_EQ(SystemData_SetFileSeen(41), 1);
+  EXPECT_EQ(SystemData_SetFileSeen(42), 0);
+  EXPECT_EQ(SystemData_SetChoiceTaken(2000), 1);
+  EXPECT_EQ(SystemData_SetChoiceTaken(2001), 0);
+  ASSERT_EQ(SystemData_Save(), 1);
+  const std::vector<uint8_t> plain = DecodedFile();
+  ASSERT_GE(plain.size(), 64u);
+  EXPECT_EQ(Storage_GetLe32(plain.data() + 16), 8000u);
+  EXPECT_EQ(Storage_GetLe32(plain.data() + 20), 628u);
+  EXPECT_EQ(Storage_GetLe32(plain.data() + 24), 8u);    // 41 bits
+  EXPECT_EQ(Storage_GetLe32(plain.data() + 32), 252u);  // 2001 bits
+  Script_FreeImages();
 }
 
 }  // namespace
