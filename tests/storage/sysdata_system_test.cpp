@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base_folder.h"
 #include "core/net_time.h"
 #include "game_folder.h"
 #include "platform/clock.h"
