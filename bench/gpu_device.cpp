@@ -1,0 +1,220 @@
+// Speed of the software graphics device on the draws every frame is made of, against a
+// plain copy of one 1280 x 720 frame. Prints the ratios at the end.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/gpu.h"
+
+namespace {
+
+constexpr uint32_t kW = 1280, kH = 720;
+
+struct BVERTEX {
+  float x, y, z, rhw;
+  uint32_t diffuse, specular;
+  float u0, v0, u1, v1;
+};
+
+const char kCrossFade[] =
+    "ps_1_1\n"
+    "tex t0\n"
+    "tex t1\n"
+    "mov r1, t1\n"
+    "lrp r0, v0, t0, r1\n";
+
+// A picture with every alpha value, as a character sprite has.
+std::vector<uint32_t> Picture(uint32_t w, uint32_t h, uint32_t seed) {
+  std::vector<uint32_t> px(size_t{w} * h);
+  uint32_t s = seed;
+  for (auto& p : px) {
+    s = s * 1664525u + 1013904223u;
+    p = s;
+  }
+  return px;
+}
+
+GpuTexturePtr Upload(CGpuDevice& dev, uint32_t w, uint32_t h, const std::vector<uint32_t>& px) {
+  GpuTexturePtr staging, texture;
+  dev.CreateTexture(w, h, false, GpuFormat::A8R8G8B8, GpuPool::SystemMemory, &staging);
+  GPULOCKEDRECT lr;
+  staging->LockRect(0, &lr);
+  for (uint32_t y = 0; y < h; ++y) std::memcpy(lr.bits + y * lr.pitch, &px[size_t{y} * w], w * 4);
+  staging->UnlockRect(0);
+  dev.CreateTexture(w, h, false, GpuFormat::A8R8G8B8, GpuPool::Default, &texture);
+  dev.UpdateTexture(staging, texture);
+  return texture;
+}
+
+struct Scene {
+  GpuDevicePtr dev;
+  GpuTexturePtr a, b, small;
+  GpuShaderPtr crossFade;
+
+  Scene() {
+    GPUPRESENTPARAMS p;
+    p.width = kW;
+    p.height = kH;
+    CGpuFactory::Create()->CreateDevice(p, &dev);
+    a = Upload(*dev, kW, kH, Picture(kW, kH, 1));
+    b = Upload(*dev, kW, kH, Picture(kW, kH, 2));
+    small = Upload(*dev, 256, 256, Picture(256, 256, 3));
+    GPUSHADERCODE code;
+    Gpu_AssembleShader(kCrossFade, &code, nullptr);
+    dev->CreatePixelShader(code, &crossFade);
+    dev->SetVertexFormat(GpuVertexFormat::Tex1);
+  }
+
+  void Blend(GpuBlend src, GpuBlend dst) {
+    dev->SetRenderState(GpuRenderState::SrcBlend, src);
+    dev->SetRenderState(GpuRenderState::DestBlend, dst);
+  }
+
+  void Filter(GpuFilter f) {
+    for (uint32_t s = 0; s < 2; ++s) {
+      dev->SetSamplerState(s, GpuSamplerState::MagFilter, f);
+      dev->SetSamplerState(s, GpuSamplerState::MinFilter, f);
+      dev->SetSamplerState(s, GpuSamplerState::AddressU, GpuAddress::Clamp);
+      dev->SetSamplerState(s, GpuSamplerState::AddressV, GpuAddress::Clamp);
+    }
+  }
+
+  void StageModulate() {
+    dev->SetTextureStageState(0, GpuStageState::ColorOp, GpuTextureOp::Modulate);
+    dev->SetTextureStageState(0, GpuStageState::ColorArg1, GpuTextureArg::Diffuse);
+    dev->SetTextureStageState(0, GpuStageState::ColorArg2, GpuTextureArg::Texture);
+    dev->SetTextureStageState(0, GpuStageState::AlphaOp, GpuTextureOp::Modulate);
+    dev->SetTextureStageState(0, GpuStageState::AlphaArg1, GpuTextureArg::Diffuse);
+    dev->SetTextureStageState(0, GpuStageState::AlphaArg2, GpuTextureArg::Texture);
+    dev->SetTextureStageState(1, GpuStageState::ColorOp, GpuTextureOp::Disable);
+  }
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+void Quad(std::vector<BVERTEX>* v, float cx, float cy, float w, float h, float angleDeg, uint32_t diffuse) {
+  const float a = angleDeg * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+  const float corners[4][2] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {-w / 2, h / 2}, {w / 2, h / 2}};
+  const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  v->clear();
+  for (int k = 0; k < 4; ++k) {
+    float x = cx + corners[k][0] * c - corners[k][1] * s, y = cy + corners[k][0] * s + corners[k][1] * c;
+    v->push_back(BVERTEX{x - 0.5f, y - 0.5f, 0, 1, diffuse, 0, uv[k][0], uv[k][1], uv[k][0], uv[k][1]});
+  }
+}
+
+void BM_MemcpyFrame(benchmark::State& state) {
+  std::vector<uint32_t> src = Picture(kW, kH, 4), dst(size_t{kW} * kH);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), dst.size() * 4);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void FullScreen(benchmark::State& state, GpuFilter filter) {
+  Scene& sc = TheScene();
+  sc.dev->SetPixelShader(nullptr);
+  sc.dev->SetVertexFormat(GpuVertexFormat::Tex1);
+  sc.StageModulate();
+  sc.Blend(GpuBlend::SrcAlpha, GpuBlend::InvSrcAlpha);
+  sc.Filter(filter);
+  sc.dev->SetTexture(0, sc.a);
+  std::vector<BVERTEX> v;
+  Quad(&v, kW / 2.0f, kH / 2.0f, kW, kH, 0, 0xFFFFFFFF);
+  for (auto _ : state) sc.dev->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v.data(), sizeof(BVERTEX));
+}
+
+void BM_QuadPoint(benchmark::State& state) { FullScreen(state, GpuFilter::Point); }
+void BM_QuadLinear(benchmark::State& state) { FullScreen(state, GpuFilter::Linear); }
+
+void BM_CrossFade(benchmark::State& state) {
+  Scene& sc = TheScene();
+  sc.Blend(GpuBlend::One, GpuBlend::Zero);
+  sc.Filter(GpuFilter::Linear);
+  sc.dev->SetPixelShader(sc.crossFade);
+  sc.dev->SetVertexFormat(GpuVertexFormat::Tex2);
+  sc.dev->SetTexture(0, sc.a);
+  sc.dev->SetTexture(1, sc.b);
+  std::vector<BVERTEX> v;
+  Quad(&v, kW / 2.0f, kH / 2.0f, kW, kH, 0, 0x80808080);
+  for (auto _ : state) sc.dev->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v.data(), sizeof(BVERTEX));
+  sc.dev->SetPixelShader(nullptr);
+  sc.dev->SetTexture(1, nullptr);
+}
+
+void BM_Rotated256(benchmark::State& state) {
+  Scene& sc = TheScene();
+  sc.dev->SetPixelShader(nullptr);
+  sc.dev->SetVertexFormat(GpuVertexFormat::Tex1);
+  sc.StageModulate();
+  sc.Blend(GpuBlend::SrcAlpha, GpuBlend::InvSrcAlpha);
+  sc.Filter(GpuFilter::Linear);
+  sc.dev->SetTexture(0, sc.small);
+  std::vector<BVERTEX> v;
+  Quad(&v, 640, 360, 256, 256, 30, 0xFFFFFFFF);
+  for (auto _ : state) sc.dev->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v.data(), sizeof(BVERTEX));
+}
+
+BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuadPoint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuadLinear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrossFade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rotated256)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's times per iteration (one per repetition) for the ratios.
+class CRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        samples[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+    ConsoleReporter::ReportRuns(runs);
+  }
+  // The median of the repetitions.
+  std::map<std::string, double> Times() const {
+    std::map<std::string, double> out;
+    for (auto [name, v] : samples) {
+      std::sort(v.begin(), v.end());
+      out[name] = v[v.size() / 2];
+    }
+    return out;
+  }
+  std::map<std::string, std::vector<double>> samples;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  CRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const std::map<std::string, double> times = reporter.Times();
+  auto base = times.find("BM_MemcpyFrame");
+  if (base == times.end() || base->second <= 0) return 0;
+  struct Goal {
+    const char* name;
+    double limit;  // 0: no goal
+  } goals[] = {{"BM_QuadPoint", 3}, {"BM_QuadLinear", 5}, {"BM_CrossFade", 8}, {"BM_Rotated256", 0}};
+  std::printf("\nTime per frame against a memcpy of the 1280 x 720 frame (%.1f us):\n", base->second);
+  for (const Goal& g : goals) {
+    auto it = times.find(g.name);
+    if (it == times.end()) continue;
+    double ratio = it->second / base->second;
+    if (g.limit > 0)
+      std::printf("  %-14s %6.2f x   (goal %.0f x: %s)\n", g.name, ratio, g.limit, ratio <= g.limit ? "met" : "missed");
+    else
+      std::printf("  %-14s %6.2f x\n", g.name, ratio);
+  }
+  return 0;
+}

@@ -1,0 +1,39 @@
+// The rasteriser: triangle strips and line lists of pre-transformed vertices, shaded by
+// the texture stages or a pixel shader and blended into a 32-bit target.
+#pragma once
+
+#include "platform/gpu/gpu_internal.h"
+#include "platform/gpu/gpu_shader.h"
+
+#include <cstdint>
+
+struct GPUTEXVIEW {
+  const uint32_t* pixels;  // null: no texture (samples as opaque white)
+  int32_t width, height;
+  int32_t pitch;  // in pixels
+};
+
+struct GPUTARGETVIEW {
+  uint32_t* pixels;
+  int32_t width, height;
+  int32_t pitch;  // in pixels
+  bool opaque;    // X8R8G8B8: alpha reads and is written as 255
+};
+
+// Everything a draw reads, taken from the device state under its lock.
+struct GPUDRAWCONTEXT {
+  GPUTARGETVIEW target;
+  uint32_t srcBlend, dstBlend;
+  GPUSTAGE stages[GPU_STAGES];
+  GPUSAMPLER samplers[GPU_STAGES];
+  GPUTEXVIEW textures[GPU_STAGES];
+  const GpuShaderProgram* shader;  // null: the texture stages
+  uint32_t texCoordSets;           // coordinate pairs in each vertex (1, 2 or 4)
+};
+
+void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitiveCount,
+                    const uint8_t* vertices, uint32_t stride);
+
+// Fast paths give the same pixels as the general path; tests turn them off to compare.
+void GpuRaster_SetFastPaths(bool enabled);
+bool GpuRaster_FastPaths();
