@@ -1,23 +1,16 @@
 #include "core/game_clock.h"
 
+#include "core/frame_clock.h"
 #include "core/net_time.h"
 #include "storage/config.h"
 
 namespace {
 
-void AddMs(uint32_t* ms, uint32_t* hours, uint32_t add) {
-  *ms += add;
-  if (*ms > kPlayMsPerHour) {
-    *ms -= kPlayMsPerHour;
-    ++*hours;
-  }
-}
+const PLAYTIME& Play() { return SysSettings.playTime; }
 
 bool LaunchMode() { return (SysSettings.PauseOptions & kPauseClockLaunchMode) != 0; }
 
-uint32_t LaunchSeconds() {
-  return SysSettings.lastLaunch + SysSettings.runPlayHours * 3600u + SysSettings.runPlayMs / 1000u;
-}
+uint32_t LaunchSeconds() { return SysSettings.lastLaunch + Play().runHours * 3600u + Play().runMs / 1000u; }
 
 }  // namespace
 
@@ -25,8 +18,8 @@ void GameClock_InitNew() {
   SysSettings.PauseOptions |= kPauseClockLaunchMode;
   SysSettings.firstStart = NetTime_Query();
   SysSettings.lastLaunch = 0;
-  SysSettings.totalPlayMs = 0;
-  SysSettings.totalPlayHours = 0;
+  SysSettings.playTime.totalMs = 0;
+  SysSettings.playTime.totalHours = 0;
   SysSettings.lastReading = 0;
 }
 
@@ -37,27 +30,20 @@ void GameClock_StartRun() {
     const uint32_t now = NetTime_Query();
     if (now > SysSettings.lastLaunch) SysSettings.lastLaunch = now;
   }
-  SysSettings.runPlayMs = 0;
-  SysSettings.runPlayHours = 0;
-}
-
-void GameClock_AddPlayTime(uint32_t ms) {
-  AddMs(&SysSettings.totalPlayMs, &SysSettings.totalPlayHours, ms);
-  AddMs(&SysSettings.runPlayMs, &SysSettings.runPlayHours, ms);
+  SysSettings.playTime.runMs = 0;
+  SysSettings.playTime.runHours = 0;
 }
 
 uint64_t GameClock_NowMs() {
   if (LaunchMode()) {
-    return uint64_t{SysSettings.lastLaunch} * 1000 + uint64_t{SysSettings.runPlayHours} * kPlayMsPerHour +
-           SysSettings.runPlayMs;
+    return uint64_t{SysSettings.lastLaunch} * 1000 + uint64_t{Play().runHours} * kMsPerHour + Play().runMs;
   }
-  return uint64_t{SysSettings.firstStart} * 1000 + uint64_t{SysSettings.totalPlayHours} * kPlayMsPerHour +
-         SysSettings.totalPlayMs;
+  return uint64_t{SysSettings.firstStart} * 1000 + uint64_t{Play().totalHours} * kMsPerHour + Play().totalMs;
 }
 
 uint32_t GameClock_NowSeconds() {
   if (LaunchMode()) return LaunchSeconds();
-  return SysSettings.firstStart + SysSettings.totalPlayHours * 3600u + SysSettings.totalPlayMs / 1000u;
+  return SysSettings.firstStart + Play().totalHours * 3600u + Play().totalMs / 1000u;
 }
 
 int32_t GameClock_SecondsSinceLast() {

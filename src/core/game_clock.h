@@ -1,16 +1,14 @@
 // The game clock: Unix-second stamps of the first start and of this run's start, anchored on
-// the network time once per run, plus the play time that presented frames add up. It gives the
-// script and the mini-games a time that passes across runs and that setting the computer's
-// clock back cannot rewind. Every value lives in SysSettings (storage/config.h) and is stored
-// with the system data.
+// the network time once per run, plus the play time that presented frames add up (the frame
+// clock's tick, core/frame_clock.h). It gives the script and the mini-games a time that passes
+// across runs and that setting the computer's clock back cannot rewind. Every value lives in
+// SysSettings (storage/config.h) and is stored with the system data.
 //
 // Launch mode (PauseOptions bit 16 set): last-launch stamp + play time of this run.
 // Play mode (bit 16 clear): first-start stamp + total play time.
 #pragma once
 
 #include <cstdint>
-
-inline constexpr uint32_t kPlayMsPerHour = 3600000;
 
 // A new system data: launch mode, first-start = NetTime_Query(), last-launch, total play time
 // and the previous reading 0.
@@ -19,9 +17,6 @@ void GameClock_InitNew();
 // the first-start stamp; otherwise it becomes NetTime_Query() when that is later (it never moves
 // back). The play time of the run starts at 0.
 void GameClock_StartRun();
-// The frame loop's play-time tick: adds ms to the total and to the run's play time; a
-// millisecond word that then exceeds an hour gives its hour word one more.
-void GameClock_AddPlayTime(uint32_t ms);
 
 // Milliseconds of the clock, in 64 bits.
 uint64_t GameClock_NowMs();

@@ -3,18 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "script/script_image.h"
 
 // True for the 56 command codes of category 0x02 (full code word, length byte included).
 bool Script_IsVarCommand(uint32_t code);
+// The 56 codes, ascending.
+std::span<const uint32_t> Script_VarCommandCodes();
 
 // Runs a decoded category-0x02 command. Returns the position after it, or null when the script
 // must end: an operand with no valid source, an immediate where a variable is needed, or a code
 // that is not a category-0x02 command.
 const uint8_t* Script_ExecuteVarCommand(const SCRIPTINSTR& instr);
-
-// The 64-bit millisecond game clock read by command 0x02050102.
-// TODO(gameclock): call the game clock directly once it exists; until then the engine installs
-// its reading here (null reads 0).
-void Script_SetGameClockSource(uint64_t (*nowMs)());

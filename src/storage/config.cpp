@@ -8,31 +8,41 @@
 #include "storage/bytes.h"
 #include "storage/save_folder.h"
 
-SYSSETTINGS SysSettings;
+namespace {
+
+// Every word of a new system data but the two that depend on the desktop.
+constexpr SYSSETTINGS NewSettings() {
+  SYSSETTINGS s{};
+  s.ConfigFlags = 0x30B00000;
+  s.clickMark = -1;
+  s.SystemFlags = 0x13;
+  s.PauseOptions = kPauseClockLaunchMode;
+  s.autoClickMark = -1;
+  s.FullScreenType = 1;
+  s.windowOpacity = 255;
+  s.textSpeed = 50;
+  s.autoMode = 0x14;
+  s.movieVolume = 10000;
+  s.bgmVolume = 10000;
+  s.voiceVolume = 10000;
+  s.seVolume = 10000;
+  s.seVolume2 = 10000;
+  return s;
+}
+
+}  // namespace
+
+constinit SYSSETTINGS SysSettings = NewSettings();
 uint32_t ExternalConfig;
 
 void SysSettings_SetNew(SYSSETTINGS* s, int desktopWidth, int desktopHeight) {
-  std::memset(s, 0, sizeof *s);
+  *s = NewSettings();
   // Centred on the desktop; the divisions truncate toward zero, as they always have.
   const int32_t x = (desktopWidth - 1280) / 2;
   const int32_t y = (desktopHeight - 720) / 2;
   const int32_t bottom = (desktopHeight + 720) / 2;
   s->WindowPosition = static_cast<int32_t>((static_cast<uint32_t>(x) << 16) | (static_cast<uint32_t>(y) & 0xFFFF));
   s->reserved22 = static_cast<int32_t>((static_cast<uint32_t>(x) << 16) | (static_cast<uint32_t>(bottom) & 0xFFFF));
-  s->ConfigFlags = 0x30B00000;
-  s->clickMark = -1;
-  s->SystemFlags = 0x13;
-  s->PauseOptions = kPauseClockLaunchMode;
-  s->autoClickMark = -1;
-  s->FullScreenType = 1;
-  s->windowOpacity = 255;
-  s->textSpeed = 50;
-  s->autoMode = 0x14;
-  s->movieVolume = 10000;
-  s->bgmVolume = 10000;
-  s->voiceVolume = 10000;
-  s->seVolume = 10000;
-  s->seVolume2 = 10000;
 }
 
 namespace {
@@ -46,10 +56,10 @@ void ForEachWord(Settings& s, Visit visit) {
   visit(s.SystemFlags);
   visit(s.PauseOptions);
   visit(s.autoClickMark);
-  visit(s.totalPlayMs);
-  visit(s.totalPlayHours);
-  visit(s.runPlayMs);
-  visit(s.runPlayHours);
+  visit(s.playTime.totalMs);
+  visit(s.playTime.totalHours);
+  visit(s.playTime.runMs);
+  visit(s.playTime.runHours);
   visit(s.FullScreenType);
   visit(s.windowOpacity);
   visit(s.cursorShape);

@@ -6,18 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/frame_clock.h"
+
 // 49 little-endian 32-bit words as stored; word numbers in the comments.
 struct SYSSETTINGS {
   int32_t WindowPosition;     // 0: frame's top-left corner, x in the high 16 bits, y in the low
-  uint32_t ConfigFlags;       // 1: bit 31 full screen, 28 transitions, 24-27 auto-wait kind, ...
+  int32_t ConfigFlags;        // 1: bit 31 full screen, 28 transitions, 24-27 auto-wait kind, ...
   int32_t clickMark;          // 2: file number of the click-wait mark, -1 none
-  uint32_t SystemFlags;       // 3: what a click stops, skip and voice-stop options
-  uint32_t PauseOptions;      // 4: bit 0 pause / bit 1 mute while inactive, bit 16 clock mode
+  int32_t SystemFlags;        // 3: what a click stops, skip and voice-stop options
+  int32_t PauseOptions;       // 4: bit 0 pause / bit 1 mute while inactive, bit 16 clock mode
   int32_t autoClickMark;      // 5: file number of the mark shown in auto mode, -1 none
-  uint32_t totalPlayMs;       // 6: total play time, milliseconds within the hour
-  uint32_t totalPlayHours;    // 7: total play time, hours
-  uint32_t runPlayMs;         // 8: play time of this run, milliseconds within the hour
-  uint32_t runPlayHours;      // 9: play time of this run, hours
+  PLAYTIME playTime;          // 6-9: total ms and hours, then this run's (the frame clock's
+                              // PlayTime); rolled over to hours past 3,600,000 ms
   int32_t FullScreenType;     // 10: 0-3
   int32_t windowOpacity;      // 11: 0-255
   int32_t cursorShape;        // 12: the shape the script last set
@@ -42,8 +42,11 @@ static_assert(sizeof(SYSSETTINGS) == 196);
 
 inline constexpr size_t kSysSettingsBytes = 196;
 inline constexpr int kSysSettingsWords = 49;
-inline constexpr uint32_t kPauseClockLaunchMode = 0x10000;  // PauseOptions: launch-mode clock
+static_assert(sizeof(PLAYTIME) == 16);
+inline constexpr int32_t kPauseClockLaunchMode = 0x10000;  // PauseOptions: launch-mode clock
 
+// The live settings: the system data loads them and saves them. Until it has loaded they hold
+// the values of a new system data (the window position aside).
 extern SYSSETTINGS SysSettings;
 
 // The settings of a new system data on a desktop of the given size: the window centred, every

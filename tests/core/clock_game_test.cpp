@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/frame_clock.h"
 #include "core/game_clock.h"
 #include "core/net_time.h"
 #include "platform/clock.h"
@@ -23,8 +24,9 @@ class GameClock : public ::testing::Test {
   }
   void TearDown() override { PlatClock_ResetVirtual(); }
 
+  // Presented frames: each ticks the play time by 17 ms.
   static void Play(uint32_t ms) {
-    for (uint32_t done = 0; done + 17 <= ms; done += 17) GameClock_AddPlayTime(17);
+    for (uint32_t done = 0; done + kFrameMs <= ms; done += kFrameMs) Clock_Tick();
   }
 };
 
@@ -55,37 +57,31 @@ TEST_F(GameClock, StartRunNeverMovesTheLaunchStampBack) {
     SCOPED_TRACE(c.stored);
     SysSettings.firstStart = 1600000000;
     SysSettings.lastLaunch = c.stored;
-    SysSettings.runPlayMs = 5;
-    SysSettings.runPlayHours = 2;
+    SysSettings.playTime.runMs = 5;
+    SysSettings.playTime.runHours = 2;
     GameClock_StartRun();
     EXPECT_EQ(SysSettings.lastLaunch, c.expected);
-    EXPECT_EQ(SysSettings.runPlayMs, 0u);
-    EXPECT_EQ(SysSettings.runPlayHours, 0u);
+    EXPECT_EQ(SysSettings.playTime.runMs, 0u);
+    EXPECT_EQ(SysSettings.playTime.runHours, 0u);
   }
 }
 
-TEST_F(GameClock, PlayTimeRollsOverPastAnHour) {
-  SysSettings.totalPlayMs = kPlayMsPerHour - 17;
-  SysSettings.runPlayMs = kPlayMsPerHour - 34;
-  GameClock_AddPlayTime(17);
-  EXPECT_EQ(SysSettings.totalPlayMs, kPlayMsPerHour);  // an hour exactly is a valid value
-  EXPECT_EQ(SysSettings.totalPlayHours, 0u);
-  GameClock_AddPlayTime(17);
-  EXPECT_EQ(SysSettings.totalPlayMs, 17u);
-  EXPECT_EQ(SysSettings.totalPlayHours, 1u);
-  EXPECT_EQ(SysSettings.runPlayMs, kPlayMsPerHour);
-  GameClock_AddPlayTime(17);
-  EXPECT_EQ(SysSettings.runPlayMs, 17u);
-  EXPECT_EQ(SysSettings.runPlayHours, 1u);
+TEST_F(GameClock, FrameTicksCountInTheStoredSettings) {
+  // The frame clock's play-time counters are the settings words the system data stores.
+  EXPECT_EQ(&PlayTime, &SysSettings.playTime);
+  Clock_Start();
+  Clock_Tick();
+  EXPECT_EQ(SysSettings.playTime.totalMs, 17u);
+  EXPECT_EQ(SysSettings.playTime.runMs, 17u);
 }
 
 TEST_F(GameClock, ReadingsOfBothModes) {
   SysSettings.firstStart = 1000000;
-  SysSettings.totalPlayHours = 1;
-  SysSettings.totalPlayMs = 2 * 60 * 1000 + 999;
+  SysSettings.playTime.totalHours = 1;
+  SysSettings.playTime.totalMs = 2 * 60 * 1000 + 999;
   SysSettings.lastLaunch = 2000000;
-  SysSettings.runPlayHours = 3;
-  SysSettings.runPlayMs = 1500;
+  SysSettings.playTime.runHours = 3;
+  SysSettings.playTime.runMs = 1500;
 
   SysSettings.PauseOptions &= ~kPauseClockLaunchMode;  // play mode: 1 h 2 min of play
   EXPECT_EQ(GameClock_NowSeconds(), 1000000u + 3720);

@@ -147,8 +147,8 @@ TEST(SysSettingsDefaults, NewSystemDataValues) {
 TEST(SysSettingsDefaults, StoredFormRoundTrip) {
   SYSSETTINGS s;
   SysSettings_SetNew(&s, 1280, 720);
-  s.ConfigFlags = 0x80000001;
-  s.totalPlayHours = 12;
+  s.ConfigFlags = static_cast<int32_t>(0x80000001u);
+  s.playTime.totalHours = 12;
   s.firstStart = 0xF1234567;
   s.word31 = -7;
   s.reserved26[4] = 99;

@@ -19,6 +19,7 @@
 #include "storage/play_data.h"
 #include "storage/save_codec.h"
 #include "storage/save_folder.h"
+#include "storage/sys_settings.h"
 #include "storage/system_data.h"
 #include "support/script_builder.h"
 
@@ -77,7 +78,7 @@ TEST_F(SystemData, NewSystemDataStartsFromDefaults) {
   EXPECT_EQ(Load(), 2);
   EXPECT_TRUE(SystemData_IsLoaded());
   EXPECT_EQ(SysSettings.WindowPosition, (320 << 16) | 180);
-  EXPECT_EQ(SysSettings.ConfigFlags, 0x30B00000u);
+  EXPECT_EQ(SysSettings.ConfigFlags, 0x30B00000);
   EXPECT_EQ(SysSettings.bgmVolume, 10000);
   EXPECT_EQ(SysSettings.firstStart, kNow);
   EXPECT_EQ(SysSettings.lastLaunch, kNow);
@@ -100,11 +101,11 @@ TEST_F(SystemData, RoundTripOfEveryPart) {
   EXPECT_EQ(SystemData_SetFileSeen(1), 1);
   EXPECT_EQ(SystemData_SetFileSeen(kFiles), 1);
   EXPECT_EQ(SystemData_SetChoiceTaken(1023), 1);
-  SysSettings.ConfigFlags = 0x80000000;
+  SysSettings.ConfigFlags = kConfigFullScreen;
   SysSettings.textSpeed = 77;
   SysSettings.voiceVolume2 = 1234;
-  SysSettings.totalPlayHours = 3;
-  SysSettings.totalPlayMs = 456;
+  SysSettings.playTime.totalHours = 3;
+  SysSettings.playTime.totalMs = 456;
   SysSettings.cursorShape = 4;
   std::strcpy(SysSettings.playerName, "\x83\x41\x83\x43");
   VoiceVolumes_Set("KA", 8000, 3);
@@ -144,12 +145,12 @@ TEST_F(SystemData, RoundTripOfEveryPart) {
   EXPECT_TRUE(SystemData_IsFileSeen(kFiles));
   EXPECT_FALSE(SystemData_IsFileSeen(2));
   EXPECT_TRUE(SystemData_IsChoiceTaken(1023));
-  EXPECT_EQ(SysSettings.ConfigFlags, 0x80000000u);
+  EXPECT_EQ(SysSettings.ConfigFlags, kConfigFullScreen);
   EXPECT_EQ(SysSettings.textSpeed, 77);
   EXPECT_EQ(SysSettings.voiceVolume2, 1234);
   EXPECT_EQ(SysSettings.cursorShape, 4);
-  EXPECT_EQ(SysSettings.totalPlayHours, 3u);
-  EXPECT_EQ(SysSettings.totalPlayMs, 456u);
+  EXPECT_EQ(SysSettings.playTime.totalHours, 3u);
+  EXPECT_EQ(SysSettings.playTime.totalMs, 456u);
   EXPECT_STREQ(SysSettings.playerName, "\x83\x41\x83\x43");
   EXPECT_EQ(SysSettings.WindowPosition, (320 << 16) | 180);
   EXPECT_EQ(VoiceVolumes_Lookup("ka_01", nullptr), 8000);
@@ -159,7 +160,7 @@ TEST_F(SystemData, RoundTripOfEveryPart) {
   // The clock: the first start stays, the launch moves to now, the run starts at 0.
   EXPECT_EQ(SysSettings.firstStart, kNow);
   EXPECT_EQ(SysSettings.lastLaunch, kNow + 100);
-  EXPECT_EQ(SysSettings.runPlayMs, 0u);
+  EXPECT_EQ(SysSettings.playTime.runMs, 0u);
 }
 
 TEST_F(SystemData, ClockSetBackKeepsTheLaunchStamp) {
