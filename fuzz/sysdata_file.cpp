@@ -25,6 +25,7 @@ const std::filesystem::path& Folder() {
     NetTime_SetServer(nullptr, 0);
     auto f = std::filesystem::temp_directory_path() / "morva_fuzz_sysdata";
     std::filesystem::remove_all(f);
+    std::filesystem::create_directories(f);
     return f;
   }();
   return folder;
@@ -59,15 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> decoded(SaveCodec_DecodedSize(size));
   if (!decoded.empty()) SaveCodec_Decode(data, decoded.data(), size);
 
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
   SaveFolder = folder.string() + "/";
   WriteScrambled(SaveFolder + "syssave.dat", data, size);
   WriteScrambled(SaveFolder + "syssvkw.dat", data, size);
-  SystemData_Load(2000, 100, 50, 1024);
+  SystemData_Load(2000, 100, 50, 1024);  // reads both files
   SystemData_IsMessageRead(99);
   SystemData_SetChoiceTaken(1023);
   SystemData_Free();
-  PlayData_Load();
+  // A copy that was refused is kept aside: clear the folder for the next input.
+  for (const char* name : {"syssave.dat", "syssave.dat.BAD", "syssvkw.dat", "syssvkw.dat.BAD"}) {
+    std::error_code ec;
+    std::filesystem::remove(folder / name, ec);
+  }
   return 0;
 }
