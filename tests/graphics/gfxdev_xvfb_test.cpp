@@ -64,7 +64,6 @@ class RealDevice : public ::testing::Test {
     while (Clock::now() < end) {
       PlatWindow_PumpMessages();
       PLATRECT c = PlatWindow_ClientRect();
-      fprintf(stderr, "client %d %d\n", c.right, c.bottom);
       if (c.right - c.left == w && c.bottom - c.top == h) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
