@@ -101,8 +101,10 @@ std::vector<uint8_t> TestImage_Tga8(int32_t w, int32_t h, const std::vector<uint
   Put(b, 12, static_cast<uint32_t>(w), 2);
   Put(b, 14, static_cast<uint32_t>(h), 2);
   b[16] = 8;
-  for (int32_t r = h - 1; r >= 0; --r)
+  for (int32_t r = h - 1; r >= 0; --r) {
     for (int32_t x = 0; x < w; ++x) b.push_back(values[static_cast<size_t>(r) * w + x]);
+    for (int32_t pad = w; pad % 4 != 0; ++pad) b.push_back(0);  // rows are kept to 4 bytes
+  }
   return b;
 }
 
