@@ -1,0 +1,108 @@
+#include "platform/dialog.h"
+
+#include <SDL.h>
+
+#include "platform/dialog_ui.h"
+#include "platform/msgbox.h"
+#include "platform/platform.h"
+#include "platform/sjis.h"
+#include "platform/window_internal.h"
+
+namespace {
+
+constexpr int kVersionOk = 1;
+constexpr int kNameOk = 1;
+constexpr int kNameCancel = 2;
+
+const char* const kVersionTitle = "バージョン情報";
+const char* const kVersionLines[] = {"MORVA.exe", "Execute Program Version", "1.0.0.0", "Script Version", "1.0.0.0"};
+const char* const kNameTitle = "名前の変更";
+const char* const kNamePrompt = "新しい名前を入力して下さい（最大４文字まで）";
+
+DLGITEM Text(const char* s, PLATRECT r, bool right = false) {
+  DLGITEM it;
+  it.kind = DlgItemKind::Text;
+  it.textUtf8 = s;
+  it.rect = r;
+  it.rightAligned = right;
+  return it;
+}
+
+DLGITEM Button(const char* s, int id, PLATRECT r, bool isDefault) {
+  DLGITEM it;
+  it.kind = DlgItemKind::Button;
+  it.textUtf8 = s;
+  it.id = id;
+  it.rect = r;
+  it.isDefault = isDefault;
+  return it;
+}
+
+}  // namespace
+
+DLGSPEC Dlg_VersionSpec() {
+  DLGSPEC s;
+  s.titleUtf8 = kVersionTitle;
+  s.width = 360;
+  s.height = 172;
+  s.cancelId = kVersionOk;
+  s.footerTop = 124;
+  DLGITEM group;
+  group.kind = DlgItemKind::Group;
+  group.rect = PLATRECT{16, 10, 344, 112};
+  s.items.push_back(group);
+  s.items.push_back(Text(kVersionLines[0], PLATRECT{36, 34, 324, 54}));
+  s.items.push_back(Text(kVersionLines[1], PLATRECT{36, 58, 250, 78}));
+  s.items.push_back(Text(kVersionLines[2], PLATRECT{250, 58, 324, 78}, true));
+  s.items.push_back(Text(kVersionLines[3], PLATRECT{36, 82, 250, 102}));
+  s.items.push_back(Text(kVersionLines[4], PLATRECT{250, 82, 324, 102}, true));
+  s.items.push_back(Button("OK", kVersionOk, PLATRECT{136, 135, 224, 161}, true));
+  return s;
+}
+
+DLGSPEC Dlg_NameEntrySpec() {
+  DLGSPEC s;
+  s.titleUtf8 = kNameTitle;
+  s.width = 360;
+  s.height = 150;
+  s.cancelId = kNameCancel;
+  s.editLimit = PLAT_NAME_ENTRY_LIMIT;
+  s.footerTop = 90;
+  s.items.push_back(Text(kNamePrompt, PLATRECT{18, 16, 342, 36}));
+  DLGITEM edit;
+  edit.kind = DlgItemKind::Edit;
+  edit.rect = PLATRECT{18, 44, 342, 72};
+  s.items.push_back(edit);
+  s.items.push_back(Button("OK", kNameOk, PLATRECT{156, 101, 244, 127}, true));
+  s.items.push_back(Button("キャンセル", kNameCancel, PLATRECT{254, 101, 342, 127}, false));
+  return s;
+}
+
+void PlatDialog_ShowVersion() {
+  if (Plat_IsHeadless()) {
+    PlatHeadless_RecordBox(PLATBOXRECORD{PlatBoxKind::Version, PlatText_Utf8ToSjis(kVersionTitle), "", 0, true, 1});
+    return;
+  }
+  if (Dlg_Run(Dlg_VersionSpec(), nullptr) >= 0) return;
+  std::string text;
+  for (const char* line : kVersionLines) text += std::string(line) + "\n";
+  if (PlatWin_EnsureVideo()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kVersionTitle, text.c_str(), PlatWin_SdlWindow());
+}
+
+int PlatDialog_RunNameEntry(std::string* nameSjis) {
+  if (Plat_IsHeadless()) {
+    int result = 0;
+    std::string name;
+    if (!PlatHeadless_TakeNameAnswer(&result, &name)) result = 0;
+    if (result == 1 && nameSjis != nullptr) *nameSjis = name;
+    PlatHeadless_RecordBox(PLATBOXRECORD{PlatBoxKind::NameEntry, PlatText_Utf8ToSjis(kNameTitle),
+                                         PlatText_Utf8ToSjis(kNamePrompt), 0, true, result});
+    return result;
+  }
+  std::string text;
+  int r = Dlg_Run(Dlg_NameEntrySpec(), &text);
+  if (r < 0) return -1;
+  if (r != kNameOk) return 0;
+  if (nameSjis != nullptr) *nameSjis = PlatText_Utf8ToSjis(text);
+  return 1;
+}

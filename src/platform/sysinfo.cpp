@@ -1,0 +1,3 @@
+#include "platform/sysinfo.h"
+
+PLATSYSVERSION PlatSys_Version() { return PLATSYSVERSION{6, 2}; }
