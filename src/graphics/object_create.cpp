@@ -9,6 +9,7 @@
 
 #include "graphics/anm.h"
 #include "graphics/display_object.h"
+#include "graphics/display_object_internal.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/graphic_cache.h"
 #include "graphics/graphic_def.h"
@@ -28,8 +29,7 @@ struct DepthGuard {
   ~DepthGuard() { --g_createDepth; }
 };
 
-// TODO(scene): the record's allocation must match what CDisplayObject::Destroy frees.
-CDisplayObject* NewObject() { return new (std::nothrow) CDisplayObject(); }
+CDisplayObject* NewObject() { return Dobj_Alloc(); }
 
 void CopyText(char* dst, size_t size, const char* src) {
   std::memset(dst, 0, size);
