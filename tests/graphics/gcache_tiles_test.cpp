@@ -12,26 +12,8 @@ namespace {
 
 using Pixels = std::vector<uint32_t>;
 
-class GraphicCacheTiles : public GraphicsFolder {
+class GraphicCacheTiles : public GraphicsDeviceFolder {
  protected:
-  void SetUp() override {
-    GraphicsFolder::SetUp();
-    PlatHeadless_ResetWindow();
-    TBindSettings();
-    PLATWINDOWDESC d;
-    d.titleSjis = "gcache";
-    d.wndProc = TDefProc;
-    ASSERT_TRUE(PlatWindow_Create(d));
-    ASSERT_EQ(GfxDevice_Init(false), GFXINIT_OK);
-    ASSERT_TRUE(GraphicCache_Init());
-  }
-  void TearDown() override {
-    GraphicCache_Shutdown();
-    GfxDevice_Shutdown();
-    PlatHeadless_ResetWindow();
-    GraphicsFolder::TearDown();
-  }
-
   // The pixels of a tile's rectangle as the buffer holds them.
   static Pixels TileSource(const GRAPHICCACHEENTRY* e, int32_t i) {
     const IRECT r = e->tileRects[i];
