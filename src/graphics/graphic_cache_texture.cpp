@@ -7,20 +7,32 @@
 
 #include "graphics/graphic_cache.h"
 #include "graphics/graphic_cache_internal.h"
+#include "graphics/gfx_device.h"
+#include "graphics/gfx_drawmode.h"
+#include "graphics/gfx_texture.h"
 
 namespace {
 
 // ---- the device layer ----
-// TODO(gfxdev): GfxDevice_CreateSquareTexture, GfxDevice_CreateTexture,
-// GfxDevice_CreateDepthSurface, GfxDevice_UploadPixels, RenderTargetLevel and the device.
 
-GpuTexturePtr NewSquareTexture(int32_t /*edge*/) { return nullptr; }
-GpuTexturePtr NewRenderTexture(int32_t /*width*/, int32_t /*height*/) { return nullptr; }
-GpuSurfacePtr NewDepthSurface(int32_t /*width*/, int32_t /*height*/) { return nullptr; }
-bool Upload(const uint32_t* /*pixels*/, int32_t /*pitch*/, const IRECT& /*rect*/, const GpuTexturePtr& /*t*/) {
-  return false;
+GpuTexturePtr NewSquareTexture(int32_t edge) {
+  return edge > 0 ? GfxDevice_CreateSquareTexture(static_cast<uint32_t>(edge), true) : nullptr;
 }
-int32_t RenderTargetLevel() { return 1; }
+GpuTexturePtr NewRenderTexture(int32_t width, int32_t height) {
+  return width > 0 && height > 0 ? GfxDevice_CreateTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height))
+                                 : nullptr;
+}
+GpuSurfacePtr NewDepthSurface(int32_t width, int32_t height) {
+  return width > 0 && height > 0
+             ? GfxDevice_CreateDepthSurface(static_cast<uint32_t>(width), static_cast<uint32_t>(height))
+             : nullptr;
+}
+// The rectangle (buffer coordinates) of the pixels to the texture's top-left corner.
+bool Upload(const uint32_t* pixels, int32_t pitch, const IRECT& rect, const GpuTexturePtr& texture) {
+  const GPURECT r{rect.left, rect.top, rect.right, rect.bottom};
+  return GfxDevice_UploadPixels(pixels, texture, r, 0, 0, pitch) == 1;
+}
+int32_t RenderTargetLevel() { return GfxDevice.RenderTargetLevel; }
 
 // ---- tiles ----
 
@@ -186,14 +198,56 @@ GRAPHICCACHEENTRY* GraphicCache_CreateRenderTarget(GRAPHICCACHEINFO* out) {
   return e;
 }
 
+namespace {
+
+void Unbind(GraphicCacheState& s, GRAPHICCACHEENTRY* e, bool clear) {
+  CGpuDevice* device = GfxDevice.device.get();
+  if (!e->surfaces || !e->surfaces[GC_SURFACE_SAVED_TARGET]) return;
+  // Every render-target level restores the saved target: drawing after the unbind reaches the
+  // back buffer, and the texture keeps what was drawn into it while it was bound.
+  if (device) {
+    device->SetRenderTarget(e->surfaces[GC_SURFACE_SAVED_TARGET]);
+    device->SetDepthStencilSurface(e->surfaces[GC_SURFACE_SAVED_DEPTH]);
+  }
+  e->surfaces[GC_SURFACE_SAVED_TARGET].reset();
+  e->surfaces[GC_SURFACE_SAVED_DEPTH].reset();
+  if (device) {
+    if (clear) device->Clear(GPU_CLEAR_TARGET | GPU_CLEAR_ZBUFFER, 0, 1.0f, 0);
+    GfxDevice_SetDrawMode(DRAWMODE_RESET);
+  }
+  if (s.bound == e) s.bound = nullptr;
+}
+
+}  // namespace
+
 GRAPHICCACHEENTRY* GraphicCache_BindRenderTarget(GRAPHICCACHEENTRY* entry, bool bind, bool clear) {
   CPlatLock lock(GraphicCache_Lock());
   GraphicCacheState& s = GraphicCache_State();
   GRAPHICCACHEENTRY* before = s.bound;
-  (void)entry;
-  (void)bind;
-  (void)clear;
-  // TODO(gfxdev): render-target binding through the device.
+  if (!s.ready) return before;
+  if (!bind) {
+    GRAPHICCACHEENTRY* target = entry ? entry : s.bound;
+    if (GraphicCache_IsLive(target)) Unbind(s, target, clear);
+    return before;
+  }
+  if (!entry) entry = s.bound;
+  CGpuDevice* device = GfxDevice.device.get();
+  if (!GraphicCache_IsLive(entry) || !device || !entry->textures || !entry->textures[0] || !entry->surfaces ||
+      entry->surfaces[GC_SURFACE_SAVED_TARGET])
+    return before;
+  if (s.bound && s.bound != entry) Unbind(s, s.bound, false);
+  GpuSurfacePtr surface, savedTarget, savedDepth;
+  if (!Gpu_Succeeded(entry->textures[0]->GetSurfaceLevel(0, &surface)) ||
+      !Gpu_Succeeded(device->GetRenderTarget(&savedTarget)))
+    return before;
+  device->GetDepthStencilSurface(&savedDepth);  // none is fine
+  if (!Gpu_Succeeded(device->SetRenderTarget(surface))) return before;
+  device->SetDepthStencilSurface(entry->surfaces[GC_SURFACE_DEPTH]);
+  entry->surfaces[GC_SURFACE_SAVED_TARGET] = savedTarget;
+  entry->surfaces[GC_SURFACE_SAVED_DEPTH] = savedDepth;
+  if (clear) device->Clear(GPU_CLEAR_TARGET | GPU_CLEAR_ZBUFFER, 0, 1.0f, 0);
+  GfxDevice_SetDrawMode(DRAWMODE_RESET);
+  s.bound = entry;
   return before;
 }
 
@@ -202,11 +256,28 @@ GRAPHICCACHEENTRY* GraphicCache_BoundRenderTarget() {
   return GraphicCache_State().bound;
 }
 
-void GraphicCache_DrawQuad(GRAPHICCACHEENTRY* entry, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                           uint32_t) {
+void GraphicCache_DrawQuad(GRAPHICCACHEENTRY* entry, int32_t srcX, int32_t srcY, int32_t width, int32_t height,
+                           int32_t dstX, int32_t dstY, uint32_t drawMode) {
   CPlatLock lock(GraphicCache_Lock());
-  if (!GraphicCache_IsLive(entry)) return;
-  // TODO(gfxdev): the quad through the device.
+  CGpuDevice* device = GfxDevice.device.get();
+  if (!GraphicCache_IsLive(entry) || !device || !entry->textures || !entry->textures[0] ||
+      entry->textureWidth <= 0 || entry->textureHeight <= 0)
+    return;
+  GfxDevice_SetStageTexture(entry->textures[0]);
+  GfxDevice_SetDrawMode(drawMode);
+  const float tw = static_cast<float>(entry->textureWidth), th = static_cast<float>(entry->textureHeight);
+  const float l = static_cast<float>(dstX) - 0.5f, t = static_cast<float>(dstY) - 0.5f;
+  const float r = static_cast<float>(dstX + width) - 0.5f, b = static_cast<float>(dstY + height) - 0.5f;
+  const float u0 = static_cast<float>(srcX) / tw, u1 = static_cast<float>(srcX + width) / tw;
+  const float v0 = static_cast<float>(srcY) / th, v1 = static_cast<float>(srcY + height) / th;
+  SCREENVERTEX v[4] = {
+      {l, t, 0.0f, 1.0f, 0xFFFFFFFFu, 0, u0, v0},
+      {r, t, 0.0f, 1.0f, 0xFFFFFFFFu, 0, u1, v0},
+      {l, b, 0.0f, 1.0f, 0xFFFFFFFFu, 0, u0, v1},
+      {r, b, 0.0f, 1.0f, 0xFFFFFFFFu, 0, u1, v1},
+  };
+  for (SCREENVERTEX& vertex : v) GfxDevice_MapPoint(vertex.x, vertex.y);
+  device->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v, sizeof(SCREENVERTEX));
 }
 
 void GraphicCache_ReleaseTextures() {
@@ -215,6 +286,7 @@ void GraphicCache_ReleaseTextures() {
   if (!s.ready) return;
   for (GRAPHICCACHEENTRY& e : s.entries)
     if (e.inUse && (e.flags & GCF_TILES)) GraphicCache_DropDeviceObjects(&e);
+  s.bound = nullptr;  // the saved targets went with the surfaces; the reset restores the back buffer
 }
 
 bool GraphicCache_RecreateTextures() {

@@ -22,3 +22,13 @@ class CMoviePlayer {
 int32_t Movie_SetLoopMode(CMoviePlayer* player, int32_t mode);
 // Plays the given clip from its start; the current clip number; 0 for a null player.
 int32_t Movie_JumpToClip(CMoviePlayer* player, int32_t clip);
+
+// A player for a movie file below the "movie" folder, its first clip opened, looping endlessly
+// with loop count -1 or playing once with 1; the movie's size and the tiling of its frames (one
+// tile) go to the outputs. Null when the clip cannot be opened (or no movie library exists).
+CMoviePlayer* Movie_OpenImage(const char* name, int32_t* width, int32_t* height, int32_t* tileCount,
+                              int32_t* tileColumns, int32_t* tileRows, int32_t loopCount, int32_t reserved);
+// A player holding every clip of a movie list file below the "graph" folder; outputs as for
+// Movie_OpenImage from the first clip. Null when the file, its magic or any clip fails.
+CMoviePlayer* Movie_OpenList(const char* name, int32_t* width, int32_t* height, int32_t* tileCount,
+                             int32_t* tileColumns, int32_t* tileRows);
