@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/seam_trace.h"
 #include "core/util.h"
 #include "graphics/anm.h"
 #include "graphics/display_object_internal.h"
@@ -410,7 +411,9 @@ void CDisplayObject::LinkFollower(CDisplayObject* leader, CDisplayObject* follow
   leader->nextFollower = follower;
 }
 
+// Reported to the core's call trace, as the frame passes are (graphics/gfx_lifecycle.cpp).
 void CDisplayObject::UnlinkFollowers(CDisplayObject* object) {
+  Seam_Call("CDisplayObject::UnlinkFollowers", {Seam_Ptr(object)});
   if (!GfxReady) return;
   if (object) {
     UnlinkTree(object);

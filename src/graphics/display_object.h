@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/gfx_drawmode.h"
 #include "platform/gpu/gpu.h"
 #include "storage/def_reader.h"
 
@@ -91,9 +92,8 @@ enum : int32_t {
   SHAPE_WRAPPER = 5,        // draws another object
 };
 
-// Object classes: bits 28-31 of the draw mode.
+// Object classes: bits 28-31 of the draw mode (DrawMode_Class).
 enum : uint32_t { DCLASS_IMAGE = 0, DCLASS_QUADS = 1, DCLASS_MOVIE = 2 };
-inline uint32_t DrawMode_Class(uint32_t drawMode) { return drawMode >> 28; }
 
 // ---- Records --------------------------------------------------------------------------------
 

@@ -36,3 +36,6 @@ inline int32_t Dobj_AddWrap(int32_t a, int32_t b) {
 inline int32_t Dobj_SubWrap(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
+
+// Empties both lists and restarts the automatic ids (graphics start-up).
+void SceneList_ResetForStartup();

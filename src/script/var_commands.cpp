@@ -1,6 +1,8 @@
 #include "script/var_commands.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "script/instruction_size.h"
 #include "script/variables.h"
@@ -136,28 +138,28 @@ bool RunCommand(const SCRIPTINSTR& instr) {
 }
 }  // namespace
 
+namespace {
+// Every category-0x02 code, sorted.
+constexpr uint32_t kVarCommandCodes[] = {
+    0x02000002u, 0x02000103u, 0x02000203u, 0x02000303u, 0x02000403u, 0x02000503u,
+    0x02000603u, 0x02000702u, 0x02000802u, 0x02000903u, 0x02000A03u, 0x02000B02u,
+    0x02001105u, 0x02001205u, 0x02001305u, 0x02001405u, 0x02001505u, 0x02001605u,
+    0x02001703u, 0x02001803u, 0x02001905u, 0x02001A05u, 0x02001B03u, 0x02010003u,
+    0x02010103u, 0x02010203u, 0x02010303u, 0x02010403u, 0x02010503u, 0x02010603u,
+    0x02010703u, 0x02020002u, 0x02020102u, 0x02030001u, 0x02030103u, 0x02030203u,
+    0x02030303u, 0x02030403u, 0x02030503u, 0x02031103u, 0x02031203u, 0x02031303u,
+    0x02031403u, 0x02031503u, 0x02038004u, 0x02038102u, 0x02040003u, 0x02040103u,
+    0x02040203u, 0x02040303u, 0x02040403u, 0x02040503u, 0x02040603u, 0x02040703u,
+    0x02040802u, 0x02050102u,
+};
+static_assert(std::size(kVarCommandCodes) == 56);
+static_assert(std::is_sorted(std::begin(kVarCommandCodes), std::end(kVarCommandCodes)));
+}  // namespace
+
+std::span<const uint32_t> Script_VarCommandCodes() { return kVarCommandCodes; }
+
 bool Script_IsVarCommand(uint32_t code) {
-  switch (code) {
-    case 0x02000002: case 0x02000103: case 0x02000203: case 0x02000303: case 0x02000403:
-    case 0x02000503: case 0x02000603: case 0x02000702: case 0x02000802: case 0x02000903:
-    case 0x02000A03: case 0x02000B02:
-    case 0x02001105: case 0x02001205: case 0x02001305: case 0x02001405: case 0x02001505:
-    case 0x02001605: case 0x02001905: case 0x02001A05:
-    case 0x02001703: case 0x02001803: case 0x02001B03:
-    case 0x02010003: case 0x02010103: case 0x02010203: case 0x02010303: case 0x02010403:
-    case 0x02010503: case 0x02010603: case 0x02010703:
-    case 0x02020002: case 0x02020102:
-    case 0x02030001: case 0x02030103: case 0x02030203: case 0x02030303: case 0x02030403:
-    case 0x02030503:
-    case 0x02031103: case 0x02031203: case 0x02031303: case 0x02031403: case 0x02031503:
-    case 0x02038004: case 0x02038102:
-    case 0x02040003: case 0x02040103: case 0x02040203: case 0x02040303: case 0x02040403:
-    case 0x02040503: case 0x02040603: case 0x02040703: case 0x02040802:
-    case 0x02050102:
-      return true;
-    default:
-      return false;
-  }
+  return std::binary_search(std::begin(kVarCommandCodes), std::end(kVarCommandCodes), code);
 }
 
 const uint8_t* Script_ExecuteVarCommand(const SCRIPTINSTR& instr) {

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "script/script_image.h"
 
 // True for the 56 command codes of category 0x02 (full code word, length byte included).
 bool Script_IsVarCommand(uint32_t code);
+// The 56 codes, ascending.
+std::span<const uint32_t> Script_VarCommandCodes();
 
 // Runs a decoded category-0x02 command. Returns the position after it, or null when the script
 // must end: an operand with no valid source, an immediate where a variable is needed, or a code

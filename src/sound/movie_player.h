@@ -1,5 +1,5 @@
 // Movie players as display objects use them: a movie object plays its clips into a texture.
-// Stand-in bodies: sound/seams_movie.cpp (no movie opens).
+// Stand-in bodies: graphics/seams_movie_player.cpp (no movie opens).
 #pragma once
 
 #include <cstdint>

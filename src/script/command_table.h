@@ -1,0 +1,47 @@
+// The table of command handlers the interpreter dispatches on.
+//
+// Commands are grouped by the file that implements them. A group file defines an array of
+// {code, handler} entries and one function that returns it; the groups are listed once, in
+// command_groups.cpp. Adding a group is one new file plus one line in that list. The codes are
+// full 32-bit code words, length byte included: the same command with another length byte is
+// a different, unknown code.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "script/script_image.h"
+
+// What a handler may change besides the interpreter state it reads directly.
+struct SCRIPTCONTEXT {
+  int32_t* waitState;
+  int32_t* contextFlags;
+};
+
+// Runs one decoded instruction. Returns the next position (instr.next unless it jumps), or
+// null when the script must end.
+using ScriptHandler = const uint8_t* (*)(const SCRIPTINSTR& instr, const SCRIPTCONTEXT& ctx);
+
+struct SCRIPTCOMMAND {
+  uint32_t code;
+  ScriptHandler handler;
+};
+
+using ScriptCommandGroup = std::span<const SCRIPTCOMMAND> (*)();
+
+// The registered groups, in the order of command_groups.cpp.
+std::span<const ScriptCommandGroup> ScriptCommands_Groups();
+
+// The handler of a code; null for a code no group registers.
+ScriptHandler ScriptCommands_Find(uint32_t code);
+// Number of distinct codes with a handler.
+size_t ScriptCommands_Count();
+// Codes that more than one entry registers (the first registration wins); empty when sound.
+std::vector<uint32_t> ScriptCommands_Duplicates();
+
+// ---- the groups ----
+// Category 0x02: variables, arithmetic and comparisons (script/var_commands.h).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Variables();
+// Group 0x0100: flow, calls, waits, timers, levels and small utilities (flow_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Flow();

@@ -1,0 +1,75 @@
+#include "script/interpreter.h"
+
+#include "core/app_shell.h"
+#include "core/frame_clock.h"
+#include "script/call_stack.h"
+#include "script/command_table.h"
+#include "ui/backlog.h"
+#include "ui/read_control.h"
+
+INTERPRETERSTATE InterpreterState = {};
+
+const uint8_t* Script_ExecuteOne(const uint8_t* ip, int32_t* waitState, int32_t* contextFlags) {
+  SCRIPTINSTR instr;
+  // A zero word, a length byte of 0 or an instruction that runs past the image ends the script.
+  if (!Script_Decode(ip, &instr)) return nullptr;
+  ScriptHandler handler = ScriptCommands_Find(instr.code);
+  if (!handler) return instr.next;  // unknown: stepped over by its length
+  return handler(instr, SCRIPTCONTEXT{waitState, contextFlags});
+}
+
+bool Script_RunUntilWait() {
+  INTERPRETERSTATE& s = InterpreterState;
+  if (!s.ip) return true;
+  while (s.waitState == kWaitRun) {
+    s.ip = Script_ExecuteOne(s.ip, &s.waitState, &s.contextFlags);
+    if (!s.ip) return true;
+  }
+  return false;
+}
+
+void Script_Start() {
+  Clock_Start();
+  Clock_CatchUp();
+  Clock_Tick();
+  INTERPRETERSTATE& s = InterpreterState;
+  s.ip = Script_GetCodeStart();
+  s.autoClickTime = Clock_Now();
+  s.realTimeStart[0] = Clock_Now();
+  s.contextFlags = 0;
+  s.waitState = kWaitRun;
+  s.frameSelector = 0;
+  AppActive = true;
+  ModalPause = false;
+  ReadCtl_Skip(0, 1);
+  ReadCtl_Auto(0, 0);
+  BacklogView = BACKLOGVIEWSTATE{};
+}
+
+void Script_ResetLevels() {
+  INTERPRETERSTATE& s = InterpreterState;
+  s.level = 0;
+  for (int i = 0; i < kInterpLevels; ++i) {
+    s.waitDuration[i] = 0;
+    s.waitStart[i] = 0;
+    s.realTimeStart[i] = 0;
+    s.replaceBackground[i] = 0;
+    s.replaceCharacter[i] = 0;
+  }
+}
+
+const uint8_t* Script_CodeAt(uint32_t offset) {
+  // Offsets below the first instruction name the image header, not code.
+  if (offset < kScriptHeaderSize) return nullptr;
+  return Script_PositionAt(offset);
+}
+
+bool Script_EnterHandler(uint32_t offset) {
+  INTERPRETERSTATE& s = InterpreterState;
+  const uint8_t* target = Script_CodeAt(offset);
+  if (!target) return false;
+  if (!CallStack_Push(Script_OffsetOf(s.ip), s.waitState, s.frameSelector, s.level)) return false;
+  s.ip = target;
+  s.waitState = kWaitRun;
+  return true;
+}

@@ -1,0 +1,10 @@
+// The temporary graphics list: display objects that go away when the player advances past the
+// current message. Stand-in bodies: script/seams_script.cpp.
+#pragma once
+
+#include <cstdint>
+
+// Marks every entry free.
+void TempGraphics_Clear();
+// Releases every entry registered with the key (deleting its object where it owns one).
+void TempGraphics_Release(int32_t key);

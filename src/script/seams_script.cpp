@@ -1,0 +1,7 @@
+// Stand-ins for the temporary graphics list until the script registries exist. Each reports
+// itself (core/seam_trace.h).
+#include "core/seam_trace.h"
+#include "script/registries.h"
+
+void TempGraphics_Clear() { Seam_Call("TempGraphics_Clear"); }
+void TempGraphics_Release(int32_t key) { Seam_Call("TempGraphics_Release", {key}); }

@@ -1,0 +1,20 @@
+// Category 0x02 in the command table: every code runs the variable commands' own entry point.
+#include <vector>
+
+#include "script/command_table.h"
+#include "script/var_commands.h"
+
+namespace {
+const uint8_t* RunVarCommand(const SCRIPTINSTR& instr, const SCRIPTCONTEXT&) {
+  return Script_ExecuteVarCommand(instr);
+}
+}  // namespace
+
+std::span<const SCRIPTCOMMAND> ScriptCommands_Variables() {
+  static const std::vector<SCRIPTCOMMAND> group = [] {
+    std::vector<SCRIPTCOMMAND> v;
+    for (uint32_t code : Script_VarCommandCodes()) v.push_back({code, &RunVarCommand});
+    return v;
+  }();
+  return group;
+}

@@ -1,0 +1,7 @@
+// Text boxes as the frame loop sees them. Stand-in bodies: text/seams_text.cpp.
+#pragma once
+
+// Shows every revealing box complete at once.
+void TextBoxes_FinishReveals();
+// True while any registered box still reveals characters.
+bool TextBoxes_AnyRevealing();

@@ -1,0 +1,23 @@
+// The backlog as the frame loop and the interpreter use it. Stand-in bodies: ui/seams_ui.cpp.
+#pragma once
+
+#include <cstdint>
+
+class CButton;
+class CScrollBar;
+
+// The open backlog view: the open flag, the view's button group and its scroll bar (whose value
+// is the distance from the newest entry). Cleared, not freed, when the script starts.
+struct BACKLOGVIEWSTATE {
+  int32_t open;
+  CButton* view;
+  CScrollBar* scrollBar;
+};
+extern BACKLOGVIEWSTATE BacklogView;
+
+// Commits a pending snapshot and the newest entry (a click wait or a reveal ended).
+void Backlog_CommitLast();
+// Closes the open view and continues the script where it was opened.
+void Backlog_CloseView();
+// Lays out the entries visible at scroll position value into the view's button group.
+void Backlog_LayoutView(int32_t value, CButton* view);

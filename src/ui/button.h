@@ -1,0 +1,35 @@
+// Button groups. Stand-in bodies: ui/seams_ui.cpp.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kButtonGroupSlots = 64;
+
+class CButton {
+ public:
+  CButton(int32_t id, int32_t ownerLevel, const char* name);
+  virtual ~CButton();
+  CButton(const CButton&) = delete;
+  CButton& operator=(const CButton&) = delete;
+
+  // Shows the entries and keeps the close mode applied after a press.
+  void Show(int32_t closeMode);
+  void Hide();
+  // Marks the group closing and deactivates its hit area.
+  void BeginClose();
+  // True when the pressed entry has no running animation.
+  bool IsPressDone();
+
+  // 0 delete the group, 2 hide it, 3 begin closing, any other value: nothing.
+  int32_t CloseMode() const { return closeMode_; }
+  // The interpreter level that created the group.
+  int32_t OwnerLevel() const { return ownerLevel_; }
+
+ private:
+  int32_t id_;
+  int32_t ownerLevel_;
+  int32_t closeMode_ = 0;
+};
+
+// The script's button groups by slot; null = empty.
+extern CButton* ButtonGroups[kButtonGroupSlots];

@@ -1,0 +1,13 @@
+// The message window. Stand-in bodies: ui/seams_ui.cpp.
+#pragma once
+
+#include <cstdint>
+
+// 0 resets the fade records; 1 fades the window out over duration ms; 2 puts back the alphas
+// remembered before the fade.
+void MsgWin_Fade(int32_t mode, int32_t duration);
+// query != 0: 1 while the window is shown, nothing changed. Otherwise shows (1) or hides (0)
+// it, remembering the boxes' visibility when asked; returns the previous state.
+int32_t MsgWin_Show(int32_t show, int32_t remember, int32_t query);
+// True when no object of the window's layers (11-20) has a running animation.
+bool MsgWin_LayersIdle();

@@ -1,0 +1,5 @@
+// The touch interaction. Stand-in bodies: ui/seams_ui.cpp.
+#pragma once
+
+// One frame of the touch interaction (nothing when none runs).
+void Touch_Frame();

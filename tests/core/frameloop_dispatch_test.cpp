@@ -1,0 +1,365 @@
+// The frame dispatcher's service of every wait state, driven directly with chosen times and
+// stand-in answers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/frame_clock.h"
+#include "core/frame_dispatch.h"
+#include "core/seam_trace.h"
+#include "graphics/motion.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "script/interpreter.h"
+#include "storage/sys_settings.h"
+#include "ui/backlog.h"
+#include "ui/button.h"
+#include "ui/read_control.h"
+#include "ui/scroll_bar.h"
+
+namespace {
+constexpr uint32_t kStart = 170;  // the wait's start, logical ms
+
+struct CASE {
+  const char* what;
+  int32_t state;
+  std::function<void()> setup;
+  uint32_t now;
+  int32_t result;
+  int32_t stateAfter;
+  std::vector<std::string> calls;  // stand-in calls besides the touch and mini-game steps
+};
+
+class DispatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Plat_SelectBackend(PlatBackend::Headless);
+    PlatClock_ResetVirtual();
+    Clock_Start();
+    InterpreterState = INTERPRETERSTATE{};
+    InterpreterState.waitStart[0] = kStart;
+    ReadControl = 0;
+    AutoWait = 0;
+    SystemFlags = 0x13;
+    ClickMarkFile = -1;
+    FrameDispatch_Reset();
+    answers.clear();
+    Seam_SetHook([this](const SEAMCALL& c, int64_t* answer) {
+      std::string name = c.name;
+      auto it = answers.find(name);
+      if (it != answers.end()) *answer = it->second;
+      if (name == "Touch_Frame" || name == "MiniGame_Update") return;
+      // Member functions report their object first; the object is left out of the log.
+      const int first = name.find("::") != std::string::npos ? 1 : 0;
+      std::string entry = name + "(";
+      for (int i = first; i < c.argCount; ++i) entry += (i > first ? "," : "") + std::to_string(c.args[i]);
+      log.push_back(entry + ")");
+    });
+  }
+  void TearDown() override {
+    Seam_SetHook(nullptr);
+    delete ScriptMotions;
+    ScriptMotions = nullptr;
+    delete LayerEffectMotions;
+    LayerEffectMotions = nullptr;
+    for (CButton*& g : ButtonGroups) {
+      delete g;
+      g = nullptr;
+    }
+    delete BacklogView.scrollBar;
+    BacklogView = BACKLOGVIEWSTATE{};
+  }
+
+  // Each case from a fresh state: its setup, one dispatch at its time with 3 skipped frames.
+  void RunCases(const std::vector<CASE>& cases) {
+    for (const CASE& c : cases) {
+      SCOPED_TRACE(c.what);
+      TearDown();
+      SetUp();
+      InterpreterState.waitState = c.state;
+      if (c.setup) c.setup();
+      log.clear();
+      EXPECT_EQ(FrameLoop_Dispatch(c.now, 3), c.result);
+      EXPECT_EQ(InterpreterState.waitState, c.stateAfter);
+      EXPECT_EQ(log, c.calls);
+    }
+  }
+
+  std::vector<std::string> log;
+  std::map<std::string, int64_t> answers;
+};
+
+}  // namespace
+
+TEST_F(DispatchTest, ClickWait) {
+  const std::vector<CASE> cases = {
+      {"waits for a click", 1, nullptr, kStart + 5000, 1, 1, {"Gfx_Frame(3)"}},
+      {"skipping ends it", 1, [] { ReadControl = 0x02; }, kStart, 1, 0,
+       {"SceneList_ShowLayer(24,1)", "Sound_StopVoice(0,-1)", "Backlog_CommitLast()",
+        "TempGraphics_Release(1)", "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
+      {"skipping removes the click mark when there is one", 1,
+       [] { ReadControl = 0x04; ClickMarkFile = 3; InterpreterState.level = 1; }, kStart, 1, 0,
+       {"SceneList_ShowLayer(24,1)", "ReadCtl_ShowClickMark(0)", "Sound_StopVoice(0,-1)",
+        "Backlog_CommitLast()", "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
+      {"a time limit not yet passed", 1, [] { InterpreterState.waitDuration[0] = 100; }, kStart + 100,
+       1, 1, {"Gfx_Frame(3)"}},
+      {"a time limit passed: voices stop at once", 1, [] { InterpreterState.waitDuration[0] = 100; },
+       kStart + 101, 1, 0,
+       {"Sound_StopVoice(0,-1)", "Backlog_CommitLast()", "TempGraphics_Release(1)",
+        "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
+      {"a time limit passed: voices fade", 1,
+       [] { InterpreterState.waitDuration[0] = 100; SystemFlags = 0x23; }, kStart + 101, 1, 0,
+       {"Sound_StopVoice(1000,-1)", "Backlog_CommitLast()", "TempGraphics_Release(1)",
+        "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
+      {"a time limit passed: voices play on", 1,
+       [] { InterpreterState.waitDuration[0] = 100; SystemFlags = 0x03; }, kStart + 101, 1, 0,
+       {"Backlog_CommitLast()", "TempGraphics_Release(1)", "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
+      {"-1 is no time limit", 1, [] { InterpreterState.waitDuration[0] = -1; }, kStart + 99999, 1, 1,
+       {"Gfx_Frame(3)"}},
+      {"auto mode computes its wait", 1, [] { ReadControl = kReadAuto; }, kStart + 1, 1, 0,
+       {"SceneList_ShowLayer(25,1)", "ReadCtl_AutoWait(4,0,0)", "Sound_StopVoice(0,-1)",
+        "Backlog_CommitLast()", "TempGraphics_Release(1)", "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
+      {"auto mode waits its time", 1, [] { ReadControl = kReadAuto; AutoWait = 500; }, kStart + 500, 1,
+       1, {"SceneList_ShowLayer(25,1)", "Gfx_Frame(3)"}},
+  };
+  RunCases(cases);
+}
+
+TEST_F(DispatchTest, TimedAndRealTimeWaits) {
+  const std::vector<CASE> cases = {
+      {"before its time", 2, [] { InterpreterState.waitDuration[0] = 100; }, kStart + 100, 1, 2,
+       {"Gfx_Frame(3)"}},
+      {"past its time", 2, [] { InterpreterState.waitDuration[0] = 100; }, kStart + 101, 1, 0,
+       {"Gfx_Frame(3)"}},
+      {"skipping", 2, [] { InterpreterState.waitDuration[0] = 100; ReadControl = 1; }, kStart, 1, 0,
+       {"SceneList_ShowLayer(24,1)", "Gfx_Frame(3)"}},
+      {"no duration waits for ever", 2, nullptr, kStart + 99999, 1, 2, {"Gfx_Frame(3)"}},
+      {"no duration in auto mode takes the default", 2, [] { ReadControl = kReadAuto; },
+       kStart + 3001, 1, 0, {"SceneList_ShowLayer(25,1)", "ReadCtl_DefaultAutoWait()", "Gfx_Frame(3)"}},
+      {"real time: not yet", 12,
+       [] { InterpreterState.waitDuration[0] = 50; PlatClock_AdvanceVirtual(50); }, 0, 1, 12, {"Gfx_Frame(3)"}},
+      {"real time: passed, whatever the logical time", 12,
+       [] { InterpreterState.waitDuration[0] = 50; PlatClock_AdvanceVirtual(51); }, 0, 1, 0, {"Gfx_Frame(3)"}},
+  };
+  RunCases(cases);
+}
+
+TEST_F(DispatchTest, RevealWaits) {
+  const std::vector<CASE> cases = {
+      {"still revealing", 3, [this] { answers["TextBoxes_AnyRevealing"] = 1; }, kStart, 1, 3,
+       {"TextBoxes_AnyRevealing()", "Gfx_Frame(3)"}},
+      {"revealed", 3, nullptr, kStart, 1, 0,
+       {"TextBoxes_AnyRevealing()", "Backlog_CommitLast()", "Gfx_Frame(3)"}},
+      {"skipping finishes it", 3, [] { ReadControl = 8; }, kStart, 1, 0,
+       {"SceneList_ShowLayer(24,1)", "TextBoxes_FinishReveals()", "Sound_StopVoice(0,-1)",
+        "Backlog_CommitLast()", "Gfx_Frame(3)"}},
+      {"revealed, then a click wait", 4,
+       [] { ClickMarkFile = 0; InterpreterState.waitDuration[0] = 77; }, kStart, 1, 1,
+       {"TextBoxes_AnyRevealing()", "ReadCtl_ShowClickMark(1)", "Gfx_Frame(3)"}},
+      {"skipping a reveal before a click wait ends both", 4, [] { ReadControl = 8; }, kStart, 1, 0,
+       {"SceneList_ShowLayer(24,1)", "TextBoxes_FinishReveals()", "Sound_StopVoice(0,-1)",
+        "Backlog_CommitLast()", "Gfx_Frame(3)"}},
+  };
+  RunCases(cases);
+  // The click wait that follows a reveal has no time limit.
+  TearDown();
+  SetUp();
+  InterpreterState.waitDuration[0] = 77;
+  InterpreterState.waitState = 4;
+  FrameLoop_Dispatch(kStart, 0);
+  EXPECT_EQ(InterpreterState.waitDuration[0], 0);
+}
+
+TEST_F(DispatchTest, MotionWaits) {
+  auto motions = [] { ScriptMotions = new CMotionManager; };
+  const std::string finishAll = std::to_string(kMotionFinishAll);
+  const std::vector<CASE> cases = {
+      {"no motions", 5, nullptr, kStart, 0, 0, {}},
+      {"running", 5, [this, motions] { motions(); answers["CMotionManager::Update"] = 0; }, 200, 1, 5,
+       {"CMotionManager::Update(200)", "Gfx_Frame(3)"}},
+      {"finished", 5, motions, 200, 1, 0, {"CMotionManager::Update(200)", "Gfx_Frame(3)"}},
+      {"forced", 5, [motions] { motions(); ReadControl = 1; }, 200, 1, 0,
+       {"SceneList_ShowLayer(24,1)", "CMotionManager::Update(" + finishAll + ")", "Gfx_Frame(3)"}},
+      {"skipping but not skippable", 5,
+       [this, motions] { motions(); ReadControl = 1; WaitSkippable = 0; answers["CMotionManager::Update"] = 0; },
+       200, 1, 5, {"SceneList_ShowLayer(24,1)", "CMotionManager::Update(200)", "Gfx_Frame(3)"}},
+      {"window fade without motions", 18, nullptr, kStart, 0, 0, {"MsgWin_Fade(2,0)", "MsgWin_Show(0,1,0)"}},
+      {"window fade finished", 18, motions, 200, 1, 0,
+       {"CMotionManager::Update(200)", "MsgWin_Fade(2,0)", "MsgWin_Show(0,1,0)", "Gfx_Frame(3)"}},
+      {"window fade running", 18, [this, motions] { motions(); answers["CMotionManager::Update"] = 0; }, 200,
+       1, 18, {"CMotionManager::Update(200)", "Gfx_Frame(3)"}},
+      {"followers without motions", 21, nullptr, kStart, 0, 0, {"CDisplayObject::UnlinkFollowers()"}},
+      {"followers forced", 21, [motions] { motions(); ReadControl = 1; }, 200, 1, 0,
+       {"SceneList_ShowLayer(24,1)", "CMotionManager::Update(" + finishAll + ")",
+        "CDisplayObject::UnlinkFollowers()", "Gfx_Frame(3)"}},
+      {"overlay panel running", 20, [this] { answers["OverlayPanel_Update"] = 0; }, 200, 1, 20,
+       {"OverlayPanel_Update(200)", "Gfx_Frame(3)"}},
+      {"overlay panel forced", 20, [] { ReadControl = 1; }, 200, 1, 0,
+       {"SceneList_ShowLayer(24,1)", "OverlayPanel_Update(" + finishAll + ")", "Gfx_Frame(3)"}},
+      {"window layers busy", 22, [this] { answers["MsgWin_LayersIdle"] = 0; }, 200, 1, 22,
+       {"MsgWin_LayersIdle()", "Gfx_Frame(3)"}},
+      {"window layers idle", 22, nullptr, 200, 1, 0, {"MsgWin_LayersIdle()", "Gfx_Frame(3)"}},
+  };
+  RunCases(cases);
+}
+
+TEST_F(DispatchTest, TransitionsPresentWithoutDrawingTheScene) {
+  const std::vector<CASE> cases = {
+      {"running", 10, [this] { answers["Transition_Advance"] = 0; }, 250, 1, 10,
+       {"Transition_Advance(" + std::to_string(kStart) + ",250)"}},
+      {"its time has passed", 10, nullptr, 250, 1, 0,
+       {"Transition_Advance(" + std::to_string(kStart) + ",250)", "Transition_End()"}},
+      {"forced", 10, [] { ReadControl = 1; }, 250, 1, 0, {"SceneList_ShowLayer(24,1)", "Transition_End()"}},
+      {"tiles running", 19, [this] { answers["Transition_AdvanceTiles"] = 0; }, 250, 1, 19,
+       {"Transition_AdvanceTiles(250)"}},
+      {"tiles finished", 19, nullptr, 250, 1, 0, {"Transition_AdvanceTiles(250)", "Gfx_Redraw()"}},
+  };
+  RunCases(cases);
+}
+
+TEST_F(DispatchTest, OneShotAndInputStates) {
+  const std::vector<CASE> cases = {
+      {"running", 0, nullptr, kStart, 0, 0, {}},
+      {"quit", 6, nullptr, kStart, -1, 6, {}},
+      {"halt", 7, nullptr, kStart, 0, 7, {}},
+      {"draw once", 8, nullptr, kStart, 1, 0, {"Gfx_Frame(3)"}},
+      {"draw once (100)", 100, nullptr, kStart, 1, 0, {"Gfx_Frame(3)"}},
+      {"present once", 9, nullptr, kStart, 1, 0, {}},
+      {"choice", 11, nullptr, kStart, 1, 11, {"Gfx_Frame(3)"}},
+      {"buttons", 15, nullptr, kStart, 1, 15, {"Gfx_Frame(3)"}},
+      {"buttons (16)", 16, nullptr, kStart, 1, 16, {"Gfx_Frame(3)"}},
+      {"movie playing", 13, [this] { answers["Movie_IsFullScreenDone"] = 0; }, kStart, 0, 13,
+       {"Movie_IsFullScreenDone()"}},
+      {"movie done", 13, nullptr, kStart, 0, 0, {"Movie_IsFullScreenDone()", "Movie_StopFullScreen()"}},
+      {"unknown state", 14, nullptr, kStart, 0, 14, {}},
+      {"refused load", 1001, [] { ReadControl = 1; }, kStart, -2, 1001, {}},  // nothing else runs
+  };
+  RunCases(cases);
+}
+
+TEST_F(DispatchTest, ButtonPress) {
+  auto group = [](int mode) {
+    return [mode] {
+      ButtonGroups[4] = new CButton(4, 0, "g");
+      ButtonGroups[4]->Show(mode);
+      InterpreterState.frameSelector = 4;
+    };
+  };
+  const std::vector<CASE> cases = {
+      {"no group: waits", 17, [] { InterpreterState.frameSelector = 4; }, kStart, 1, 17, {"Gfx_Frame(3)"}},
+      {"a selector outside the slots", 17, [] { InterpreterState.frameSelector = 64; }, kStart, 1, 17,
+       {"Gfx_Frame(3)"}},
+      {"press still animating", 17, [this, group] { group(0)(); answers["CButton::IsPressDone"] = 0; },
+       kStart, 1, 17, {"CButton::IsPressDone()", "Gfx_Frame(3)"}},
+      {"close mode 0 deletes the group", 17, group(0), kStart, 0, 0,
+       {"CButton::IsPressDone()", "CButton::~CButton(4)"}},
+      {"close mode 2 hides it", 17, group(2), kStart, 0, 0, {"CButton::IsPressDone()", "CButton::Hide()"}},
+      {"close mode 3 begins closing", 17, group(3), kStart, 0, 0,
+       {"CButton::IsPressDone()", "CButton::BeginClose()"}},
+      {"close mode 1 leaves it", 17, group(1), kStart, 0, 0, {"CButton::IsPressDone()"}},
+  };
+  RunCases(cases);
+  // Mode 0 emptied the slot.
+  TearDown();
+  SetUp();
+  group(0)();
+  InterpreterState.waitState = 17;
+  FrameLoop_Dispatch(kStart, 0);
+  EXPECT_EQ(ButtonGroups[4], nullptr);
+}
+
+TEST_F(DispatchTest, BacklogView) {
+  // A backlog scroll bar at value v with a maximum of 10; steps 1 and 5.
+  auto bar = [this](int32_t v) {
+    return [this, v] {
+      answers["CScrollBar::Maximum"] = 10;
+      BacklogView.scrollBar = new CScrollBar(0, 1);
+      BacklogView.scrollBar->SetValue(v);
+    };
+  };
+  const std::vector<CASE> cases = {
+      {"no scroll bar", 101, nullptr, kStart, 1, 0, {"Gfx_Frame(3)"}},
+      {"a line newer", 101, bar(3), kStart, 1, 0,
+       {"CScrollBar::GetSteps()", "CScrollBar::Maximum()", "CScrollBar::SetValue(2)",
+        "Backlog_LayoutView(2,0)", "Gfx_Frame(3)"}},
+      {"newer at the newest end closes the view", 101, bar(0), kStart, 0, 101,
+       {"CScrollBar::GetSteps()", "Backlog_CloseView()"}},
+      {"a page newer stops at the newest end", 103, bar(3), kStart, 1, 0,
+       {"CScrollBar::GetSteps()", "CScrollBar::Maximum()", "CScrollBar::SetValue(0)",
+        "Backlog_LayoutView(0,0)", "Gfx_Frame(3)"}},
+      {"a line older", 102, bar(3), kStart, 1, 0,
+       {"CScrollBar::GetSteps()", "CScrollBar::Maximum()", "CScrollBar::SetValue(4)",
+        "Backlog_LayoutView(4,0)", "Gfx_Frame(3)"}},
+      {"a page older", 104, bar(3), kStart, 1, 0,
+       {"CScrollBar::GetSteps()", "CScrollBar::Maximum()", "CScrollBar::SetValue(8)",
+        "Backlog_LayoutView(8,0)", "Gfx_Frame(3)"}},
+      {"older at the oldest end tries again next pass", 104, bar(10), kStart, 0, 104,
+       {"CScrollBar::GetSteps()", "CScrollBar::Maximum()", "CScrollBar::SetValue(15)"}},
+      {"the oldest end", 105, bar(3), kStart, 1, 0,
+       {"CScrollBar::GetSteps()", "CScrollBar::Maximum()", "CScrollBar::Maximum()",
+        "CScrollBar::SetValue(10)", "Backlog_LayoutView(10,0)", "Gfx_Frame(3)"}},
+      {"the newest end", 106, bar(3), kStart, 1, 0,
+       {"CScrollBar::GetSteps()", "CScrollBar::Maximum()", "CScrollBar::SetValue(0)",
+        "Backlog_LayoutView(0,0)", "Gfx_Frame(3)"}},
+      {"close", 107, nullptr, kStart, 0, 107, {"Backlog_CloseView()"}},
+      {"close (108)", 108, nullptr, kStart, 0, 108, {"Backlog_CloseView()"}},
+  };
+  RunCases(cases);
+}
+
+TEST_F(DispatchTest, IndicatorsFollowSkipAndAutoModes) {
+  InterpreterState.waitState = 7;
+  ReadControl = 0x04;
+  FrameLoop_Dispatch(kStart, 0);
+  FrameLoop_Dispatch(kStart, 0);  // shown once, not again
+  ReadControl = kReadAuto;
+  FrameLoop_Dispatch(kStart, 0);
+  ReadControl = 0;
+  FrameLoop_Dispatch(kStart, 0);
+  const std::vector<std::string> want = {"SceneList_ShowLayer(24,1)", "SceneList_ShowLayer(24,0)",
+                                         "SceneList_ShowLayer(25,1)", "SceneList_ShowLayer(25,0)"};
+  EXPECT_EQ(log, want);
+}
+
+TEST_F(DispatchTest, LayerEffectIsSteppedAndEnded) {
+  InterpreterState.waitState = 7;
+  InterpreterState.contextFlags = kContextLayerEffect | 0x10;
+  FrameLoop_Dispatch(kStart, 0);
+  EXPECT_EQ(InterpreterState.contextFlags, 0x10);  // no sway manager: the bit goes
+  EXPECT_TRUE(log.empty());
+
+  std::vector<SEAMCALL> starts;
+  Seam_SetHook([&](const SEAMCALL& c, int64_t* answer) {
+    if (std::string(c.name) == "CMotionManager::Update") *answer = starts.empty() ? 0 : 1;
+    if (std::string(c.name) == "LayerEffect_Start") starts.push_back(c);
+  });
+  LayerEffectMotions = new CMotionManager;
+  InterpreterState.contextFlags = kContextLayerEffect;
+  FrameLoop_Dispatch(kStart, 0);
+  EXPECT_TRUE(starts.empty());
+  Seam_SetHook([&](const SEAMCALL& c, int64_t*) {
+    if (std::string(c.name) == "LayerEffect_Start") starts.push_back(c);
+  });
+  FrameLoop_Dispatch(kStart, 0);  // finished: the effect is ended with zero arguments
+  ASSERT_EQ(starts.size(), 1u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(starts[0].args[i], 0);
+  EXPECT_EQ(starts[0].args[5], Seam_Ptr(&InterpreterState.waitState));
+  EXPECT_EQ(starts[0].args[6], Seam_Ptr(&InterpreterState.contextFlags));
+}
+
+TEST_F(DispatchTest, TouchAndMiniGameStepEveryDispatch) {
+  int steps = 0;
+  Seam_SetHook([&](const SEAMCALL& c, int64_t*) {
+    const std::string name = c.name;
+    steps += name == "Touch_Frame" || name == "MiniGame_Update";
+  });
+  for (int32_t state : {0, 1, 7, 13, 1001}) {
+    InterpreterState.waitState = state;
+    FrameLoop_Dispatch(kStart, 0);
+  }
+  EXPECT_EQ(steps, 2 * 4);  // not for a refused load
+}
