@@ -7,3 +7,8 @@
 void D3DTransition_ReleaseForReset();
 // Makes them again and recaptures a running transition. False when a texture cannot be made.
 bool D3DTransition_RestoreAfterReset();
+// Makes the capture tiles and the other transition resources (graphics start-up). False when
+// a texture cannot be made.
+bool D3DTransition_InitResources();
+// Frees them (graphics shutdown).
+void D3DTransition_FreeResources();

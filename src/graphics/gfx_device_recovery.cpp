@@ -6,6 +6,7 @@
 #include "graphics/d3d_transition.h"
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_drawmode.h"
+#include "graphics/graphic_cache.h"
 #include "sound/movie_device.h"
 #include "text/glyph_atlas.h"
 
@@ -37,7 +38,7 @@ int32_t D3DRender_CheckDevice(bool force) {
   Step("D3DTransition_ReleaseForReset");
   D3DTransition_ReleaseForReset();
   Step("GraphicCache_ReleaseTextures");
-  // TODO(gcache): GraphicCache_ReleaseTextures();
+  GraphicCache_ReleaseTextures();
   Step("GlyphAtlas_ReleaseTextures");
   GlyphAtlas_ReleaseTextures();
   Step("GfxDevice_ReleaseForReset");
@@ -47,7 +48,7 @@ int32_t D3DRender_CheckDevice(bool force) {
   if (!GfxDevice_Restore()) return 0;
 
   Step("GraphicCache_RecreateTextures");
-  // TODO(gcache): if (!GraphicCache_RecreateTextures()) return 0;
+  if (!GraphicCache_RecreateTextures()) return 0;
   Step("GlyphAtlas_RecreateTextures");
   if (!GlyphAtlas_RecreateTextures()) return 0;
   Step("D3DTransition_RestoreAfterReset");

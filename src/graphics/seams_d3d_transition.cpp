@@ -3,3 +3,5 @@
 
 void D3DTransition_ReleaseForReset() {}
 bool D3DTransition_RestoreAfterReset() { return true; }
+bool D3DTransition_InitResources() { return true; }
+void D3DTransition_FreeResources() {}

@@ -3,3 +3,4 @@
 
 void GlyphAtlas_ReleaseTextures() {}
 bool GlyphAtlas_RecreateTextures() { return true; }
+void GlyphAtlas_Shutdown() {}

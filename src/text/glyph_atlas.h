@@ -7,3 +7,5 @@ void GlyphAtlas_ReleaseTextures();
 // Makes every page texture again (pages in use are marked for re-upload). False when one
 // cannot be made.
 bool GlyphAtlas_RecreateTextures();
+// Frees every glyph sprite and the atlas pages (graphics shutdown).
+void GlyphAtlas_Shutdown();
