@@ -1,31 +1,19 @@
-// Stand-ins for the graphics the frame loop and the interpreter call, until the scene list,
-// motions, transitions, the sway effect and the overlay panel exist: nothing is drawn, every
-// motion and transition is finished at once. Each reports itself (core/seam_trace.h).
+// Stand-ins for the graphics the frame loop and the interpreter call, until motions,
+// transitions, the sway effect and the overlay panel exist: every motion and transition is
+// finished at once. Each reports itself (core/seam_trace.h).
 #include "core/seam_trace.h"
-#include "graphics/display_object.h"
 #include "graphics/layer_effect.h"
 #include "graphics/motion.h"
 #include "graphics/overlay_panel.h"
-#include "graphics/scene.h"
 #include "graphics/transition.h"
 
 CMotionManager* ScriptMotions = nullptr;
 CMotionManager* LayerEffectMotions = nullptr;
 
-void Gfx_Frame(int32_t steps) { Seam_Call("Gfx_Frame", {steps}); }
-void Gfx_Redraw() { Seam_Call("Gfx_Redraw"); }
-void Renderer_Present() { Seam_Call("Renderer_Present"); }
-void SceneList_ShowLayer(int32_t layer, int32_t on) { Seam_Call("SceneList_ShowLayer", {layer, on}); }
-void SceneList_DeleteFromLayer(int32_t layer) { Seam_Call("SceneList_DeleteFromLayer", {layer}); }
-
 CMotionManager::CMotionManager() = default;
 CMotionManager::~CMotionManager() { Seam_Call("CMotionManager::~CMotionManager", {Seam_Ptr(this)}); }
 bool CMotionManager::Update(uint32_t now) {
   return Seam_Call("CMotionManager::Update", {Seam_Ptr(this), now}, 1) != 0;
-}
-
-void CDisplayObject::UnlinkFollowers(CDisplayObject* object) {
-  Seam_Call("CDisplayObject::UnlinkFollowers", {Seam_Ptr(object)});
 }
 
 void LayerEffect_Start(int32_t code, int32_t preset, int32_t amplitude, int32_t duration,
