@@ -145,7 +145,9 @@ TEST_F(GraphicCacheTiles, EveryTiledEntryIsRebuiltAfterADeviceReset) {
   ASSERT_NE(target, nullptr);
   GpuTexturePtr* arrays[2] = {plain->textures, reloadable->textures};
 
+  GraphicCache_BindRenderTarget(target, true, false);  // a target still bound is let go first
   ASSERT_EQ(D3DRender_CheckDevice(true), 1);  // the whole recovery, cache included
+  EXPECT_EQ(GraphicCache_BoundRenderTarget(), nullptr);
 
   for (GRAPHICCACHEENTRY* e : {plain, reloadable}) {
     ASSERT_NE(e->textures[0], nullptr);
