@@ -20,6 +20,7 @@ class SceneTest : public GraphicsFolder {
   void SetUp() override;
   void TearDown() override;
 
+ public:
   // One frame pass as the frame loop runs it (draw, sweep, snapshot).
   static void Frame() { Gfx_Frame(1); }
 
