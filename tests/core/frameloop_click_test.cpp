@@ -75,7 +75,9 @@ TEST(FrameLoopClick, WhatAClickDoesToEachWait) {
     h.ClearCalls();
     PlatWindow_Send(PLAT_WM_LBUTTONUP, 0, 0);
     EXPECT_EQ(h.WaitState(), c.after);
-    if (c.call) EXPECT_EQ(h.Count(c.call), 1);
+    if (c.call) {
+      EXPECT_EQ(h.Count(c.call), 1);
+    }
     // Choices, movies and the halt do not even stop skipping.
     const bool stops = c.state != kWaitChoice && c.state != kWaitMovie;
     EXPECT_EQ(h.Count("ReadCtl_Skip"), stops ? 1 : 0);

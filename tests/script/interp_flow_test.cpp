@@ -254,7 +254,9 @@ TEST_F(InterpTest, ReturnTimes) {
     EXPECT_FALSE(Run());
     EXPECT_EQ(CallStack_Count(), c.frames);
     EXPECT_EQ(VarBanks_Value(1, 0), c.n <= 0 ? 1 : (c.atBottom ? 3 : 2));
-    if (c.atBottom) EXPECT_EQ(InterpreterState.level, 1);
+    if (c.atBottom) {
+      EXPECT_EQ(InterpreterState.level, 1);
+    }
     EXPECT_EQ(Count("HitArea_ClearAllHover"), 0);  // this return never clears hover
   }
 }
