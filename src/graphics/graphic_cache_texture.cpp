@@ -284,9 +284,11 @@ void GraphicCache_ReleaseTextures() {
   CPlatLock lock(GraphicCache_Lock());
   GraphicCacheState& s = GraphicCache_State();
   if (!s.ready) return;
+  // A bound target goes back to the back buffer first, so the device holds none of our surfaces.
+  if (s.bound) Unbind(s, s.bound, false);
   for (GRAPHICCACHEENTRY& e : s.entries)
     if (e.inUse && (e.flags & GCF_TILES)) GraphicCache_DropDeviceObjects(&e);
-  s.bound = nullptr;  // the saved targets went with the surfaces; the reset restores the back buffer
+  s.bound = nullptr;
 }
 
 bool GraphicCache_RecreateTextures() {

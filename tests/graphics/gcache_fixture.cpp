@@ -4,6 +4,8 @@
 
 #include "core/base_folder.h"
 #include "graphics/graphic_cache.h"
+#include "gfxdev_fixture.h"
+#include "graphics/gfx_lifecycle.h"
 #include "graphics/graphic_def.h"
 #include "platform/platform.h"
 #include "storage/archive.h"
@@ -52,6 +54,32 @@ void GraphicsFolder::Write(const std::string& rel, const std::vector<uint8_t>& c
 }
 
 void GraphicsFolder::Remove(const std::string& rel) { std::filesystem::remove(root_ / rel); }
+
+// Declared in graphics/scene_list.h, which cannot share a file with the device fixture's
+// headers: both define DrawMode_Class.
+void SceneList_DestroyAll();
+
+void GraphicsDeviceFolder::SetUp() {
+  GraphicsFolder::SetUp();
+  PlatHeadless_ResetWindow();
+  TBindSettings();
+  PLATWINDOWDESC d;
+  d.titleSjis = "gcache";
+  d.wndProc = TDefProc;
+  ASSERT_TRUE(PlatWindow_Create(d));
+  ASSERT_EQ(GfxDevice_Init(false), GFXINIT_OK);
+  ASSERT_TRUE(GraphicCache_Init());
+  GfxReady = true;
+}
+
+void GraphicsDeviceFolder::TearDown() {
+  SceneList_DestroyAll();
+  GfxReady = false;
+  GraphicCache_Shutdown();
+  GfxDevice_Shutdown();
+  PlatHeadless_ResetWindow();
+  GraphicsFolder::TearDown();
+}
 
 namespace {
 

@@ -24,6 +24,14 @@ class GraphicsFolder : public ::testing::Test {
   std::filesystem::path root_;
 };
 
+// The same folder with a headless window and graphics device, the cache started and the
+// graphics marked ready (display objects answer); objects left in the scene are destroyed.
+class GraphicsDeviceFolder : public GraphicsFolder {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // Image files of test pixels (bytes B, G, R, A; rows top-down).
 std::vector<uint8_t> TestImage_Bmp32(int32_t width, int32_t height, const std::vector<uint32_t>& pixels);
 std::vector<uint8_t> TestImage_Tga32(int32_t width, int32_t height, const std::vector<uint32_t>& pixels);
