@@ -429,6 +429,7 @@ int32_t GfxDevice_CreateFullscreen() {
 int32_t GfxDevice_Init(bool fullScreen) {
   GFXDEVICE& g = GfxDevice;
   if (g.device || g.factory) ReleaseAll();
+  g = GFXDEVICE{};  // nothing of an earlier device carries over
   g_initFullScreen = fullScreen;
   g.factory = CreateFactory();
   if (!g.factory) return GFXINIT_FAILED;

@@ -46,7 +46,7 @@ constexpr const char* kShaderTexts[GFX_SHADER_COUNT] = {
     "mul r0, r0, r1.a\n"
     "mov r0.a, c0\n"
     "sub r0.rgb, c0, r0\n",
-    // Grey. The green weight is 0.584, not 0.587: games were made to look right with it.
+    // Grey. The green weight is 0.584, not the usual 0.587; keep it: pictures were made with it.
     "ps_1_1\n"
     "def c0, 0.299f, 0.584f, 0.114f, 1.00f\n"
     "tex t0\n"
