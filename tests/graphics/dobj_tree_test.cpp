@@ -261,6 +261,9 @@ TEST_F(DobjTree, SnapshotCopiesTheWholeTree) {
   EXPECT_EQ(root->snap.x, 12.0f);
   EXPECT_EQ(child->snap.x, 12.0f);
   EXPECT_EQ(root->snap.stateFlags, 0u) << "no longer new once shown";
+  EXPECT_EQ(std::memcmp(child->snap.basePos, child->cur.basePos, 8 * sizeof(float)), 0);
+  EXPECT_EQ(std::memcmp(child->snap.shownColours, child->cur.shownColours, 4 * sizeof(uint32_t)), 0);
+  EXPECT_EQ(child->snap.shownColours[0], 0xFFFFFFFFu);
   CDisplayObject::Destroy(root, true);
 }
 
