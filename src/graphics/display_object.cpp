@@ -3,6 +3,7 @@
 #include "graphics/display_object.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -431,7 +432,17 @@ void CDisplayObject::MarkRootChanged(CDisplayObject* object) {
 void CDisplayObject::SnapshotState(CDisplayObject* object) {
   if (!GfxReady || !object) return;
   for (uint32_t i = 0; i < object->childCount; ++i) SnapshotState(object->children[i]);
-  object->snap = object->cur;
+  DRAWSTATE& snap = object->snap;
+  const DRAWSTATE& cur = object->cur;
+  std::memcpy(&snap, &cur, offsetof(DRAWSTATE, quadPos));
+  // A frame copies every listed state: the unused part of the quad areas is left alone.
+  const size_t n = static_cast<size_t>(std::clamp(object->quadCount, 0, kDobjMaxQuads));
+  std::memcpy(snap.quadPos, cur.quadPos, n * 8 * sizeof(float));
+  std::memcpy(snap.quadTex, cur.quadTex, n * 8 * sizeof(float));
+  std::memcpy(snap.baseColours, cur.baseColours, n * 4 * sizeof(uint32_t));
+  std::memcpy(snap.basePos, cur.basePos, n * 8 * sizeof(float));
+  std::memcpy(snap.shownColours, cur.shownColours, n * 4 * sizeof(uint32_t));
+  std::memcpy(snap.tilePresent, cur.tilePresent, n * sizeof(uint32_t));
 }
 
 bool CDisplayObject::IsSavedLayer(int32_t layer) {

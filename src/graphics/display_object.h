@@ -133,17 +133,18 @@ struct DRAWSTATE {
   int32_t clipLeft, clipTop, clipRight, clipBottom;
   int32_t relClipLeft, relClipTop, relClipRight, relClipBottom;
   float uvOffsetU, uvOffsetV;            // texture offset of vertex-list objects
+  uint8_t rasterOn;                      // per-row wave effect
+  float rasterPhase;
+  float rasterAmp, relRasterAmp;
+  float rasterStep, relRasterStep;
+  int32_t rasterSpeed, relRasterSpeed;
+  // The per-quad areas come last: only the entries below the quad count are in use.
   float quadPos[kDobjMaxQuads * 8];      // corners as set, in object space
   float quadTex[kDobjMaxQuads * 8];      // image and polygon objects: texture coordinates
   uint32_t baseColours[kDobjMaxQuads * 4];  // coloured quads: the colours as given (ARGB)
   float basePos[kDobjMaxQuads * 8];      // the renderer's transformed copy of quadPos
   uint32_t shownColours[kDobjMaxQuads * 4];  // coloured quads: colours with the alpha applied
   uint32_t tilePresent[kDobjMaxQuads];   // image objects: the tile's texture is drawn
-  uint8_t rasterOn;                      // per-row wave effect
-  float rasterPhase;
-  float rasterAmp, relRasterAmp;
-  float rasterStep, relRasterStep;
-  int32_t rasterSpeed, relRasterSpeed;
 };
 
 // The record a save keeps of one root object: values less their relative parts, so that
@@ -254,7 +255,8 @@ struct CDisplayObject {
   // Takes every object of the tree out of its follow chain; null: every listed tree.
   static void UnlinkFollowers(CDisplayObject* object);
   static void MarkRootChanged(CDisplayObject* object);
-  // Copies the current state over the snapshot state, children first.
+  // Copies the current state over the snapshot state, children first (of the per-quad areas
+  // the entries below the quad count: the count never falls, and nothing reads beyond it).
   static void SnapshotState(CDisplayObject* object);
   // Layers 1 to 39 except 23, 30 and 32.
   static bool IsSavedLayer(const CDisplayObject* object);

@@ -144,10 +144,7 @@ uint32_t SceneList_Insert(CDisplayObject* object, uint32_t id) {
     object->id = id;
     for (int32_t i = 0; i < SceneList.count; ++i) {
       CDisplayObject* holder = SceneList.slots[i];
-      if (holder->id == id && !(holder->cur.stateFlags & DSTATE_DELETED)) {
-        SceneList_DeleteObject(holder);
-        break;
-      }
+      if (holder->id == id && !(holder->cur.stateFlags & DSTATE_DELETED)) SceneList_DeleteObject(holder);
     }
   } else {
     uint32_t candidate;
