@@ -5,3 +5,10 @@
 
 void TextBoxes_FinishReveals() { Seam_Call("TextBoxes_FinishReveals"); }
 bool TextBoxes_AnyRevealing() { return Seam_Call("TextBoxes_AnyRevealing", {}, 0) != 0; }
+
+int32_t CTextBox::AddAlpha(CTextBox* box, int32_t delta) {
+  return static_cast<int32_t>(Seam_Call("CTextBox::AddAlpha", {Seam_Ptr(box), delta}, box ? 1 : 0));
+}
+int32_t CTextBox::GetAlpha(const CTextBox* box) {
+  return static_cast<int32_t>(Seam_Call("CTextBox::GetAlpha", {Seam_Ptr(box)}, 0));
+}

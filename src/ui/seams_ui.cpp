@@ -42,6 +42,9 @@ void CButton::Show(int32_t closeMode) {
 void CButton::Hide() { Seam_Call("CButton::Hide", {Seam_Ptr(this)}); }
 void CButton::BeginClose() { Seam_Call("CButton::BeginClose", {Seam_Ptr(this)}); }
 bool CButton::IsPressDone() { return Seam_Call("CButton::IsPressDone", {Seam_Ptr(this)}, 1) != 0; }
+void CButton::RemoveByObject(CDisplayObject* obj) {
+  Seam_Call("CButton::RemoveByObject", {Seam_Ptr(this), Seam_Ptr(obj)});
+}
 
 CScrollBar::CScrollBar(int32_t id, int32_t depth) : id_(id), depth_(depth) {}
 CScrollBar::~CScrollBar() { Seam_Call("CScrollBar::~CScrollBar", {Seam_Ptr(this), id_, depth_}); }
