@@ -8,6 +8,7 @@
 
 #include "gfxcmd_fixture.h"
 #include "graphics/motion.h"
+#include "graphics/motion_links.h"
 #include "script/command_table.h"
 #include "script/interpreter.h"
 #include "script/variables.h"
