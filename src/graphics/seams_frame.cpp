@@ -45,3 +45,12 @@ void Transition_End() { Seam_Call("Transition_End"); }
 int32_t OverlayPanel_Update(uint32_t now) {
   return static_cast<int32_t>(Seam_Call("OverlayPanel_Update", {now}, 1));
 }
+
+CDisplayObject* CDisplayObject::Create(const char* name, int32_t standCode, CDisplayObject* parent,
+                                       uint32_t attachFlags, bool start, const SAVEDOBJECT* saved) {
+  return reinterpret_cast<CDisplayObject*>(Seam_Call(
+      "CDisplayObject::Create", {Seam_Ptr(name), standCode, Seam_Ptr(parent), attachFlags, start, Seam_Ptr(saved)}, 0));
+}
+bool CDisplayObject::Destroy(CDisplayObject* object, bool force) {
+  return Seam_Call("CDisplayObject::Destroy", {Seam_Ptr(object), force}, 1) != 0;
+}

@@ -8,3 +8,6 @@
 void TempGraphics_Clear();
 // Releases every entry registered with the key (deleting its object where it owns one).
 void TempGraphics_Release(int32_t key);
+
+// The volume to play a voice file with (0-10000; 10000 when no entry matches) and its voice id.
+int32_t VoiceVolumes_Lookup(const char* fileName, int32_t* voiceId);

@@ -6,3 +6,5 @@ int32_t ConfigFlags = 0x30B00000;
 int32_t SystemFlags = 0x13;
 int32_t PauseOptions = 0x10000;
 int32_t ClickMarkFile = -1;
+int32_t AutoModeSettings = 0x14;
+int32_t VoiceVolume = 10000;

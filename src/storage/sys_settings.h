@@ -14,5 +14,9 @@ extern int32_t SystemFlags;
 extern int32_t PauseOptions;
 // File number of the click-wait mark; -1: no mark.
 extern int32_t ClickMarkFile;
+// Auto mode: bits 0-23 the auto speed; bit 25: deciding a choice or a group-0 button stops it.
+extern int32_t AutoModeSettings;
+// The voice volume, 0-10000.
+extern int32_t VoiceVolume;
 
 inline constexpr int32_t kConfigFullScreen = static_cast<int32_t>(0x80000000u);
