@@ -1,6 +1,7 @@
 // Stand-ins for the graphics the frame loop and the interpreter call, until the scene list,
 // motions, transitions, the sway effect and the overlay panel exist: nothing is drawn, every
 // motion and transition is finished at once. Each reports itself (core/seam_trace.h).
+#include "core/mouse_cursor.h"
 #include "core/seam_trace.h"
 #include "graphics/display_object.h"
 #include "graphics/layer_effect.h"
@@ -12,7 +13,14 @@
 CMotionManager* ScriptMotions = nullptr;
 CMotionManager* LayerEffectMotions = nullptr;
 
-void Gfx_Frame(int32_t steps) { Seam_Call("Gfx_Frame", {steps}); }
+// A drawn frame steps the mouse cursor and ends with its idle image, as the frame draw will.
+void Gfx_Frame(int32_t steps) {
+  Seam_Call("Gfx_Frame", {steps});
+  if (MouseCursor) {
+    MouseCursor->Update();
+    MouseCursor->Redraw();
+  }
+}
 void Gfx_Redraw() { Seam_Call("Gfx_Redraw"); }
 void Renderer_Present() { Seam_Call("Renderer_Present"); }
 void SceneList_ShowLayer(int32_t layer, int32_t on) { Seam_Call("SceneList_ShowLayer", {layer, on}); }
