@@ -96,7 +96,11 @@ int32_t Input_ProcessNavigationKey() {
   return IsArrow(key) ? ProcessArrow(key) : ProcessPageKey(key);
 }
 
-int32_t Input_OnEscape() { return InputInt_EnterSlot(kEventEscape) > 0 ? 1 : 0; }
+int32_t Input_OnEscape() {
+  // Only a handler that runs takes the key; otherwise the window asks whether to quit.
+  const uint32_t offset = InputEvents_Get(S().level, kEventEscape);
+  return offset != 0 && Input_EnterBinding(offset) > 0 ? 1 : 0;
+}
 
 int32_t Input_OnSpace() {
   if (InputInt_StopMovie()) return 0;
