@@ -125,13 +125,13 @@ void CMouseCursor::Release() {
 }
 
 void CMouseCursor::Tick(bool moved) {
-  // A held button never lets the cursor rest.
-  if (pressState_ != 0 || holdState_ != 0) return;
+  // A held button never lets the cursor rest; a move or a press still breaks the rest.
+  const bool counting = pressState_ == 0 && holdState_ == 0;
   if (autoHideFrames_ != 0) {
     if (moved) {
       idleHidden_ = false;
       restCount_ = 0;
-    } else if (!idleHidden_) {
+    } else if (counting && !idleHidden_) {
       ++restCount_;
       if (restCount_ >= autoHideFrames_) idleHidden_ = true;
     }
@@ -141,7 +141,7 @@ void CMouseCursor::Tick(bool moved) {
       ShowIdleImage(false);
       idleImageCount_ = 0;
       idleImageShown_ = false;
-    } else if (!idleImageShown_) {
+    } else if (counting && !idleImageShown_) {
       ++idleImageCount_;
       if (idleImageCount_ >= idleImageDelay_) {
         ShowIdleImage(true);
