@@ -17,6 +17,7 @@ struct DECISION {
 
 struct HITLIST {
   CHitArea* head = nullptr;
+  uint64_t removals = 0;  // areas unlinked so far: tells a walk that its next area may be gone
   bool dragging = false;
   DECISION* queueHead = nullptr;
   DECISION* queueTail = nullptr;
@@ -50,11 +51,6 @@ int32_t OwnerDecide(const CHitArea* a, int32_t item) {
   return ops.decide ? ops.decide(a->owner, item) : -1;
 }
 
-int32_t OwnerId(const CHitArea* a) {
-  const HITAREAOWNEROPS& ops = Ops(a->ownerKind);
-  return ops.id ? ops.id(a->owner) : 0;
-}
-
 int32_t OwnerIndex(const CHitArea* a) {
   const HITAREAOWNEROPS& ops = Ops(a->ownerKind);
   return ops.index ? ops.index(a->owner) : -1;
@@ -84,6 +80,7 @@ void PutRect(int32_t* r, const IRECT& v) {
 }
 
 void Unlink(CHitArea* a) {
+  ++List.removals;
   if (a->prev)
     a->prev->next = a->next;
   else
@@ -114,6 +111,26 @@ void DropDecisionsOf(void* owner) {
 
 void MarkAll() {
   for (CHitArea* a = List.head; a; a = a->next) a->visitMark = 1;
+}
+
+// Visits every area present when the walk began, once each, in list order, until fn answers
+// true. The owners' functions called on the way may add and remove areas (a panel closing its
+// sub-panel, a click rectangle swapping its areas): after a removal the walk resumes from the
+// head, skipping the areas already visited; areas added meanwhile are not visited.
+template <typename Fn>
+void Walk(Fn fn) {
+  MarkAll();
+  CHitArea* a = List.head;
+  while (a) {
+    if (!a->visitMark) {
+      a = a->next;
+      continue;
+    }
+    a->visitMark = 0;
+    const uint64_t removals = List.removals;
+    if (fn(a)) return;
+    a = List.removals == removals ? a->next : List.head;
+  }
 }
 
 }  // namespace
@@ -315,13 +332,17 @@ void HitArea_RemoveOwner(void* owner, int32_t priority) {
 }
 
 void HitArea_ClearAllHover() {
-  for (CHitArea* a = List.head; a; a = a->next)
+  Walk([](CHitArea* a) {
     if (a->HasHover()) a->SetHover(false);
+    return false;
+  });
 }
 
 void HitArea_ClearWidgetHover() {
-  for (CHitArea* a = List.head; a; a = a->next)
+  Walk([](CHitArea* a) {
     if (Live(a) && a->ownerKind < kHitFirstEdgeKind && a->HasHover()) a->ClearHover();
+    return false;
+  });
 }
 
 CHitArea* HitArea_FindAt(int32_t x, int32_t y, int32_t level) {
@@ -331,30 +352,34 @@ CHitArea* HitArea_FindAt(int32_t x, int32_t y, int32_t level) {
 }
 
 void HitArea_BeginDrag(CHitArea* area, int32_t x, int32_t y) {
-  for (CHitArea* a = List.head; a; a = a->next) {
+  Walk([&](CHitArea* a) {
+    // The state is set first: a removal during the owner's call must not leave it unset.
     if (a == area) {
+      a->dragState = 1;
       if (a->ownerKind == kHitOwnerScrollBar) {
         const HITAREAOWNEROPS& ops = Ops(a->ownerKind);
         if (ops.beginDrag) ops.beginDrag(a->owner, x, y);
       }
       a->SetHover(true);
-      a->dragState = 1;
     } else {
-      a->SetHover(false);
       a->dragState = 2;
+      a->SetHover(false);
     }
-  }
+    return false;
+  });
   List.dragging = true;
 }
 
 void HitArea_EndDrag() {
-  for (CHitArea* a = List.head; a; a = a->next) {
-    if (a->dragState == 1 && a->ownerKind == kHitOwnerScrollBar) {
+  Walk([](CHitArea* a) {
+    const bool dragged = a->dragState == 1;
+    a->dragState = 0;
+    if (dragged && a->ownerKind == kHitOwnerScrollBar) {
       const HITAREAOWNEROPS& ops = Ops(a->ownerKind);
       if (ops.endDrag) ops.endDrag(a->owner);
     }
-    a->dragState = 0;
-  }
+    return false;
+  });
   List.dragging = false;
 }
 
@@ -386,142 +411,131 @@ int32_t HitArea_PopDecision(int32_t* value) {
 
 int32_t HitArea_DecideClick(int32_t values[4]) {
   values[0] = values[1] = values[2] = values[3] = 0;
-  for (CHitArea* a = List.head; a; a = a->next) {
-    if (!Live(a) || !a->HasHover()) continue;
-    switch (a->ownerKind) {
+  CHitArea* hovered = nullptr;
+  for (CHitArea* a = List.head; a && !hovered; a = a->next)
+    if (Live(a) && a->HasHover()) hovered = a;
+  if (hovered) {
+    // The widget's answers may change the list: nothing of the area is read after them.
+    const int32_t kind = hovered->ownerKind;
+    void* owner = hovered->owner;
+    const HITAREAOWNEROPS& ops = Ops(kind);
+    switch (kind) {
       case kHitOwnerChoiceList:
-        values[1] = OwnerIndex(a);
-        values[2] = OwnerDecide(a, -2);
-        return kHitDecideChoice;
-      case kHitOwnerButtonGroup: {
-        const HITAREAOWNEROPS& ops = Ops(a->ownerKind);
-        values[0] = OwnerId(a);
-        values[1] = OwnerIndex(a);
-        values[2] = OwnerDecide(a, -2);
-        values[3] = ops.modeTarget ? ops.modeTarget(a->owner, values[1]) : 0;
-        return kHitDecideButton;
-      }
       case kHitOwnerTextList:
-        values[1] = OwnerIndex(a);
-        values[2] = OwnerDecide(a, -2);
-        return kHitDecideTextList;
+        values[1] = ops.index ? ops.index(owner) : -1;
+        values[2] = ops.decide ? ops.decide(owner, -2) : -1;
+        return kind == kHitOwnerChoiceList ? kHitDecideChoice : kHitDecideTextList;
+      case kHitOwnerButtonGroup:
       case kHitOwnerScrollBar:
-        values[0] = OwnerId(a);
-        values[1] = OwnerIndex(a);
-        values[2] = OwnerDecide(a, -2);
-        return kHitDecideScrollBar;
-      case kHitOwnerMenuPanel: {
-        const HITAREAOWNEROPS& ops = Ops(a->ownerKind);
-        values[0] = OwnerId(a);
-        values[1] = OwnerIndex(a);
-        values[2] = OwnerDecide(a, -2);
+      case kHitOwnerMenuPanel:
+        values[0] = ops.id ? ops.id(owner) : 0;
+        values[1] = ops.index ? ops.index(owner) : -1;
+        values[2] = ops.decide ? ops.decide(owner, -2) : -1;
+        if (kind == kHitOwnerButtonGroup) {
+          values[3] = ops.modeTarget ? ops.modeTarget(owner, values[1]) : 0;
+          return kHitDecideButton;
+        }
+        if (kind == kHitOwnerScrollBar) return kHitDecideScrollBar;
         if (values[2] < 0) return kHitDecidePanelTook;
-        if (ops.dismissRoot) ops.dismissRoot(a->owner);
+        if (ops.dismissRoot) ops.dismissRoot(owner);
         return kHitDecidePanelItem;
-      }
       case kHitOwnerPlain: return kHitDecidePlain;
       case kHitOwnerTouch: return kHitDecideTouch;
       case kHitOwnerMiniGame: return kHitDecideMiniGame;
-      default: break;
+      default: break;  // a hovered area of another kind decides nothing
     }
+    return kHitDecideNone;
   }
-  // A click beside every panel: each panel may close or retract, which changes the list, so
-  // the walk restarts after each panel that took it and skips the panels already asked.
+  // A click beside every panel: each panel may close or retract, changing the list.
   int32_t result = kHitDecideNone;
-  MarkAll();
-  CHitArea* a = List.head;
-  while (a) {
-    if (a->visitMark && a->ownerKind == kHitOwnerMenuPanel) {
-      a->visitMark = 0;
-      if (OwnerDecide(a, -1) == -2) {
-        result = kHitDecidePanelTook;
-        a = List.head;
-        continue;
-      }
-    }
-    a = a->next;
-  }
+  Walk([&](CHitArea* a) {
+    if (a->ownerKind == kHitOwnerMenuPanel && OwnerDecide(a, -1) == -2) result = kHitDecidePanelTook;
+    return false;
+  });
   return result;
 }
 
 int32_t HitArea_DecideDragStart(int32_t x, int32_t y, int32_t level, int32_t values[4]) {
   values[0] = values[1] = values[2] = values[3] = 0;
-  for (CHitArea* a = List.head; a; a = a->next) {
-    if (!Live(a) || !a->HasHover()) continue;
+  int32_t code = kHitDecideNone;
+  Walk([&](CHitArea* a) {
+    if (!Live(a) || !a->HasHover()) return false;
     switch (a->ownerKind) {
       case kHitOwnerScrollBar: {
-        if (a->HitTest(x, y, level) != kScrollTrackItem) break;
-        const HITAREAOWNEROPS& ops = Ops(a->ownerKind);
-        if (!ops.jumpTo || !ops.jumpTo(a->owner, x, y)) break;
-        values[0] = OwnerId(a);
-        values[1] = OwnerIndex(a);
-        return kHitDecideScrollDrag;
+        if (a->HitTest(x, y, level) != kScrollTrackItem) return false;
+        void* owner = a->owner;
+        const HITAREAOWNEROPS& ops = Ops(kHitOwnerScrollBar);
+        if (!ops.jumpTo || !ops.jumpTo(owner, x, y)) return false;
+        values[0] = ops.id ? ops.id(owner) : 0;
+        values[1] = ops.index ? ops.index(owner) : -1;
+        code = kHitDecideScrollDrag;
+        return true;
       }
-      case kHitOwnerTouch: return kHitDecideTouchDrag;
-      case kHitOwnerMiniGame: return kHitDecideMiniGameDrag;
-      default: break;
+      case kHitOwnerTouch: code = kHitDecideTouchDrag; return true;
+      case kHitOwnerMiniGame: code = kHitDecideMiniGameDrag; return true;
+      default: return false;
     }
-  }
-  return kHitDecideNone;
+  });
+  return code;
 }
 
 bool HitArea_OnMouseMove(int32_t x, int32_t y, int32_t level) {
   bool queued = false;
   if (List.dragging) {
-    for (CHitArea* a = List.head; a; a = a->next) {
-      if (a->dragState != 1) continue;
+    Walk([&](CHitArea* a) {
+      if (a->dragState != 1) return false;
+      void* owner = a->owner;
       switch (a->ownerKind) {
         case kHitOwnerScrollBar: {
-          const HITAREAOWNEROPS& ops = Ops(a->ownerKind);
-          if (ops.drag && ops.drag(a->owner, x, y))
-            queued |= HitArea_QueueDecision(a->owner, kHitDecideScrollDrag, OwnerId(a));
+          const HITAREAOWNEROPS& ops = Ops(kHitOwnerScrollBar);
+          if (ops.drag && ops.drag(owner, x, y))
+            queued |= HitArea_QueueDecision(owner, kHitDecideScrollDrag, ops.id ? ops.id(owner) : 0);
           break;
         }
         case kHitOwnerTouch:
-          queued |= HitArea_QueueDecision(a->owner, kHitDecideTouchDrag, a->HitTest(x, y, 0));
+          queued |= HitArea_QueueDecision(owner, kHitDecideTouchDrag, a->HitTest(x, y, 0));
           break;
         case kHitOwnerMiniGame:
-          queued |= HitArea_QueueDecision(a->owner, kHitDecideMiniGameDrag, a->HitTest(x, y, 0));
+          queued |= HitArea_QueueDecision(owner, kHitDecideMiniGameDrag, a->HitTest(x, y, 0));
           break;
         default:
           break;
       }
-    }
+      return false;
+    });
     return queued;
   }
 
   // Hover: the first widget area under the pointer takes it; the ones before it lose theirs.
-  for (CHitArea* a = List.head; a; a = a->next) {
-    if (!Live(a) || a->ownerKind >= kHitFirstEdgeKind) continue;
+  Walk([&](CHitArea* a) {
+    if (!Live(a) || a->ownerKind >= kHitFirstEdgeKind) return false;
     const int32_t item = a->HitTest(x, y, level);
     if (item < 0) {
       if (a->HasHover()) a->SetHover(false);
-      continue;
+      return false;
     }
+    const int32_t kind = a->ownerKind;
+    void* owner = a->owner;
     if (!a->HasHover()) {
-      for (CHitArea* o = List.head; o; o = o->next)
+      const uint64_t removals = List.removals;
+      for (CHitArea* o = List.head; o; o = o->next) {
         if (o != a && o->HasHover()) o->SetHover(false);
+        if (List.removals != removals) break;  // the list changed under the loop
+      }
     }
     // The board only learns that it has the focus, not where.
-    if (SelectsHover(a->ownerKind)) OwnerSelect(a, a->ownerKind == kHitOwnerMiniGame ? 0 : item);
-    break;
-  }
+    if (SelectsHover(kind)) {
+      const HITAREAOWNEROPS& ops = Ops(kind);
+      if (ops.select) ops.select(owner, kind == kHitOwnerMiniGame ? 0 : item);
+    }
+    return true;
+  });
 
   // Edges the pointer reached. An action replaces areas (a click rectangle swaps its enter
-  // area for its leave area), so the walk restarts from the head after each one; areas made
-  // meanwhile carry no mark and are not visited, so one move changes each area once.
-  MarkAll();
-  CHitArea* a = List.head;
-  while (a) {
-    if (!a->visitMark) {
-      a = a->next;
-      continue;
-    }
-    a->visitMark = 0;
-    if (!Live(a) || a->ownerKind < kHitFirstEdgeKind || a->HitTest(x, y, level) < 0) {
-      a = a->next;
-      continue;
-    }
+  // area for its leave area); areas made meanwhile are not visited, so one move changes each
+  // area at most once.
+  Walk([&](CHitArea* a) {
+    if (!Live(a) || a->ownerKind < kHitFirstEdgeKind || a->HitTest(x, y, level) < 0) return false;
     switch (a->ownerKind) {
       case kHitOwnerPanelOpenStrip:
       case kHitOwnerPanelCloseStrip: {
@@ -544,8 +558,8 @@ bool HitArea_OnMouseMove(int32_t x, int32_t y, int32_t level) {
       default:
         break;
     }
-    a = List.head;
-  }
+    return false;
+  });
   return queued;
 }
 

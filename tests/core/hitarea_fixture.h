@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct FAKEWIDGET {
   bool dragMoves = true;    // Drag answers that the thumb moved
   bool jumpOk = true;       // JumpTo answers that the thumb meets the clip
   std::vector<std::string> log;
+  // Runs when the widget is told to drop its hover or a click lands beside it: a widget that
+  // closes a sub-panel then, removing areas while the list is walked.
+  std::function<void()> onLeave;
 
   void Log(const std::string& s) { log.push_back(s); }
   int Count(const std::string& s) const {
@@ -36,6 +40,7 @@ inline const HITAREAOWNEROPS kFakeWidgetOps = {
         [](void* o, int32_t item) {
           FAKEWIDGET* w = static_cast<FAKEWIDGET*>(o);
           w->Log("select " + std::to_string(item));
+          if (item == -1 && w->onLeave) w->onLeave();
           if (item == -1)
             w->hovered = -1;
           else if (item == -2)
@@ -47,6 +52,7 @@ inline const HITAREAOWNEROPS kFakeWidgetOps = {
         [](void* o, int32_t item) {
           FAKEWIDGET* w = static_cast<FAKEWIDGET*>(o);
           w->Log("decide " + std::to_string(item));
+          if (item == -1 && w->onLeave) w->onLeave();
           if (item == -1) return w->besideValue;
           return w->hovered < 0 ? -1 : w->value;
         },

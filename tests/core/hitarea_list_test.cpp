@@ -384,3 +384,32 @@ TEST_F(HitAreaTest, DecisionQueueAndOwnerRemoval) {
   HitArea_RemoveOwner(&ownerB, -1);
   EXPECT_EQ(HitArea_First(), nullptr);
 }
+
+TEST_F(HitAreaTest, OwnersMayChangeTheListDuringAWalk) {
+  // Each widget removes the areas of the one after it when it loses its hover or a click lands
+  // beside it; every widget still present is asked once.
+  FAKEWIDGET w[4];
+  for (int i = 0; i < 4; ++i) {
+    MakeArea(0, kHitOwnerMenuPanel, &w[i], {0, 0, 10, 10});
+    MakeArea(0, kHitOwnerMenuPanel, &w[i], {20, 0, 30, 10});
+  }
+  // The list holds w[3], w[3], w[2], ... (newest first among equals).
+  w[3].onLeave = [&] { HitArea_RemoveOwner(&w[2], -1); };
+  w[1].onLeave = [&] { HitArea_RemoveOwner(&w[1], -1); };  // removes itself
+  int32_t values[4];
+  EXPECT_EQ(HitArea_DecideClick(values), kHitDecideNone);
+  EXPECT_EQ(w[3].Count("decide -1"), 2);
+  EXPECT_EQ(w[2].Count("decide -1"), 0);
+  EXPECT_EQ(w[1].Count("decide -1"), 1);
+  EXPECT_EQ(w[0].Count("decide -1"), 2);
+
+  for (FAKEWIDGET& x : w) x.hovered = 1;
+  w[3].onLeave = [&] { HitArea_RemoveOwner(&w[0], -1); };
+  HitArea_ClearAllHover();
+  EXPECT_EQ(w[3].hovered, -1);
+  EXPECT_EQ(w[0].hovered, 1);  // gone before its turn
+  const std::vector<CHitArea*> left = Walk();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0]->owner, &w[3]);
+  EXPECT_EQ(left[1]->owner, &w[3]);
+}
