@@ -10,6 +10,10 @@
 // without a table answers as a widget with nothing hovered: no hover, decides -1, ignores the
 // rest. Plain areas (kind 10) and click rectangles (34, 35, core/click_rect.h) are handled here.
 //
+// The owners' functions may create and remove areas while the list is being walked (a panel
+// closing its sub-panel, a click rectangle swapping its areas): each walk visits every area
+// that was there when it began at most once and skips the ones removed meanwhile.
+//
 // Main thread only.
 #pragma once
 
@@ -82,29 +86,32 @@ enum : int32_t {
   kHitDecidePlain = 255,
 };
 
-// How the widget of an owner kind answers for its areas. Any entry may be null. Kinds 32 and 33
-// (panel strips) use the table of kind 5.
+// How the widget of an owner kind answers for its areas; owner is the area's owner. Any entry
+// may be null. Kinds 32 and 33 (panel strips) use the table of kind 5. What each entry stands
+// for: choice list (1) HasSelection, Select, Decide, index = the selected choice; button group
+// (2) HasSelection, Select, Decide, id, index = the hovered entry, GetModeTarget,
+// DropPressEffect; text list (3) HasSelection, Select, Decide, index; scroll bar (4)
+// HasSelection, Select, Decide, id, index = the hovered item (253 thumb, 254 track),
+// BeginDrag, EndDrag, Drag, JumpTo; menu panel (5) HasSelection, Select, Decide, id and index
+// = its two identifying values, FindRoot + Dismiss, Extend; touch (20) Touch_HasHover,
+// Touch_SetHover; mini-game board (21) MiniGame_HasFocus, MiniGame_SetFocus.
 struct HITAREAOWNEROPS {
   // An item of the widget is hovered (hover query of the list).
   bool (*hasSelection)(void* owner) = nullptr;
   // Hover item; -1 clears the hover, -2 hovers the first selectable item when none is.
   void (*select)(void* owner, int32_t item) = nullptr;
-  // The value decided for item (-2 the hovered one); -1 decides nothing.
+  // The value decided for item (-2 the hovered one, -1 a click beside a menu panel: -2 when
+  // the panel took it); -1 decides nothing.
   int32_t (*decide)(void* owner, int32_t item) = nullptr;
-  // The widget's id: button group or scroll bar id; the first identifying value of a panel.
   int32_t (*id)(void* owner) = nullptr;
-  // Selected choice, hovered entry or item; the second identifying value of a panel.
   int32_t (*index)(void* owner) = nullptr;
-  // Button group: the mode target kept with an entry (0 none).
   int32_t (*modeTarget)(void* owner, int32_t entry) = nullptr;
-  // Button group: drops the press effect of the hovered entry.
   void (*dropPressEffect)(void* owner) = nullptr;
-  // Menu panel: dismisses the panel's root panel.
   void (*dismissRoot)(void* owner) = nullptr;
-  // Menu panel: slides into view (1) or back (0).
+  // Slides the panel into view (1) or back (0).
   void (*extend)(void* owner, int32_t on) = nullptr;
-  // Scroll bar: thumb drags, and a press on the track. drag and jumpTo answer whether the
-  // thumb moved / still meets the bar's clip rectangle.
+  // Thumb drags, and a press on the track: drag answers whether the thumb moved, jumpTo
+  // whether the moved thumb still meets the bar's clip rectangle.
   void (*beginDrag)(void* owner, int32_t x, int32_t y) = nullptr;
   void (*endDrag)(void* owner) = nullptr;
   bool (*drag)(void* owner, int32_t x, int32_t y) = nullptr;
@@ -166,7 +173,7 @@ CHitArea* HitArea_First();
 // Disabled flag of every area of owner (kind -1), or only of its areas of that kind.
 void HitArea_SetOwnerDisabled(void* owner, int32_t kind, bool disabled);
 // Unlinks and frees every area of owner (priority -1: of any priority), then drops the owner's
-// queued decisions. Safe while a walk of this list is not in progress.
+// queued decisions.
 void HitArea_RemoveOwner(void* owner, int32_t priority);
 
 // Hover off on every area that reports hover (the interpreter level changed).
