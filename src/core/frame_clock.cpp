@@ -1,9 +1,10 @@
 #include "core/frame_clock.h"
 
 #include "platform/clock.h"
+#include "storage/config.h"
 
 FRAMECLOCK FrameClock = {};
-PLAYTIME PlayTime = {};
+PLAYTIME& PlayTime = SysSettings.playTime;
 
 namespace {
 // ms += add, carrying whole hours once the counter exceeds an hour.

@@ -31,7 +31,9 @@ struct PLAYTIME {
   uint32_t runMs;
   uint32_t runHours;
 };
-extern PLAYTIME PlayTime;
+// The counters are words 6 to 9 of the settings the system data keeps (storage/config.h); the
+// game clock (core/game_clock.h) reads them.
+extern PLAYTIME& PlayTime;
 
 // Logical time 0, not paused, no skipped frames, start = now.
 void Clock_Start();

@@ -40,8 +40,8 @@ DLGITEM Button(const char* s, int id, PLATRECT r, bool isDefault) {
 
 }  // namespace
 
-DLGSPEC Dlg_VersionSpec() {
-  DLGSPEC s;
+DLGLAYOUT Dlg_VersionLayout() {
+  DLGLAYOUT s;
   s.titleUtf8 = kVersionTitle;
   s.width = 360;
   s.height = 172;
@@ -60,8 +60,8 @@ DLGSPEC Dlg_VersionSpec() {
   return s;
 }
 
-DLGSPEC Dlg_NameEntrySpec() {
-  DLGSPEC s;
+DLGLAYOUT Dlg_NameEntryLayout() {
+  DLGLAYOUT s;
   s.titleUtf8 = kNameTitle;
   s.width = 360;
   s.height = 150;
@@ -83,10 +83,11 @@ void PlatDialog_ShowVersion() {
     PlatHeadless_RecordBox(PLATBOXRECORD{PlatBoxKind::Version, PlatText_Utf8ToSjis(kVersionTitle), "", 0, true, 1});
     return;
   }
-  if (Dlg_Run(Dlg_VersionSpec(), nullptr) >= 0) return;
+  if (Dlg_Run(Dlg_VersionLayout(), nullptr) >= 0) return;
   std::string text;
   for (const char* line : kVersionLines) text += std::string(line) + "\n";
-  if (PlatWin_EnsureVideo()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kVersionTitle, text.c_str(), PlatWin_SdlWindow());
+  if (PlatWin_EnsureVideo())
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kVersionTitle, text.c_str(), PlatWin_SdlWindow());
 }
 
 int PlatDialog_RunNameEntry(std::string* nameSjis) {
@@ -100,7 +101,7 @@ int PlatDialog_RunNameEntry(std::string* nameSjis) {
     return result;
   }
   std::string text;
-  int r = Dlg_Run(Dlg_NameEntrySpec(), &text);
+  int r = Dlg_Run(Dlg_NameEntryLayout(), &text);
   if (r < 0) return -1;
   if (r != kNameOk) return 0;
   if (nameSjis != nullptr) *nameSjis = PlatText_Utf8ToSjis(text);

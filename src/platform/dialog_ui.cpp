@@ -1,18 +1,21 @@
 #include "platform/dialog_ui.h"
 
 #include <SDL.h>
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
+#include "platform/font.h"
+#include "platform/sjis.h"
 #include "platform/window_internal.h"
 
 namespace {
 
+// The program's dialogs name this face; the font service maps it to the installed Japanese
+// user-interface face.
+constexpr char kFaceName[] = "Meiryo UI";
 constexpr uint32_t kFace = 0xFFF0F0F0;
 constexpr uint32_t kFooter = 0xFFE4E4E8;
 constexpr uint32_t kRule = 0xFFD0D0D8;
@@ -76,24 +79,21 @@ struct PICTURE {
 
 }  // namespace
 
-// ---- font -------------------------------------------------------------------------------
+// ---- font ------------------------------------------------------------------------------
 
+// The dialogs' face is the one the platform's font service gives for the dialog font the
+// program names; characters are drawn through it one by one, as the game's text is.
 struct CDlgFont::Impl {
-  FT_Library lib = nullptr;
-  FT_Face face = nullptr;
-  int sizePx = 0;
+  std::map<int, PlatFontPtr> fonts;  // by pixel size
   std::unordered_map<uint64_t, GLYPH> glyphs;
+  bool open = false;
 
-  ~Impl() {
-    if (face != nullptr) FT_Done_Face(face);
-    if (lib != nullptr) FT_Done_FreeType(lib);
-  }
-
-  bool SetSize(int px) {
-    if (px == sizePx) return true;
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px)) != 0) return false;
-    sizePx = px;
-    return true;
+  CPlatFont* At(int px) {
+    auto it = fonts.find(px);
+    if (it != fonts.end()) return it->second.get();
+    CPlatFont* f = PlatFont_Create(kFaceName, px, 400, false);
+    fonts.emplace(px, PlatFontPtr(f));
+    return f;
   }
 
   const GLYPH& Get(char32_t cp, int px) {
@@ -101,71 +101,52 @@ struct CDlgFont::Impl {
     auto it = glyphs.find(key);
     if (it != glyphs.end()) return it->second;
     GLYPH g;
-    if (SetSize(px) && FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
-      FT_GlyphSlot slot = face->glyph;
-      const FT_Bitmap& bm = slot->bitmap;
-      g.advance = static_cast<int>(slot->advance.x >> 6);
-      g.left = slot->bitmap_left;
-      g.top = slot->bitmap_top;
-      if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-        g.width = static_cast<int>(bm.width);
-        g.height = static_cast<int>(bm.rows);
+    CPlatFont* f = At(px);
+    // The service takes Shift-JIS codes; a character outside it shows as '?', which is also
+    // what it becomes when the engine receives the text.
+    std::string sjis = PlatText_Utf8ToSjis(Dlg_Utf32ToUtf8(std::u32string(1, cp)));
+    uint16_t code = '?';
+    if (sjis.size() == 1) code = static_cast<unsigned char>(sjis[0]);
+    if (sjis.size() == 2)
+      code = static_cast<uint16_t>(static_cast<unsigned char>(sjis[0]) << 8 | static_cast<unsigned char>(sjis[1]));
+    PLATGLYPHMETRICS m{};
+    int32_t size = f != nullptr ? PlatFont_GetGlyph(f, code, &m, nullptr, 0) : -1;
+    if (size >= 0) {
+      g.advance = m.advanceX;
+      g.left = m.originX;
+      g.top = m.originY;
+      if (size > 0) {
+        std::vector<uint8_t> grey(static_cast<size_t>(size));
+        PlatFont_GetGlyph(f, code, &m, grey.data(), static_cast<uint32_t>(size));
+        g.width = m.blackBoxX;
+        g.height = m.blackBoxY;
+        uint32_t row = PlatFont_RowBytes(m.blackBoxX);
         g.coverage.resize(static_cast<size_t>(g.width) * g.height);
-        for (int y = 0; y < g.height; ++y)
-          for (int x = 0; x < g.width; ++x)
-            g.coverage[static_cast<size_t>(y) * g.width + x] = bm.buffer[y * bm.pitch + x];
+        for (int y = 0; y < g.height; ++y) {
+          for (int x = 0; x < g.width; ++x) {
+            uint8_t v = grey[static_cast<size_t>(y) * row + x];  // 0..64
+            g.coverage[static_cast<size_t>(y) * g.width + x] = v >= 64 ? 255 : static_cast<uint8_t>(v * 4);
+          }
+        }
       }
     }
     return glyphs.emplace(key, std::move(g)).first->second;
   }
 
   int Ascent(int px) {
-    if (!SetSize(px)) return px;
-    return static_cast<int>(face->size->metrics.ascender >> 6);
+    CPlatFont* f = At(px);
+    return f != nullptr ? PlatFont_Ascent(f) : px;
   }
 };
 
 CDlgFont::CDlgFont() : impl_(std::make_unique<Impl>()) {}
 CDlgFont::~CDlgFont() = default;
 
-bool CDlgFont::IsOpen() const { return impl_->face != nullptr; }
+bool CDlgFont::IsOpen() const { return impl_->open; }
 
 bool CDlgFont::Open() {
-  if (IsOpen()) return true;
-  // A Japanese gothic face for the user-interface texts; any face fontconfig offers for
-  // Japanese when that one is missing.
-  std::string file;
-  int index = 0;
-  for (const char* family : {"IPAPGothic", "sans-serif"}) {
-    FcPattern* pat = FcPatternCreate();
-    if (pat == nullptr) break;
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res;
-    FcPattern* match = FcFontMatch(nullptr, pat, &res);
-    if (match != nullptr) {
-      FcChar8* path = nullptr;
-      if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
-        file = reinterpret_cast<const char*>(path);
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-      }
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-    if (!file.empty()) break;
-  }
-  if (file.empty()) return false;
-  if (FT_Init_FreeType(&impl_->lib) != 0) {
-    impl_->lib = nullptr;
-    return false;
-  }
-  if (FT_New_Face(impl_->lib, file.c_str(), index, &impl_->face) != 0) {
-    impl_->face = nullptr;
-    return false;
-  }
-  return impl_->SetSize(kDlgTextPx);
+  if (!impl_->open) impl_->open = impl_->At(kDlgTextPx) != nullptr;
+  return impl_->open;
 }
 
 int CDlgFont::Measure(const std::u32string& text, int px) {
@@ -297,35 +278,35 @@ void DrawIcon(CDlgFont& font, PICTURE& p, const PLATRECT& r, DlgIcon icon) {
       cy += radius * 0.2f;
       break;
     }
-    case DlgIcon::None:
-      return;
+    case DlgIcon::None: return;
   }
   int px = static_cast<int>(radius * 1.3f);
   int w = font.Measure(symbol, px);
-  font.Draw(p.px, p.w, p.h, static_cast<int>(cx - w / 2.0f), static_cast<int>(cy - font.LineHeight(px) / 2.0f),
-            symbol, px, symbolColour);
+  font.Draw(p.px, p.w, p.h, static_cast<int>(cx - w / 2.0f), static_cast<int>(cy - font.LineHeight(px) / 2.0f), symbol,
+            px, symbolColour);
 }
 
 }  // namespace
 
-void Dlg_Render(CDlgFont& font, const DLGSPEC& spec, const DLGSTATE& state, std::vector<uint32_t>& pic) {
-  pic.assign(static_cast<size_t>(spec.width) * spec.height, kFace);
-  PICTURE p{pic, spec.width, spec.height};
-  if (spec.footerTop > 0) {
-    p.Fill(0, spec.footerTop, spec.width, spec.height, kFooter);
-    p.Fill(0, spec.footerTop, spec.width, spec.footerTop + 1, kRule);
+void Dlg_Render(CDlgFont& font, const DLGLAYOUT& layout, const DLGSTATE& state, std::vector<uint32_t>& pic) {
+  pic.assign(static_cast<size_t>(layout.width) * layout.height, kFace);
+  PICTURE p{pic, layout.width, layout.height};
+  if (layout.footerTop > 0) {
+    p.Fill(0, layout.footerTop, layout.width, layout.height, kFooter);
+    p.Fill(0, layout.footerTop, layout.width, layout.footerTop + 1, kRule);
   }
   const int lh = font.LineHeight(kDlgTextPx);
-  for (size_t i = 0; i < spec.items.size(); ++i) {
-    const DLGITEM& it = spec.items[i];
+  for (size_t i = 0; i < layout.items.size(); ++i) {
+    const DLGITEM& it = layout.items[i];
     const PLATRECT& r = it.rect;
     bool focused = state.focus == static_cast<int>(i);
     switch (it.kind) {
       case DlgItemKind::Text: {
         int y = r.top;
-        for (const std::u32string& line : Dlg_WrapText(font, Dlg_Utf8ToUtf32(it.textUtf8), kDlgTextPx, r.right - r.left)) {
+        for (const std::u32string& line :
+             Dlg_WrapText(font, Dlg_Utf8ToUtf32(it.textUtf8), kDlgTextPx, r.right - r.left)) {
           int x = it.rightAligned ? r.right - font.Measure(line, kDlgTextPx) : r.left;
-          font.Draw(pic, spec.width, spec.height, x, y, line, kDlgTextPx, kText);
+          font.Draw(pic, layout.width, layout.height, x, y, line, kDlgTextPx, kText);
           y += lh;
         }
         break;
@@ -336,19 +317,20 @@ void Dlg_Render(CDlgFont& font, const DLGSPEC& spec, const DLGSTATE& state, std:
           std::u32string label = Dlg_Utf8ToUtf32(it.textUtf8);
           int w = font.Measure(label, kDlgTextPx);
           p.Fill(r.left + 6, r.top, r.left + 14 + w, r.top + lh, kFace);
-          font.Draw(pic, spec.width, spec.height, r.left + 10, r.top, label, kDlgTextPx, kText);
+          font.Draw(pic, layout.width, layout.height, r.left + 10, r.top, label, kDlgTextPx, kText);
         }
         break;
       }
       case DlgItemKind::Button: {
         bool down = state.pressed == static_cast<int>(i);
         p.Fill(r.left, r.top, r.right, r.bottom, down ? kButtonDown : kButtonFace);
-        bool highlight = focused || (it.isDefault && (state.focus < 0 || spec.items[state.focus].kind != DlgItemKind::Button));
+        bool highlight =
+            focused || (it.isDefault && (state.focus < 0 || layout.items[state.focus].kind != DlgItemKind::Button));
         p.Frame(r, highlight ? kFocusEdge : kButtonEdge);
         if (focused) p.Frame(PLATRECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kFocusEdge);
         std::u32string label = Dlg_Utf8ToUtf32(it.textUtf8);
         int w = font.Measure(label, kDlgTextPx);
-        font.Draw(pic, spec.width, spec.height, (r.left + r.right - w) / 2, (r.top + r.bottom - lh) / 2, label,
+        font.Draw(pic, layout.width, layout.height, (r.left + r.right - w) / 2, (r.top + r.bottom - lh) / 2, label,
                   kDlgTextPx, kText);
         break;
       }
@@ -370,12 +352,11 @@ void Dlg_Render(CDlgFont& font, const DLGSPEC& spec, const DLGSTATE& state, std:
         if (!comp.empty()) f.Fill(tw - scroll, ty + lh - 2, tw + cw - scroll, ty + lh - 1, kFocusEdge);
         if (focused && state.caretOn) f.Fill(tw + cw - scroll, ty + 1, tw + cw - scroll + 1, ty + lh - 1, kText);
         for (int y = 0; y < fh; ++y)
-          for (int x = 0; x < inner; ++x) p.Put(r.left + 4 + x, r.top + 1 + y, field[static_cast<size_t>(y) * inner + x]);
+          for (int x = 0; x < inner; ++x)
+            p.Put(r.left + 4 + x, r.top + 1 + y, field[static_cast<size_t>(y) * inner + x]);
         break;
       }
-      case DlgItemKind::Icon:
-        DrawIcon(font, p, r, it.icon);
-        break;
+      case DlgItemKind::Icon: DrawIcon(font, p, r, it.icon); break;
     }
   }
 }
@@ -386,20 +367,20 @@ namespace {
 
 bool Focusable(const DLGITEM& it) { return it.kind == DlgItemKind::Button || it.kind == DlgItemKind::Edit; }
 
-int HitItem(const DLGSPEC& spec, int x, int y) {
-  for (size_t i = 0; i < spec.items.size(); ++i) {
-    const DLGITEM& it = spec.items[i];
+int HitItem(const DLGLAYOUT& layout, int x, int y) {
+  for (size_t i = 0; i < layout.items.size(); ++i) {
+    const DLGITEM& it = layout.items[i];
     if (Focusable(it) && x >= it.rect.left && x < it.rect.right && y >= it.rect.top && y < it.rect.bottom)
       return static_cast<int>(i);
   }
   return -1;
 }
 
-int NextFocus(const DLGSPEC& spec, int from, int step, bool buttonsOnly) {
-  int n = static_cast<int>(spec.items.size());
+int NextFocus(const DLGLAYOUT& layout, int from, int step, bool buttonsOnly) {
+  int n = static_cast<int>(layout.items.size());
   for (int k = 1; k <= n; ++k) {
     int i = ((from + step * k) % n + n) % n;
-    const DLGITEM& it = spec.items[i];
+    const DLGITEM& it = layout.items[i];
     if (buttonsOnly ? it.kind == DlgItemKind::Button : Focusable(it)) return i;
   }
   return from;
@@ -440,33 +421,35 @@ CDlgFont* Dlg_Font() {
   if (!tried) {
     tried = true;
     auto* f = new CDlgFont();
-    if (f->Open()) font = f;
-    else delete f;
+    if (f->Open())
+      font = f;
+    else
+      delete f;
   }
   return font;
 }
 
-int Dlg_Run(const DLGSPEC& spec, std::string* editUtf8) {
-  if (spec.width <= 0 || spec.height <= 0 || !PlatWin_EnsureVideo()) return -1;
+int Dlg_Run(const DLGLAYOUT& layout, std::string* editUtf8) {
+  if (layout.width <= 0 || layout.height <= 0 || !PlatWin_EnsureVideo()) return -1;
   CDlgFont* font = Dlg_Font();
   if (font == nullptr) return -1;
 
-  SDL_Window* owner = spec.owned ? PlatWin_SdlWindow() : nullptr;
+  SDL_Window* owner = layout.owned ? PlatWin_SdlWindow() : nullptr;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   if (owner != nullptr) {
     int ox, oy, ow, oh;
     SDL_GetWindowPosition(owner, &ox, &oy);
     SDL_GetWindowSize(owner, &ow, &oh);
-    x = ox + (ow - spec.width) / 2;
-    y = oy + (oh - spec.height) / 2;
+    x = ox + (ow - layout.width) / 2;
+    y = oy + (oh - layout.height) / 2;
   }
-  SDL_Window* win = SDL_CreateWindow(spec.titleUtf8.c_str(), x, y, spec.width, spec.height,
+  SDL_Window* win = SDL_CreateWindow(layout.titleUtf8.c_str(), x, y, layout.width, layout.height,
                                      SDL_WINDOW_HIDDEN | (owner != nullptr ? SDL_WINDOW_SKIP_TASKBAR : 0));
   if (win == nullptr) return -1;
   SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-  SDL_Texture* tex =
-      ren != nullptr ? SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, spec.width, spec.height)
-                     : nullptr;
+  SDL_Texture* tex = ren != nullptr ? SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                        layout.width, layout.height)
+                                    : nullptr;
   if (tex == nullptr) {
     if (ren != nullptr) SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
@@ -477,21 +460,22 @@ int Dlg_Run(const DLGSPEC& spec, std::string* editUtf8) {
 
   DLGSTATE st;
   if (editUtf8 != nullptr) st.editUtf8 = *editUtf8;
-  for (size_t i = 0; i < spec.items.size(); ++i) {
-    if (spec.items[i].kind == DlgItemKind::Edit) {
+  for (size_t i = 0; i < layout.items.size(); ++i) {
+    if (layout.items[i].kind == DlgItemKind::Edit) {
       st.focus = static_cast<int>(i);
       break;
     }
   }
   if (st.focus < 0) {
-    for (size_t i = 0; i < spec.items.size(); ++i) {
-      if (spec.items[i].kind == DlgItemKind::Button && (st.focus < 0 || spec.items[i].isDefault)) st.focus = static_cast<int>(i);
+    for (size_t i = 0; i < layout.items.size(); ++i) {
+      if (layout.items[i].kind == DlgItemKind::Button && (st.focus < 0 || layout.items[i].isDefault))
+        st.focus = static_cast<int>(i);
     }
   }
 
   auto syncTextInput = [&]() {
-    if (st.focus >= 0 && spec.items[st.focus].kind == DlgItemKind::Edit) {
-      const PLATRECT& r = spec.items[st.focus].rect;
+    if (st.focus >= 0 && layout.items[st.focus].kind == DlgItemKind::Edit) {
+      const PLATRECT& r = layout.items[st.focus].rect;
       SDL_Rect ir{r.left, r.top, r.right - r.left, r.bottom - r.top};
       SDL_SetTextInputRect(&ir);
       SDL_StartTextInput();
@@ -510,13 +494,13 @@ int Dlg_Run(const DLGSPEC& spec, std::string* editUtf8) {
   bool dirty = true;
   uint32_t caretFlip = SDL_GetTicks() + 500;
   auto activate = [&](int index) {
-    if (index >= 0 && spec.items[index].kind == DlgItemKind::Button) result = spec.items[index].id;
+    if (index >= 0 && layout.items[index].kind == DlgItemKind::Button) result = layout.items[index].id;
   };
   auto defaultButton = [&]() {
     int first = -1;
-    for (size_t i = 0; i < spec.items.size(); ++i) {
-      if (spec.items[i].kind != DlgItemKind::Button) continue;
-      if (spec.items[i].isDefault) return static_cast<int>(i);
+    for (size_t i = 0; i < layout.items.size(); ++i) {
+      if (layout.items[i].kind != DlgItemKind::Button) continue;
+      if (layout.items[i].isDefault) return static_cast<int>(i);
       if (first < 0) first = static_cast<int>(i);
     }
     return first;
@@ -524,8 +508,8 @@ int Dlg_Run(const DLGSPEC& spec, std::string* editUtf8) {
 
   while (result == INT32_MIN) {
     if (dirty) {
-      Dlg_Render(*font, spec, st, pic);
-      SDL_UpdateTexture(tex, nullptr, pic.data(), spec.width * 4);
+      Dlg_Render(*font, layout, st, pic);
+      SDL_UpdateTexture(tex, nullptr, pic.data(), layout.width * 4);
       SDL_RenderClear(ren);
       SDL_RenderCopy(ren, tex, nullptr, nullptr);
       SDL_RenderPresent(ren);
@@ -556,10 +540,10 @@ int Dlg_Run(const DLGSPEC& spec, std::string* editUtf8) {
       PlatWin_HandleEventWhileModal(e);
       continue;
     }
-    bool inEdit = st.focus >= 0 && spec.items[st.focus].kind == DlgItemKind::Edit;
+    bool inEdit = st.focus >= 0 && layout.items[st.focus].kind == DlgItemKind::Edit;
     switch (e.type) {
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE && spec.cancelId != -1) result = spec.cancelId;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE && layout.cancelId != -1) result = layout.cancelId;
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) dirty = true;
         if (e.window.event == SDL_WINDOWEVENT_TAKE_FOCUS) SDL_SetWindowInputFocus(win);
         break;
@@ -568,16 +552,16 @@ int Dlg_Run(const DLGSPEC& spec, std::string* editUtf8) {
         bool composing = !st.compositionUtf8.empty();
         if (composing) break;  // keys belong to the input method while it composes
         if (k == SDLK_TAB) {
-          st.focus = NextFocus(spec, st.focus, (e.key.keysym.mod & KMOD_SHIFT) ? -1 : 1, false);
+          st.focus = NextFocus(layout, st.focus, (e.key.keysym.mod & KMOD_SHIFT) ? -1 : 1, false);
           syncTextInput();
         } else if ((k == SDLK_LEFT || k == SDLK_UP || k == SDLK_RIGHT || k == SDLK_DOWN) && !inEdit) {
-          st.focus = NextFocus(spec, st.focus, (k == SDLK_LEFT || k == SDLK_UP) ? -1 : 1, true);
+          st.focus = NextFocus(layout, st.focus, (k == SDLK_LEFT || k == SDLK_UP) ? -1 : 1, true);
         } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
           activate(!inEdit && st.focus >= 0 ? st.focus : defaultButton());
         } else if (k == SDLK_SPACE && !inEdit) {
           activate(st.focus);
         } else if (k == SDLK_ESCAPE) {
-          if (spec.cancelId != -1) result = spec.cancelId;
+          if (layout.cancelId != -1) result = layout.cancelId;
         } else if (k == SDLK_BACKSPACE && inEdit) {
           DropLastChar(st.editUtf8);
         }
@@ -585,7 +569,7 @@ int Dlg_Run(const DLGSPEC& spec, std::string* editUtf8) {
         break;
       }
       case SDL_TEXTINPUT:
-        if (inEdit) st.editUtf8 = Admit(st.editUtf8, e.text.text, spec.editLimit);
+        if (inEdit) st.editUtf8 = Admit(st.editUtf8, e.text.text, layout.editLimit);
         st.compositionUtf8.clear();
         dirty = true;
         break;
@@ -595,10 +579,10 @@ int Dlg_Run(const DLGSPEC& spec, std::string* editUtf8) {
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {
-          int hit = HitItem(spec, e.button.x, e.button.y);
+          int hit = HitItem(layout, e.button.x, e.button.y);
           if (hit >= 0) {
             st.focus = hit;
-            if (spec.items[hit].kind == DlgItemKind::Button) st.pressed = hit;
+            if (layout.items[hit].kind == DlgItemKind::Button) st.pressed = hit;
             syncTextInput();
             dirty = true;
           }
@@ -606,13 +590,12 @@ int Dlg_Run(const DLGSPEC& spec, std::string* editUtf8) {
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && st.pressed >= 0) {
-          if (HitItem(spec, e.button.x, e.button.y) == st.pressed) activate(st.pressed);
+          if (HitItem(layout, e.button.x, e.button.y) == st.pressed) activate(st.pressed);
           st.pressed = -1;
           dirty = true;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
 

@@ -1,6 +1,6 @@
 // The small toolkit behind the layer's boxes and dialogs: a dialog is laid out in pixels,
-// drawn in software into one picture (text through FreeType with a Japanese face found by
-// fontconfig) and run modally in a window of its own. Internal to src/platform.
+// drawn in software into one picture (text through the platform's font service) and run
+// modally in a window of its own. Internal to src/platform.
 #pragma once
 
 #include <cstdint>
@@ -19,21 +19,21 @@ struct DLGITEM {
   DlgItemKind kind = DlgItemKind::Text;
   PLATRECT rect{0, 0, 0, 0};  // dialog pixels
   std::string textUtf8;
-  int id = 0;                 // what a button returns
-  bool isDefault = false;     // the button Enter presses when no other button has the focus
+  int id = 0;              // what a button returns
+  bool isDefault = false;  // the button Enter presses when no other button has the focus
   DlgIcon icon = DlgIcon::None;
   bool rightAligned = false;  // text items
 };
 
-struct DLGSPEC {
+struct DLGLAYOUT {
   std::string titleUtf8;
   int width = 0;
   int height = 0;
   std::vector<DLGITEM> items;
-  int cancelId = -1;     // what Esc and the close box return; -1: neither closes the dialog
-  int editLimit = 0;     // characters the edit field takes (0: no limit)
-  int footerTop = 0;     // the button strip below this row has its own shade (0: none)
-  bool owned = true;     // the main window, when there is one, waits for the dialog
+  int cancelId = -1;  // what Esc and the close box return; -1: neither closes the dialog
+  int editLimit = 0;  // characters the edit field takes (0: no limit)
+  int footerTop = 0;  // the button strip below this row has its own shade (0: none)
+  bool owned = true;  // the main window, when there is one, waits for the dialog
 };
 
 // What a running dialog looks like at a moment: the focused item, a pressed button, the
@@ -46,7 +46,8 @@ struct DLGSTATE {
   bool caretOn = true;
 };
 
-// One Japanese-capable face at the sizes the dialogs use. Open fails without fonts.
+// The dialogs' face at the sizes they use, from the platform's font service. Open fails
+// without fonts.
 class CDlgFont {
  public:
   CDlgFont();
@@ -77,19 +78,19 @@ std::string Dlg_Utf32ToUtf8(const std::u32string& s);
 // the character that would overflow (after a space when the line has one).
 std::vector<std::u32string> Dlg_WrapText(CDlgFont& font, const std::u32string& text, int px, int maxWidth);
 
-// Draws the whole dialog into a picture of spec.width x spec.height (0xAARRGGBB values).
-void Dlg_Render(CDlgFont& font, const DLGSPEC& spec, const DLGSTATE& state, std::vector<uint32_t>& pic);
+// Draws the whole dialog into a picture of layout.width x layout.height (0xAARRGGBB values).
+void Dlg_Render(CDlgFont& font, const DLGLAYOUT& layout, const DLGSTATE& state, std::vector<uint32_t>& pic);
 
 // Runs the dialog modally; the main window, when there is one, is its owner. Returns the id
-// of the button chosen (or spec.cancelId), and the field's text through editUtf8 when the
+// of the button chosen (or layout.cancelId), and the field's text through editUtf8 when the
 // dialog has one. -1 when the dialog cannot be shown (no display, no font).
-int Dlg_Run(const DLGSPEC& spec, std::string* editUtf8);
+int Dlg_Run(const DLGLAYOUT& layout, std::string* editUtf8);
 
 // The layouts of the layer's boxes and dialogs (texts in UTF-8).
-DLGSPEC Dlg_MessageBoxSpec(CDlgFont& font, const std::string& text, const std::string& caption, uint32_t type,
-                           bool owned);
-DLGSPEC Dlg_VersionSpec();
-DLGSPEC Dlg_NameEntrySpec();
+DLGLAYOUT Dlg_MessageBoxLayout(CDlgFont& font, const std::string& text, const std::string& caption, uint32_t type,
+                               bool owned);
+DLGLAYOUT Dlg_VersionLayout();
+DLGLAYOUT Dlg_NameEntryLayout();
 
 // The shared face (opened on first use and kept, since boxes can come until the very end;
 // null when no font can be found).

@@ -26,8 +26,8 @@ constexpr int kRequestWaitMs = 500;
 std::string SafeName(const std::string& name) {
   std::string out;
   for (char c : name) {
-    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-                c == '-';
+    bool keep =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
     out.push_back(keep ? c : '_');
   }
   if (out.empty() || out == "." || out == "..") out = "_" + out;
@@ -96,8 +96,10 @@ PEER AskRunningCopy(const std::string& name) {
   peer.connected = true;
   ucred cred{};
   socklen_t credLen = sizeof(cred);
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0) peer.uid = cred.uid;
-  else peer.uid = static_cast<uid_t>(-1);
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0)
+    peer.uid = cred.uid;
+  else
+    peer.uid = static_cast<uid_t>(-1);
   if (peer.uid == geteuid()) {
     ssize_t w = send(fd, kRaiseRequest, sizeof(kRaiseRequest) - 1, MSG_NOSIGNAL);
     char reply = 0;

@@ -64,13 +64,13 @@ DlgIcon IconOf(uint32_t type) {
 // bottom right on a strip of their own.
 }  // namespace
 
-DLGSPEC Dlg_MessageBoxSpec(CDlgFont& font, const std::string& text, const std::string& caption, uint32_t type,
-                           bool owned) {
+DLGLAYOUT Dlg_MessageBoxLayout(CDlgFont& font, const std::string& text, const std::string& caption, uint32_t type,
+                               bool owned) {
   constexpr int kMaxTextW = 460, kMargin = 20, kIcon = 32, kButtonW = 88, kButtonH = 26, kGap = 10, kFooterH = 48;
-  DLGSPEC spec;
-  spec.titleUtf8 = caption;
-  spec.owned = owned;
-  spec.cancelId = CancelAnswer(type);
+  DLGLAYOUT layout;
+  layout.titleUtf8 = caption;
+  layout.owned = owned;
+  layout.cancelId = CancelAnswer(type);
   DlgIcon icon = IconOf(type);
   int lh = font.LineHeight(kDlgTextPx);
   std::vector<std::u32string> lines = Dlg_WrapText(font, Dlg_Utf8ToUtf32(text), kDlgTextPx, kMaxTextW);
@@ -81,16 +81,16 @@ DLGSPEC Dlg_MessageBoxSpec(CDlgFont& font, const std::string& text, const std::s
   int bodyH = std::max(textH, icon != DlgIcon::None ? kIcon : 0);
   BUTTONSET bs = Buttons(type);
   int buttonsW = bs.count * kButtonW + (bs.count - 1) * kGap;
-  spec.width = std::max({textX + textW + kMargin + 4, buttonsW + 2 * kMargin, 280});
-  spec.footerTop = kMargin + bodyH + kMargin;
-  spec.height = spec.footerTop + kFooterH;
+  layout.width = std::max({textX + textW + kMargin + 4, buttonsW + 2 * kMargin, 280});
+  layout.footerTop = kMargin + bodyH + kMargin;
+  layout.height = layout.footerTop + kFooterH;
 
   if (icon != DlgIcon::None) {
     DLGITEM it;
     it.kind = DlgItemKind::Icon;
     it.icon = icon;
     it.rect = PLATRECT{kMargin, kMargin + (bodyH - kIcon) / 2, kMargin + kIcon, kMargin + (bodyH - kIcon) / 2 + kIcon};
-    spec.items.push_back(it);
+    layout.items.push_back(it);
   }
   DLGITEM t;
   t.kind = DlgItemKind::Text;
@@ -98,9 +98,9 @@ DLGSPEC Dlg_MessageBoxSpec(CDlgFont& font, const std::string& text, const std::s
   // Wrapped again when drawn, at the same width, so give it the width it was measured at.
   int textTop = kMargin + (bodyH - textH) / 2;
   t.rect = PLATRECT{textX, textTop, textX + std::max(textW, 1) + 4, textTop + textH};
-  spec.items.push_back(t);
-  int x = spec.width - kMargin - buttonsW;
-  int y = spec.footerTop + (kFooterH - kButtonH) / 2;
+  layout.items.push_back(t);
+  int x = layout.width - kMargin - buttonsW;
+  int y = layout.footerTop + (kFooterH - kButtonH) / 2;
   for (int i = 0; i < bs.count; ++i) {
     DLGITEM b;
     b.kind = DlgItemKind::Button;
@@ -108,10 +108,10 @@ DLGSPEC Dlg_MessageBoxSpec(CDlgFont& font, const std::string& text, const std::s
     b.textUtf8 = bs.labels[i];
     b.isDefault = i == 0;
     b.rect = PLATRECT{x, y, x + kButtonW, y + kButtonH};
-    spec.items.push_back(b);
+    layout.items.push_back(b);
     x += kButtonW + kGap;
   }
-  return spec;
+  return layout;
 }
 
 namespace {
@@ -162,7 +162,7 @@ int PlatMsgBox_Show(const std::string& textSjis, const std::string& captionSjis,
   std::string caption = PlatText_SjisToUtf8(captionSjis);
   CDlgFont* font = PlatWin_EnsureVideo() ? Dlg_Font() : nullptr;
   int answer = -1;
-  if (font != nullptr) answer = Dlg_Run(Dlg_MessageBoxSpec(*font, text, caption, type, owned), nullptr);
+  if (font != nullptr) answer = Dlg_Run(Dlg_MessageBoxLayout(*font, text, caption, type, owned), nullptr);
   if (answer < 0) answer = PlainBox(text, caption, type, owned);
   return answer;
 }

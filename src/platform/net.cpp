@@ -19,8 +19,16 @@ thread_local std::string t_lastError;
 
 void Fail(const std::string& step, int err) { t_lastError = step + ": " + std::strerror(err); }
 
+std::chrono::steady_clock::time_point Deadline(int timeoutMs) {
+  if (timeoutMs <= 0) return std::chrono::steady_clock::time_point::max();
+  return std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+}
+
+// Milliseconds to the deadline for poll: -1 (no limit) when there is no deadline.
 int RemainingMs(std::chrono::steady_clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+  if (deadline == std::chrono::steady_clock::time_point::max()) return -1;
+  auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -68,7 +76,7 @@ int TryConnect(const sockaddr_in& addr, std::chrono::steady_clock::time_point de
 }  // namespace
 
 int PlatNet_Connect(const std::string& host, uint16_t port, int timeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+  auto deadline = Deadline(timeoutMs);
   std::vector<sockaddr_in> addrs;
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -114,7 +122,7 @@ int PlatNet_Receive(int sock, void* buffer, int size, int timeoutMs) {
     Fail("read", EINVAL);
     return -1;
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+  auto deadline = Deadline(timeoutMs);
   for (;;) {
     pollfd p{sock, POLLIN, 0};
     int r = poll(&p, 1, RemainingMs(deadline));

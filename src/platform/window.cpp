@@ -162,17 +162,12 @@ void HandleRealEvent(const SDL_Event& e, bool modal) {
   WindowState& s = S();
   if (e.type == SDL_WINDOWEVENT && e.window.windowID == s.winId && s.win != nullptr) {
     switch (e.window.event) {
-      case SDL_WINDOWEVENT_TAKE_FOCUS:
-        SDL_SetWindowInputFocus(s.win);
-        break;
+      case SDL_WINDOWEVENT_TAKE_FOCUS: SDL_SetWindowInputFocus(s.win); break;
       case SDL_WINDOWEVENT_EXPOSED:
         Repaint();  // the engine may draw again at WM_PAINT; until then the last picture stands
         break;
-      case SDL_WINDOWEVENT_MAXIMIZED:
-        SDL_RestoreWindow(s.win);
-        break;
-      default:
-        break;
+      case SDL_WINDOWEVENT_MAXIMIZED: SDL_RestoreWindow(s.win); break;
+      default: break;
     }
   }
   TranslateAndQueue(e, modal);
@@ -232,8 +227,10 @@ void ProbeScreenSaver() {
   s.proc(PLAT_WM_SYSCOMMAND, PLAT_SC_SCREENSAVE, 0);
   if (s.probeReachedDefault != s.screenSaverAllowed) {
     s.screenSaverAllowed = s.probeReachedDefault;
-    if (s.screenSaverAllowed) SDL_EnableScreenSaver();
-    else SDL_DisableScreenSaver();
+    if (s.screenSaverAllowed)
+      SDL_EnableScreenSaver();
+    else
+      SDL_DisableScreenSaver();
   }
 }
 
@@ -270,7 +267,6 @@ bool PlatWin_EnsureVideo() {
   // and the screen saver is the desktop's until the engine says otherwise.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -294,13 +290,28 @@ void PlatWin_FeedHeadless(SDL_Event& e) {
   if (!s.exists) return;
   s.hTicks += 1000;
   switch (e.type) {
-    case SDL_WINDOWEVENT: e.window.timestamp = s.hTicks; e.window.windowID = kHeadlessWindowId; break;
-    case SDL_MOUSEMOTION: e.motion.timestamp = s.hTicks; e.motion.windowID = kHeadlessWindowId; break;
+    case SDL_WINDOWEVENT:
+      e.window.timestamp = s.hTicks;
+      e.window.windowID = kHeadlessWindowId;
+      break;
+    case SDL_MOUSEMOTION:
+      e.motion.timestamp = s.hTicks;
+      e.motion.windowID = kHeadlessWindowId;
+      break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: e.button.timestamp = s.hTicks; e.button.windowID = kHeadlessWindowId; break;
-    case SDL_MOUSEWHEEL: e.wheel.timestamp = s.hTicks; e.wheel.windowID = kHeadlessWindowId; break;
+    case SDL_MOUSEBUTTONUP:
+      e.button.timestamp = s.hTicks;
+      e.button.windowID = kHeadlessWindowId;
+      break;
+    case SDL_MOUSEWHEEL:
+      e.wheel.timestamp = s.hTicks;
+      e.wheel.windowID = kHeadlessWindowId;
+      break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: e.key.timestamp = s.hTicks; e.key.windowID = kHeadlessWindowId; break;
+    case SDL_KEYUP:
+      e.key.timestamp = s.hTicks;
+      e.key.windowID = kHeadlessWindowId;
+      break;
     default: break;
   }
   TranslateAndQueue(e, false);
@@ -326,6 +337,9 @@ bool PlatWindow_Create(const PLATWINDOWDESC& desc) {
     // The game reads keys, not text: no input method on the game window.
     SDL_StopTextInput();
   } else {
+    // Headless frames have the configured decoration around the client.
+    s.hClientX = desc.frameX + s.borderL;
+    s.hClientY = desc.frameY + s.borderT;
     s.hClientW = desc.clientWidth;
     s.hClientH = desc.clientHeight;
     s.hMinimized = false;
@@ -354,11 +368,6 @@ bool PlatWindow_Create(const PLATWINDOWDESC& desc) {
   s.titleUtf8 = title;
   s.raiseCount = 0;
   s.presentCount = 0;
-  if (!Real()) {
-    // Headless frames have the configured decoration around the client.
-    s.hClientX = desc.frameX + s.borderL;
-    s.hClientY = desc.frameY + s.borderT;
-  }
 
   intptr_t r = s.proc(PLAT_WM_CREATE, 0, 0);
   if (!s.exists) return false;  // the procedure gave up and destroyed the window
@@ -446,11 +455,8 @@ bool PlatWindow_PumpMessages() {
 intptr_t PlatWindow_DefProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   WindowState& s = S();
   switch (message) {
-    case PLAT_WM_CLOSE:
-      PlatWindow_Destroy();
-      return 0;
-    case PLAT_WM_MOUSEACTIVATE:
-      return PLAT_MA_ACTIVATE;
+    case PLAT_WM_CLOSE: PlatWindow_Destroy(); return 0;
+    case PLAT_WM_MOUSEACTIVATE: return PLAT_MA_ACTIVATE;
     case PLAT_WM_SYSKEYDOWN:
       if (wParam == static_cast<uintptr_t>(PLAT_VK_F4) && (static_cast<uint32_t>(lParam) & PLAT_KF_ALTDOWN) != 0) {
         PlatWindow_Send(PLAT_WM_SYSCOMMAND, PLAT_SC_CLOSE, 0);
@@ -464,8 +470,7 @@ intptr_t PlatWindow_DefProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
         case PLAT_SC_SCREENSAVE: s.probeReachedDefault = true; return 0;
         default: return 0;
       }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -606,7 +611,8 @@ bool PlatWindow_SetFullScreen(int type) {
           found = true;
         }
       }
-      if (found && SDL_SetWindowDisplayMode(s.win, &best) == 0) rc = SDL_SetWindowFullscreen(s.win, SDL_WINDOW_FULLSCREEN);
+      if (found && SDL_SetWindowDisplayMode(s.win, &best) == 0)
+        rc = SDL_SetWindowFullscreen(s.win, SDL_WINDOW_FULLSCREEN);
     }
     if (rc != 0) rc = SDL_SetWindowFullscreen(s.win, SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (rc != 0) return false;
@@ -728,6 +734,8 @@ void PlatWindow_Shutdown() {
   PlatCursor_Release();
   if (s.videoStarted && SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   s.videoStarted = false;
+  // The last one out lets SDL drop its desktop-bus connection too.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 // ---- headless test side -----------------------------------------------------------------

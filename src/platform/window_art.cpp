@@ -8,9 +8,9 @@ namespace {
 
 constexpr int kCursorSize = 32;
 constexpr uint32_t kClear = 0x00000000;
-constexpr uint32_t kInk = 0xFF202028;     // outlines
+constexpr uint32_t kInk = 0xFF202028;  // outlines
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kRose = 0xFFE0507A;    // the game's accent
+constexpr uint32_t kRose = 0xFFE0507A;  // the game's accent
 constexpr uint32_t kShade = 0xFFC8C8D4;
 constexpr uint32_t kSand = 0xFFE8B040;
 
@@ -40,6 +40,7 @@ PLATARTIMAGE FromRows(const char* const* rows, int count, int hotX, int hotY) {
   return img;
 }
 
+// clang-format off
 // Shape 1: the game's arrow, its tip in the accent colour.
 const char* const kArrow[] = {
     "#",
@@ -111,6 +112,8 @@ const char* const kHourglass[] = {
     "##############",
 };
 
+// clang-format on
+
 void Plot(PLATARTIMAGE& img, int x, int y, uint32_t c) {
   if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
   img.pixels[y * img.width + x] = c;
@@ -142,8 +145,8 @@ PLATARTIMAGE CrossHair() {
         float dx = x - 15.0f, dy = y - 15.0f;
         float r = std::sqrt(dx * dx + dy * dy);
         bool ring = std::fabs(r - 9.0f) <= 1.0f + grow;
-        bool arm = ((std::fabs(dx) <= 0.5f + grow) || (std::fabs(dy) <= 0.5f + grow)) && r >= 4.0f - grow &&
-                   r <= 14.0f + grow;
+        bool arm =
+            ((std::fabs(dx) <= 0.5f + grow) || (std::fabs(dy) <= 0.5f + grow)) && r >= 4.0f - grow && r <= 14.0f + grow;
         if (ring || arm) Plot(img, x, y, colour);
       }
     }
@@ -194,7 +197,10 @@ PLATARTIMAGE PlatArt_WindowIcon() {
   img.width = img.height = n;
   img.pixels.assign(n * n, kClear);
   const float strokes[][4] = {
-      {17, 46, 17, 18}, {17, 18, 32, 36}, {32, 36, 47, 18}, {47, 18, 47, 46},
+      {17, 46, 17, 18},
+      {17, 18, 32, 36},
+      {32, 36, 47, 18},
+      {47, 18, 47, 46},
   };
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
@@ -217,8 +223,8 @@ PLATARTIMAGE PlatArt_WindowIcon() {
       g = static_cast<int>(g + (255 - g) * ink);
       b = static_cast<int>(b + (255 - b) * ink);
       uint32_t a = static_cast<uint32_t>(alpha * 255.0f + 0.5f);
-      img.pixels[y * n + x] = (a << 24) | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
-                              static_cast<uint32_t>(b);
+      img.pixels[y * n + x] =
+          (a << 24) | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
     }
   }
   return img;

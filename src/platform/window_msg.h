@@ -18,8 +18,8 @@ struct PLATMSG {
 inline constexpr uint32_t PLAT_WM_NULL = 0x0000;
 inline constexpr uint32_t PLAT_WM_CREATE = 0x0001;
 inline constexpr uint32_t PLAT_WM_DESTROY = 0x0002;
-inline constexpr uint32_t PLAT_WM_MOVE = 0x0003;  // lParam: client origin x | y << 16 (signed 16 each)
-inline constexpr uint32_t PLAT_WM_SIZE = 0x0005;  // wParam: PLAT_SIZE_*; lParam: client w | h << 16
+inline constexpr uint32_t PLAT_WM_MOVE = 0x0003;      // lParam: client origin x | y << 16 (signed 16 each)
+inline constexpr uint32_t PLAT_WM_SIZE = 0x0005;      // wParam: PLAT_SIZE_*; lParam: client w | h << 16
 inline constexpr uint32_t PLAT_WM_ACTIVATE = 0x0006;  // wParam: PLAT_WA_* | minimised << 16
 inline constexpr uint32_t PLAT_WM_PAINT = 0x000F;
 inline constexpr uint32_t PLAT_WM_CLOSE = 0x0010;
@@ -181,7 +181,9 @@ inline constexpr intptr_t PlatMsg_MakeLParam(int lo, int hi) {
 inline constexpr uint32_t PlatMsg_LoWord(uintptr_t v) { return static_cast<uint32_t>(v & 0xFFFFu); }
 inline constexpr uint32_t PlatMsg_HiWord(uintptr_t v) { return static_cast<uint32_t>((v >> 16) & 0xFFFFu); }
 // Signed coordinates packed into an lParam (client or screen pixels).
-inline constexpr int PlatMsg_X(intptr_t lParam) { return static_cast<int16_t>(static_cast<uint32_t>(lParam) & 0xFFFFu); }
+inline constexpr int PlatMsg_X(intptr_t lParam) {
+  return static_cast<int16_t>(static_cast<uint32_t>(lParam) & 0xFFFFu);
+}
 inline constexpr int PlatMsg_Y(intptr_t lParam) {
   return static_cast<int16_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFFu);
 }

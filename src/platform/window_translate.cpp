@@ -70,11 +70,11 @@ struct KEYPADMAP {
   int navVk;
 };
 constexpr KEYPADMAP kKeypad[] = {
-    {SDL_SCANCODE_KP_1, PLAT_VK_NUMPAD0 + 1, PLAT_VK_END},   {SDL_SCANCODE_KP_2, PLAT_VK_NUMPAD0 + 2, PLAT_VK_DOWN},
-    {SDL_SCANCODE_KP_3, PLAT_VK_NUMPAD0 + 3, PLAT_VK_NEXT},  {SDL_SCANCODE_KP_4, PLAT_VK_NUMPAD0 + 4, PLAT_VK_LEFT},
-    {SDL_SCANCODE_KP_5, PLAT_VK_NUMPAD0 + 5, PLAT_VK_CLEAR}, {SDL_SCANCODE_KP_6, PLAT_VK_NUMPAD0 + 6, PLAT_VK_RIGHT},
-    {SDL_SCANCODE_KP_7, PLAT_VK_NUMPAD0 + 7, PLAT_VK_HOME},  {SDL_SCANCODE_KP_8, PLAT_VK_NUMPAD0 + 8, PLAT_VK_UP},
-    {SDL_SCANCODE_KP_9, PLAT_VK_NUMPAD0 + 9, PLAT_VK_PRIOR}, {SDL_SCANCODE_KP_0, PLAT_VK_NUMPAD0, PLAT_VK_INSERT},
+    {SDL_SCANCODE_KP_1, PLAT_VK_NUMPAD0 + 1, PLAT_VK_END},     {SDL_SCANCODE_KP_2, PLAT_VK_NUMPAD0 + 2, PLAT_VK_DOWN},
+    {SDL_SCANCODE_KP_3, PLAT_VK_NUMPAD0 + 3, PLAT_VK_NEXT},    {SDL_SCANCODE_KP_4, PLAT_VK_NUMPAD0 + 4, PLAT_VK_LEFT},
+    {SDL_SCANCODE_KP_5, PLAT_VK_NUMPAD0 + 5, PLAT_VK_CLEAR},   {SDL_SCANCODE_KP_6, PLAT_VK_NUMPAD0 + 6, PLAT_VK_RIGHT},
+    {SDL_SCANCODE_KP_7, PLAT_VK_NUMPAD0 + 7, PLAT_VK_HOME},    {SDL_SCANCODE_KP_8, PLAT_VK_NUMPAD0 + 8, PLAT_VK_UP},
+    {SDL_SCANCODE_KP_9, PLAT_VK_NUMPAD0 + 9, PLAT_VK_PRIOR},   {SDL_SCANCODE_KP_0, PLAT_VK_NUMPAD0, PLAT_VK_INSERT},
     {SDL_SCANCODE_KP_PERIOD, PLAT_VK_DECIMAL, PLAT_VK_DELETE},
 };
 
@@ -118,7 +118,8 @@ int PlatKey_VkFromSdl(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod, bool
   if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return PLAT_VK_0 + 1 + (scancode - SDL_SCANCODE_1);
   if (scancode == SDL_SCANCODE_0) return PLAT_VK_0;
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return PLAT_VK_F1 + (scancode - SDL_SCANCODE_F1);
-  if (scancode >= SDL_SCANCODE_F13 && scancode <= SDL_SCANCODE_F24) return PLAT_VK_F1 + 12 + (scancode - SDL_SCANCODE_F13);
+  if (scancode >= SDL_SCANCODE_F13 && scancode <= SDL_SCANCODE_F24)
+    return PLAT_VK_F1 + 12 + (scancode - SDL_SCANCODE_F13);
   for (const KEYPADMAP& k : kKeypad) {
     if (k.scancode == scancode) return (mod & KMOD_NUM) ? k.numVk : k.navVk;
   }
@@ -139,17 +140,26 @@ bool PlatKey_SdlFromVk(int vk, SDL_Scancode* scancode, SDL_Keycode* sym) {
     *sym = 'a' + (vk - PLAT_VK_A);
     return true;
   }
-  if (vk == PLAT_VK_0) sc = SDL_SCANCODE_0;
-  else if (vk > PLAT_VK_0 && vk <= PLAT_VK_0 + 9) sc = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (vk - PLAT_VK_0 - 1));
-  else if (vk >= PLAT_VK_F1 && vk < PLAT_VK_F1 + 12) sc = static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (vk - PLAT_VK_F1));
+  if (vk == PLAT_VK_0)
+    sc = SDL_SCANCODE_0;
+  else if (vk > PLAT_VK_0 && vk <= PLAT_VK_0 + 9)
+    sc = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (vk - PLAT_VK_0 - 1));
+  else if (vk >= PLAT_VK_F1 && vk < PLAT_VK_F1 + 12)
+    sc = static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (vk - PLAT_VK_F1));
   else if (vk >= PLAT_VK_F1 + 12 && vk < PLAT_VK_F1 + 24)
     sc = static_cast<SDL_Scancode>(SDL_SCANCODE_F13 + (vk - PLAT_VK_F1 - 12));
-  else if (vk == PLAT_VK_LSHIFT) sc = SDL_SCANCODE_LSHIFT;
-  else if (vk == PLAT_VK_RSHIFT) sc = SDL_SCANCODE_RSHIFT;
-  else if (vk == PLAT_VK_LCONTROL) sc = SDL_SCANCODE_LCTRL;
-  else if (vk == PLAT_VK_RCONTROL) sc = SDL_SCANCODE_RCTRL;
-  else if (vk == PLAT_VK_LMENU) sc = SDL_SCANCODE_LALT;
-  else if (vk == PLAT_VK_RMENU) sc = SDL_SCANCODE_RALT;
+  else if (vk == PLAT_VK_LSHIFT)
+    sc = SDL_SCANCODE_LSHIFT;
+  else if (vk == PLAT_VK_RSHIFT)
+    sc = SDL_SCANCODE_RSHIFT;
+  else if (vk == PLAT_VK_LCONTROL)
+    sc = SDL_SCANCODE_LCTRL;
+  else if (vk == PLAT_VK_RCONTROL)
+    sc = SDL_SCANCODE_RCTRL;
+  else if (vk == PLAT_VK_LMENU)
+    sc = SDL_SCANCODE_LALT;
+  else if (vk == PLAT_VK_RMENU)
+    sc = SDL_SCANCODE_RALT;
   else {
     for (const KEYPADMAP& k : kKeypad) {
       if (k.numVk == vk) sc = k.scancode;
@@ -273,12 +283,8 @@ bool CPlatEventTranslator::Translate(const SDL_Event& e, const PLATXLATENV& env,
           // The window has a fixed size; the maximise box means "full screen" to the engine.
           out.push_back(Msg(PLAT_WM_SYSCOMMAND, PLAT_SC_MAXIMIZE, 0));
           return true;
-        case SDL_WINDOWEVENT_EXPOSED:
-          out.push_back(Msg(PLAT_WM_PAINT, 0, 0));
-          return true;
-        case SDL_WINDOWEVENT_CLOSE:
-          out.push_back(Msg(PLAT_WM_CLOSE, 0, 0));
-          return true;
+        case SDL_WINDOWEVENT_EXPOSED: out.push_back(Msg(PLAT_WM_PAINT, 0, 0)); return true;
+        case SDL_WINDOWEVENT_CLOSE: out.push_back(Msg(PLAT_WM_CLOSE, 0, 0)); return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: {
           if (active_) return true;
           active_ = true;
@@ -302,8 +308,7 @@ bool CPlatEventTranslator::Translate(const SDL_Event& e, const PLATXLATENV& env,
           out.push_back(Msg(PLAT_WM_NCMOUSEMOVE, PLAT_HTNOWHERE,
                             PlatMsg_MakeLParam(mouseX_ + env.originX, mouseY_ + env.originY)));
           return true;
-        default:
-          return false;
+        default: return false;
       }
     }
     case SDL_MOUSEMOTION:
@@ -324,7 +329,8 @@ bool CPlatEventTranslator::Translate(const SDL_Event& e, const PLATXLATENV& env,
       mouseY_ = e.button.y;
       intptr_t lp = PlatMsg_MakeLParam(mouseX_, mouseY_);
       if (e.type == SDL_MOUSEBUTTONDOWN) {
-        bool activating = !active_ || (activationClickOpen_ && e.button.timestamp - activatedAt_ <= PLAT_ACTIVATION_CLICK_MS);
+        bool activating =
+            !active_ || (activationClickOpen_ && e.button.timestamp - activatedAt_ <= PLAT_ACTIVATION_CLICK_MS);
         activationClickOpen_ = false;
         if (activating) {
           out.push_back(Msg(PLAT_WM_MOUSEACTIVATE, 0, PlatMsg_MakeLParam(PLAT_HTCLIENT, static_cast<int>(b->down))));
@@ -360,7 +366,6 @@ bool CPlatEventTranslator::Translate(const SDL_Event& e, const PLATXLATENV& env,
       if (e.key.windowID != env.windowId && e.key.windowID != 0) return false;
       KeyMessage(e.key, out);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }

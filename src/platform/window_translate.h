@@ -39,7 +39,7 @@ struct PLATXLATENV {
   uint32_t windowId;  // SDL id of the main window; events of other windows are not ours
   int originX;        // client origin in screen pixels
   int originY;
-  bool captured;      // the pointer is captured: leaving the client area sends no message
+  bool captured;  // the pointer is captured: leaving the client area sends no message
 };
 
 class CPlatEventTranslator {

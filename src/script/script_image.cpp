@@ -14,6 +14,7 @@
 #include "script/instruction_size.h"
 #include "script/variables.h"
 #include "storage/datafile.h"
+#include "storage/system_data.h"
 
 namespace {
 // Zero bytes kept after each image: a zero word ends every walk over the code, a whole record
@@ -102,8 +103,9 @@ bool Script_Load() {
     return false;
   InstallImages(std::move(code), codeStored, std::move(names), namesStored, std::move(text),
                 textStored);
-  // TODO(systemdata): load the system data here with Script_ComputeSystemDataSizes() once its
-  // loader is in place.
+  // The system data is sized by the scenario: its read, seen and choice bits.
+  const SCRIPTSYSDATASIZES sizes = Script_ComputeSystemDataSizes();
+  SystemData_Load(sizes.bankValues, sizes.messageBits, sizes.fileBits, sizes.choiceBits);
   return true;
 }
 

@@ -21,8 +21,10 @@ inline constexpr uint32_t kFileRecordSize = 32;       // one NUL-terminated Shif
 inline uint32_t Script_LoadWord(const uint8_t* p) { return Storage_GetLe32(p); }
 
 // Loads the three images from BaseFolder through the data-file access routine, with
-// "archive.dat" as the default archive, and unscrambles the text image. False when a file
-// cannot be opened, allocated or read; the images loaded before stay as they were.
+// "archive.dat" as the default archive, and unscrambles the text image; then loads the system
+// data (storage/system_data.h) with the sizes of Script_ComputeSystemDataSizes, so SaveFolder
+// must be set first. False when a file cannot be opened, allocated or read; the images loaded
+// before stay as they were, and the system data is not loaded.
 bool Script_Load();
 // The same from memory: the three files as stored (the text still scrambled). Used by Script_Load
 // and by tools and tests that build images in memory.

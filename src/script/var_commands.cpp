@@ -4,12 +4,11 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/game_clock.h"
 #include "script/instruction_size.h"
 #include "script/variables.h"
 
 namespace {
-uint64_t (*GameClockNowMs)() = nullptr;
-
 // A slot that does not exist reads 0 and takes no writes.
 int64_t ReadSlot(int32_t slot) {
   return slot >= 0 && slot < kInt64SlotCount ? Int64Slots[slot] : 0;
@@ -98,7 +97,7 @@ bool RunSlotCommand(uint32_t code, const SCRIPTINSTR& instr) {
     case 0x02040703: ResultRegister = a != b; return true;
     case 0x02040802: ResultRegister = a != 0; return true;
     case 0x02050102:
-      WriteSlot(slot, static_cast<int64_t>(GameClockNowMs ? GameClockNowMs() : 0));
+      WriteSlot(slot, static_cast<int64_t>(GameClock_NowMs()));
       return true;
     default: return false;
   }
@@ -168,4 +167,3 @@ const uint8_t* Script_ExecuteVarCommand(const SCRIPTINSTR& instr) {
   return RunCommand(instr) ? instr.next : nullptr;
 }
 
-void Script_SetGameClockSource(uint64_t (*nowMs)()) { GameClockNowMs = nowMs; }

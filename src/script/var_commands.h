@@ -16,8 +16,3 @@ std::span<const uint32_t> Script_VarCommandCodes();
 // must end: an operand with no valid source, an immediate where a variable is needed, or a code
 // that is not a category-0x02 command.
 const uint8_t* Script_ExecuteVarCommand(const SCRIPTINSTR& instr);
-
-// The 64-bit millisecond game clock read by command 0x02050102.
-// TODO(gameclock): call the game clock directly once it exists; until then the engine installs
-// its reading here (null reads 0).
-void Script_SetGameClockSource(uint64_t (*nowMs)());

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "script/interpreter.h"
+#include "script/registries.h"
 #include "storage/sys_settings.h"
 #include "ui/backlog.h"
 #include "ui/button.h"
@@ -23,6 +24,10 @@
 
 namespace {
 constexpr uint32_t kStart = 170;  // the wait's start, logical ms
+
+// The log of the running case: the temporary graphics list reports the objects it deletes here.
+std::vector<std::string>* CaseLog = nullptr;
+void LogDeletedObject(int32_t id) { CaseLog->push_back("delete(" + std::to_string(id) + ")"); }
 
 struct CASE {
   const char* what;
@@ -48,6 +53,11 @@ class DispatchTest : public ::testing::Test {
     ClickMarkFile = -1;
     FrameDispatch_Reset();
     answers.clear();
+    // A temporary face (kind 1, action 1, key 1): the end of a click wait at level 0 releases it.
+    CaseLog = &log;
+    TempGraphics_Clear();
+    TempGraphics_SetDeleter(LogDeletedObject);
+    TempGraphics_Add(7, 1, 1, 1);
     Seam_SetHook([this](const SEAMCALL& c, int64_t* answer) {
       std::string name = c.name;
       auto it = answers.find(name);
@@ -62,6 +72,7 @@ class DispatchTest : public ::testing::Test {
   }
   void TearDown() override {
     Seam_SetHook(nullptr);
+    TempGraphics_SetDeleter(nullptr);
     delete ScriptMotions;
     ScriptMotions = nullptr;
     delete LayerEffectMotions;
@@ -100,7 +111,7 @@ TEST_F(DispatchTest, ClickWait) {
       {"waits for a click", 1, nullptr, kStart + 5000, 1, 1, {"Gfx_Frame(3)"}},
       {"skipping ends it", 1, [] { ReadControl = 0x02; }, kStart, 1, 0,
        {"SceneList_ShowLayer(24,1)", "Sound_StopVoice(0,-1)", "Backlog_CommitLast()",
-        "TempGraphics_Release(1)", "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
+        "delete(7)", "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
       {"skipping removes the click mark when there is one", 1,
        [] { ReadControl = 0x04; ClickMarkFile = 3; InterpreterState.level = 1; }, kStart, 1, 0,
        {"SceneList_ShowLayer(24,1)", "ReadCtl_ShowClickMark(0)", "Sound_StopVoice(0,-1)",
@@ -109,20 +120,20 @@ TEST_F(DispatchTest, ClickWait) {
        1, 1, {"Gfx_Frame(3)"}},
       {"a time limit passed: voices stop at once", 1, [] { InterpreterState.waitDuration[0] = 100; },
        kStart + 101, 1, 0,
-       {"Sound_StopVoice(0,-1)", "Backlog_CommitLast()", "TempGraphics_Release(1)",
+       {"Sound_StopVoice(0,-1)", "Backlog_CommitLast()", "delete(7)",
         "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
       {"a time limit passed: voices fade", 1,
        [] { InterpreterState.waitDuration[0] = 100; SystemFlags = 0x23; }, kStart + 101, 1, 0,
-       {"Sound_StopVoice(1000,-1)", "Backlog_CommitLast()", "TempGraphics_Release(1)",
+       {"Sound_StopVoice(1000,-1)", "Backlog_CommitLast()", "delete(7)",
         "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
       {"a time limit passed: voices play on", 1,
        [] { InterpreterState.waitDuration[0] = 100; SystemFlags = 0x03; }, kStart + 101, 1, 0,
-       {"Backlog_CommitLast()", "TempGraphics_Release(1)", "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
+       {"Backlog_CommitLast()", "delete(7)", "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
       {"-1 is no time limit", 1, [] { InterpreterState.waitDuration[0] = -1; }, kStart + 99999, 1, 1,
        {"Gfx_Frame(3)"}},
       {"auto mode computes its wait", 1, [] { ReadControl = kReadAuto; }, kStart + 1, 1, 0,
        {"SceneList_ShowLayer(25,1)", "ReadCtl_AutoWait(4,0,0)", "Sound_StopVoice(0,-1)",
-        "Backlog_CommitLast()", "TempGraphics_Release(1)", "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
+        "Backlog_CommitLast()", "delete(7)", "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
       {"auto mode waits its time", 1, [] { ReadControl = kReadAuto; AutoWait = 500; }, kStart + 500, 1,
        1, {"SceneList_ShowLayer(25,1)", "Gfx_Frame(3)"}},
   };

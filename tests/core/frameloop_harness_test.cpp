@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
+#include "script/registries.h"
 #include "support/harness.h"
 #include "support/script_builder.h"
 
@@ -82,16 +83,19 @@ TEST(FrameLoopHarness, ClickWaitEndsOnAScriptedClick) {
   s.Op(kClickWait, {Imm(0)}).Op(kAssign, {Var(1, 0), Imm(1)}).Op(kHalt);
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
+  ASSERT_TRUE(TempGraphics_Add(7, 0, 0, 1));  // a temporary graphic of release key 1
   h.Click(6);
   h.Run(5);
   EXPECT_EQ(h.Bank(1, 0), 0);  // a click wait without a time limit waits for ever
   EXPECT_EQ(h.WaitState(), kWaitClick);
+  EXPECT_EQ(TempGraphicsList[0].used, 1);
   h.Run(1);
   EXPECT_EQ(h.Bank(1, 0), 1);
   EXPECT_EQ(h.WaitState(), kWaitHalt);
-  // The click ends the wait as the table for a click says: the backlog entry is committed.
+  // The click ends the wait as the table for a click says: the backlog entry is committed and
+  // the temporary graphics are released.
   EXPECT_EQ(h.Count("Backlog_CommitLast"), 1);
-  EXPECT_EQ(h.Count("TempGraphics_Release"), 1);
+  EXPECT_EQ(TempGraphicsList[0].used, 0);
 }
 
 TEST(FrameLoopHarness, WhileSkippingEachClickWaitEndsOnTheNextPass) {
@@ -151,13 +155,14 @@ TEST(FrameLoopHarness, ScenarioThatEndsClosesTheWindowAndTheHarnessReturns) {
     if (explicitEnd) s.Op(kEnd);
     ASSERT_TRUE(h.Load(s));
     ASSERT_TRUE(h.Start());
+    ASSERT_TRUE(TempGraphics_Add(7, 0, 0, 5));
     const int passes = h.Run(100);
     EXPECT_TRUE(h.Ended());
     EXPECT_LE(passes, 3);
     EXPECT_FALSE(PlatWindow_Exists());
     EXPECT_EQ(h.Bank(1, 0), 5);
     EXPECT_EQ(h.Offset(), 0u);
-    EXPECT_EQ(h.Count("TempGraphics_Clear"), explicitEnd ? 2 : 1);  // start-up, then the end command
+    EXPECT_EQ(TempGraphicsList[0].used, explicitEnd ? 0 : 1);  // the end command clears the list
   }
 }
 

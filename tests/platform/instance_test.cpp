@@ -1,4 +1,7 @@
-// The single-instance guard, within one process and across processes and users.
+// The single-instance guard, within one process and across processes and users. The guard
+// answers on a thread of its own (hence the suite name: these also run under the thread checker).
+#include "platform/instance.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,7 +11,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/instance.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 
@@ -28,7 +30,7 @@ int InChild(F body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class InstanceGuard : public ::testing::Test {
+class InstanceGuardThreads : public ::testing::Test {
  protected:
   void SetUp() override {
     Plat_SelectBackend(PlatBackend::Headless);
@@ -47,8 +49,10 @@ class InstanceGuard : public ::testing::Test {
     PlatHeadless_ResetWindow();
     std::error_code ec;
     fs::remove_all(dir_, ec);
-    if (hadXdg_) setenv("XDG_RUNTIME_DIR", oldXdg_.c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
+    if (hadXdg_)
+      setenv("XDG_RUNTIME_DIR", oldXdg_.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
   }
 
   std::string dir_;
@@ -57,7 +61,7 @@ class InstanceGuard : public ::testing::Test {
   bool hadXdg_ = false;
 };
 
-TEST_F(InstanceGuard, ASecondGuardFindsTheFirstUntilItIsReleased) {
+TEST_F(InstanceGuardThreads, ASecondGuardFindsTheFirstUntilItIsReleased) {
   CPlatInstanceGuard first, second;
   ASSERT_EQ(first.Acquire(name_), PlatInstanceResult::Acquired);
   EXPECT_TRUE(first.Held());
@@ -73,7 +77,7 @@ TEST_F(InstanceGuard, ASecondGuardFindsTheFirstUntilItIsReleased) {
   EXPECT_EQ(other.Acquire(name_ + "-b"), PlatInstanceResult::Acquired);
 }
 
-TEST_F(InstanceGuard, TheRunningCopyIsAskedToComeToTheFront) {
+TEST_F(InstanceGuardThreads, TheRunningCopyIsAskedToComeToTheFront) {
   PLATWINDOWDESC d;
   d.wndProc = QuietProc;
   ASSERT_TRUE(PlatWindow_Create(d));
@@ -90,7 +94,7 @@ TEST_F(InstanceGuard, TheRunningCopyIsAskedToComeToTheFront) {
   EXPECT_FALSE(PlatWindow_IsMinimized());
 }
 
-TEST_F(InstanceGuard, TwoProcessesShareOneGuard) {
+TEST_F(InstanceGuardThreads, TwoProcessesShareOneGuard) {
   CPlatInstanceGuard first;
   ASSERT_EQ(first.Acquire(name_), PlatInstanceResult::Acquired);
   const std::string name = name_;
@@ -105,7 +109,7 @@ TEST_F(InstanceGuard, TwoProcessesShareOneGuard) {
   EXPECT_EQ(first.Acquire(name_), PlatInstanceResult::Acquired);
 }
 
-TEST_F(InstanceGuard, AnotherUsersCopyIsToldApart) {
+TEST_F(InstanceGuardThreads, AnotherUsersCopyIsToldApart) {
   if (geteuid() != 0) GTEST_SKIP() << "needs to run as root to start a copy as another user";
   CPlatInstanceGuard first;
   ASSERT_EQ(first.Acquire(name_), PlatInstanceResult::Acquired);
@@ -139,7 +143,7 @@ TEST_F(InstanceGuard, AnotherUsersCopyIsToldApart) {
   fs::remove_all(fallbackB, ec);
 }
 
-TEST_F(InstanceGuard, TheNameCannotLeaveTheRuntimeFolder) {
+TEST_F(InstanceGuardThreads, TheNameCannotLeaveTheRuntimeFolder) {
   CPlatInstanceGuard g;
   ASSERT_EQ(g.Acquire("../" + name_ + "/x"), PlatInstanceResult::Acquired);
   EXPECT_TRUE(fs::exists(dir_ + "/.._" + name_ + "_x.lock"));

@@ -1,12 +1,13 @@
 // Message boxes and dialogs: the headless recorder and its scripted answers, and the
 // layouts the real boxes are drawn from.
+#include "platform/msgbox.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/dialog.h"
 #include "platform/dialog_ui.h"
-#include "platform/msgbox.h"
 #include "platform/platform.h"
 #include "platform/sjis.h"
 
@@ -61,7 +62,7 @@ TEST_F(HeadlessBoxes, DialogsAreRecordedAndTheNameComesFromTheScript) {
   EXPECT_EQ(got, name);
   got = "kept";
   EXPECT_EQ(PlatDialog_RunNameEntry(&got), 0);
-  EXPECT_EQ(got, "kept");  // a cancelled dialog leaves the caller's text alone
+  EXPECT_EQ(got, "kept");                       // a cancelled dialog leaves the caller's text alone
   EXPECT_EQ(PlatDialog_RunNameEntry(&got), 0);  // nothing queued: cancelled
   const auto& boxes = PlatHeadless_Boxes();
   ASSERT_EQ(boxes.size(), 4u);
@@ -74,7 +75,7 @@ TEST_F(HeadlessBoxes, DialogsAreRecordedAndTheNameComesFromTheScript) {
 
 // ---- layouts ----------------------------------------------------------------------------
 
-bool Inside(const PLATRECT& r, const DLGSPEC& s) {
+bool Inside(const PLATRECT& r, const DLGLAYOUT& s) {
   return r.left >= 0 && r.top >= 0 && r.right <= s.width && r.bottom <= s.height && r.left < r.right &&
          r.top < r.bottom;
 }
@@ -83,7 +84,7 @@ bool Overlap(const PLATRECT& a, const PLATRECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-void ExpectSound(CDlgFont& font, const DLGSPEC& s) {
+void ExpectSound(CDlgFont& font, const DLGLAYOUT& s) {
   std::vector<const DLGITEM*> buttons;
   for (const DLGITEM& it : s.items) {
     EXPECT_TRUE(Inside(it.rect, s)) << it.textUtf8;
@@ -119,7 +120,7 @@ TEST_F(BoxLayout, BoxesHoldTheirTextAndButtons) {
                             PLAT_MB_OK | PLAT_MB_ICONINFORMATION};
   for (const char* text : texts) {
     for (uint32_t type : types) {
-      DLGSPEC s = Dlg_MessageBoxSpec(*font_, text, "MORVA", type, true);
+      DLGLAYOUT s = Dlg_MessageBoxLayout(*font_, text, "MORVA", type, true);
       ExpectSound(*font_, s);
       // The text, wrapped as it is drawn, fits its place.
       for (const DLGITEM& it : s.items) {
@@ -131,14 +132,14 @@ TEST_F(BoxLayout, BoxesHoldTheirTextAndButtons) {
     }
   }
   // Esc and the close box: Cancel, or OK when OK is the only button; a Yes/No box must be answered.
-  EXPECT_EQ(Dlg_MessageBoxSpec(*font_, "a", "b", PLAT_MB_OKCANCEL, true).cancelId, PLAT_IDCANCEL);
-  EXPECT_EQ(Dlg_MessageBoxSpec(*font_, "a", "b", PLAT_MB_OK, true).cancelId, PLAT_IDOK);
-  EXPECT_EQ(Dlg_MessageBoxSpec(*font_, "a", "b", PLAT_MB_YESNO, true).cancelId, -1);
+  EXPECT_EQ(Dlg_MessageBoxLayout(*font_, "a", "b", PLAT_MB_OKCANCEL, true).cancelId, PLAT_IDCANCEL);
+  EXPECT_EQ(Dlg_MessageBoxLayout(*font_, "a", "b", PLAT_MB_OK, true).cancelId, PLAT_IDOK);
+  EXPECT_EQ(Dlg_MessageBoxLayout(*font_, "a", "b", PLAT_MB_YESNO, true).cancelId, -1);
 }
 
 TEST_F(BoxLayout, DialogsHoldTheirItems) {
-  ExpectSound(*font_, Dlg_VersionSpec());
-  DLGSPEC name = Dlg_NameEntrySpec();
+  ExpectSound(*font_, Dlg_VersionLayout());
+  DLGLAYOUT name = Dlg_NameEntryLayout();
   ExpectSound(*font_, name);
   EXPECT_EQ(name.editLimit, PLAT_NAME_ENTRY_LIMIT);
   // The prompt fits on one line above the field.

@@ -1,5 +1,7 @@
 // The TCP client against servers on the loopback address: data, a closed connection, a
 // server that never answers, a refused port and a connection that is never accepted.
+#include "platform/net.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,8 +13,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "platform/net.h"
 
 namespace {
 

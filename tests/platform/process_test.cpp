@@ -1,5 +1,7 @@
 // Starting programs: argument vectors reach the program unchanged, nothing goes through a
 // shell, and the headless backend records instead of starting.
+#include "platform/process.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/process.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +42,7 @@ const std::vector<std::string> kAwkward = {
 class Processes : public ::testing::Test {
  protected:
   void SetUp() override {
+    Plat_SelectBackend(PlatBackend::Real);
     char tmpl[] = "/tmp/morva-process-test-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -48,7 +50,6 @@ class Processes : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(dir_, ec);
-    Plat_SelectBackend(PlatBackend::Real);
     PlatHeadless_ClearLaunches();
   }
 
@@ -86,7 +87,8 @@ std::vector<std::string> SplitNul(const std::string& s) {
 TEST_F(Processes, ArgumentsReachTheProgramUnchanged) {
   std::string out = dir_ + "/args";
   // The program itself writes each argument it received, NUL-terminated.
-  std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$(dirname \"$0\")\" && for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0\"", out};
+  std::vector<std::string> argv = {
+      "/bin/sh", "-c", "cd \"$(dirname \"$0\")\" && for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0\"", out};
   argv.insert(argv.end(), kAwkward.begin(), kAwkward.end());
   int code = -1;
   ASSERT_TRUE(PlatProcess_Start(argv, true, &code));

@@ -26,10 +26,8 @@ intptr_t RecordingProc(uint32_t msg, uintptr_t wp, intptr_t lp) {
     case PLAT_WM_DESTROY:
       if (g_quitOnDestroy) PlatWindow_PostQuit(3);
       return 0;
-    case PLAT_WM_MOUSEACTIVATE:
-      return g_mouseActivateAnswer;
-    default:
-      return PlatWindow_DefProc(msg, wp, lp);
+    case PLAT_WM_MOUSEACTIVATE: return g_mouseActivateAnswer;
+    default: return PlatWindow_DefProc(msg, wp, lp);
   }
 }
 
@@ -152,7 +150,7 @@ TEST_F(HeadlessWindow, AltF4ReachingTheDefaultClosesTheWindow) {
   PlatHeadless_Key(PLAT_VK_MENU, true);
   PlatHeadless_Key(PLAT_VK_F4, true);
   EXPECT_EQ(Pump(), (std::vector<uint32_t>{PLAT_WM_SYSKEYDOWN, PLAT_WM_SYSKEYDOWN, PLAT_WM_SYSCOMMAND, PLAT_WM_CLOSE,
-                                        PLAT_WM_DESTROY}));
+                                           PLAT_WM_DESTROY}));
 }
 
 TEST_F(HeadlessWindow, RepaintsCoalesceUntilDispatched) {
@@ -174,8 +172,8 @@ TEST_F(HeadlessWindow, AnActivationAnsweredWithEatSwallowsThePress) {
   PlatHeadless_MouseButton(PLAT_VK_LBUTTON, true);
   PlatHeadless_MouseButton(PLAT_VK_LBUTTON, false);
   std::vector<uint32_t> ids = Pump();
-  EXPECT_EQ(ids, (std::vector<uint32_t>{PLAT_WM_ACTIVATE, PLAT_WM_ACTIVATEAPP, PLAT_WM_MOUSEMOVE,
-                                        PLAT_WM_MOUSEACTIVATE, PLAT_WM_LBUTTONUP}));
+  EXPECT_EQ(ids, (std::vector<uint32_t>{PLAT_WM_ACTIVATE, PLAT_WM_ACTIVATEAPP, PLAT_WM_MOUSEMOVE, PLAT_WM_MOUSEACTIVATE,
+                                        PLAT_WM_LBUTTONUP}));
   EXPECT_EQ(Find(PLAT_WM_MOUSEACTIVATE)->wParam, PlatWindow_Handle());
 }
 

@@ -1,10 +1,10 @@
 // SDL events to window messages: the key table, buttons, wheel, activation and the window's
 // own events. Pure translation, no display needed.
+#include "platform/window_translate.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/window_translate.h"
 
 namespace {
 
@@ -104,9 +104,9 @@ TEST(WindowTranslate, KeyTableGivesTheDocumentedCodes) {
 }
 
 TEST(WindowTranslate, EveryCodeTheEngineUsesCanBeTypedByATest) {
-  std::vector<int> vks = {PLAT_VK_RETURN, PLAT_VK_ESCAPE, PLAT_VK_SPACE,  PLAT_VK_TAB,  PLAT_VK_BACK,
-                          PLAT_VK_SHIFT,  PLAT_VK_CONTROL, PLAT_VK_MENU,  PLAT_VK_PRIOR, PLAT_VK_NEXT,
-                          PLAT_VK_END,    PLAT_VK_HOME,    PLAT_VK_LEFT,  PLAT_VK_UP,    PLAT_VK_RIGHT,
+  std::vector<int> vks = {PLAT_VK_RETURN, PLAT_VK_ESCAPE,      PLAT_VK_SPACE,  PLAT_VK_TAB,   PLAT_VK_BACK,
+                          PLAT_VK_SHIFT,  PLAT_VK_CONTROL,     PLAT_VK_MENU,   PLAT_VK_PRIOR, PLAT_VK_NEXT,
+                          PLAT_VK_END,    PLAT_VK_HOME,        PLAT_VK_LEFT,   PLAT_VK_UP,    PLAT_VK_RIGHT,
                           PLAT_VK_DOWN,   PLAT_VK_NUMPAD0 + 5, PLAT_VK_LSHIFT, PLAT_VK_RMENU};
   for (int i = 0; i < 26; ++i) vks.push_back(PLAT_VK_A + i);
   for (int i = 0; i < 10; ++i) vks.push_back(PLAT_VK_0 + i);
@@ -154,7 +154,7 @@ TEST(WindowTranslate, AltCombinationsAreSystemKeys) {
       {false, SDL_SCANCODE_RETURN, SDLK_RETURN, PLAT_WM_SYSKEYUP, PLAT_VK_RETURN, true},
       {true, SDL_SCANCODE_F4, SDLK_F4, PLAT_WM_SYSKEYDOWN, PLAT_VK_F4, true},
       {false, SDL_SCANCODE_LALT, SDLK_LALT, PLAT_WM_SYSKEYUP, PLAT_VK_MENU, true},
-      {true, SDL_SCANCODE_F4, SDLK_F4, PLAT_WM_KEYDOWN, PLAT_VK_F4, false},     // Alt released
+      {true, SDL_SCANCODE_F4, SDLK_F4, PLAT_WM_KEYDOWN, PLAT_VK_F4, false},        // Alt released
       {true, SDL_SCANCODE_F10, SDLK_F10, PLAT_WM_SYSKEYDOWN, PLAT_VK_F10, false},  // F10 alone
       {true, SDL_SCANCODE_LCTRL, SDLK_LCTRL, PLAT_WM_KEYDOWN, PLAT_VK_CONTROL, false},
       {true, SDL_SCANCODE_LALT, SDLK_LALT, PLAT_WM_KEYDOWN, PLAT_VK_MENU, false},  // with Ctrl: plain keys
@@ -216,7 +216,7 @@ TEST(WindowTranslate, XButtonsNameTheButtonInTheHighWordAndShowModifiers) {
   EXPECT_EQ(shifted[0].wParam, 0x10000u | PLAT_MK_SHIFT);  // not exactly 0x10000: the engine ignores it
 }
 
-TEST(WindowTranslate, WheelDeltaIsInTwelfthsOfTenAwayFromTheUser) {
+TEST(WindowTranslate, WheelCountsOneHundredTwentyPerNotchAwayFromTheUser) {
   struct WHEELCASE {
     float precise;
     int y;
@@ -224,11 +224,11 @@ TEST(WindowTranslate, WheelDeltaIsInTwelfthsOfTenAwayFromTheUser) {
     int delta;  // 0: no message
   };
   const WHEELCASE cases[] = {
-      {1.0f, 1, SDL_MOUSEWHEEL_NORMAL, 120},   {-1.0f, -1, SDL_MOUSEWHEEL_NORMAL, -120},
+      {1.0f, 1, SDL_MOUSEWHEEL_NORMAL, 120},  {-1.0f, -1, SDL_MOUSEWHEEL_NORMAL, -120},
       {-0.5f, 0, SDL_MOUSEWHEEL_NORMAL, -60},  // a fine wheel: half a notch
-      {2.0f, 2, SDL_MOUSEWHEEL_NORMAL, 240},   {1.0f, 1, SDL_MOUSEWHEEL_FLIPPED, -120},
-      {0.0f, 1, SDL_MOUSEWHEEL_NORMAL, 120},   // no precise value: whole notches
-      {0.0f, 0, SDL_MOUSEWHEEL_NORMAL, 0},     // sideways only
+      {2.0f, 2, SDL_MOUSEWHEEL_NORMAL, 240},  {1.0f, 1, SDL_MOUSEWHEEL_FLIPPED, -120},
+      {0.0f, 1, SDL_MOUSEWHEEL_NORMAL, 120},  // no precise value: whole notches
+      {0.0f, 0, SDL_MOUSEWHEEL_NORMAL, 0},    // sideways only
   };
   for (const WHEELCASE& c : cases) {
     CPlatEventTranslator t;

@@ -11,6 +11,7 @@
 #include "graphics/motion.h"
 #include "interp_fixture.h"
 #include "platform/window.h"
+#include "script/registries.h"
 #include "storage/sys_settings.h"
 #include "ui/backlog.h"
 #include "ui/button.h"
@@ -293,6 +294,8 @@ TEST_F(InterpTest, ResetToLevel0) {
   ButtonGroups[1] = new CButton(1, 0, "b");
   ChoiceList = new CTextBrunch;
   BacklogView.open = 1;
+  TempGraphics_Clear();
+  ASSERT_TRUE(TempGraphics_Add(7, 0, 0, 5));
   EXPECT_FALSE(Run());
   EXPECT_EQ(InterpreterState.level, 0);
   EXPECT_EQ(CallStack_Count(), 0);
@@ -302,7 +305,7 @@ TEST_F(InterpTest, ResetToLevel0) {
   EXPECT_NE(ButtonGroups[1], nullptr);  // only slot 0 goes
   EXPECT_EQ(ChoiceList, nullptr);
   EXPECT_EQ(BacklogView.open, 0);
-  EXPECT_EQ(Count("TempGraphics_Clear"), 1);
+  EXPECT_EQ(TempGraphicsList[0].used, 0);
   EXPECT_EQ(Count("CMotionManager::~CMotionManager"), 1);
   EXPECT_EQ(Count("CTextBrunch::~CTextBrunch"), 1);
   delete ButtonGroups[1];
@@ -534,8 +537,10 @@ TEST_F(InterpTest, EndCommandAndAutoClickTime) {
   ScriptBuilder s;
   s.Op(0x01001902, {Imm(34)}).Op(0x01001801).Op(0x01000001);
   Load(s);
+  TempGraphics_Clear();
+  ASSERT_TRUE(TempGraphics_Add(7, 0, 0, 5));
   EXPECT_FALSE(Run());
   EXPECT_EQ(InterpreterState.waitState, kWaitQuit);
   EXPECT_EQ(InterpreterState.autoClickTime, 34u);
-  EXPECT_EQ(Count("TempGraphics_Clear"), 1);
+  EXPECT_EQ(TempGraphicsList[0].used, 0);
 }

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "core/base_folder.h"
+#include "platform/platform.h"
 #include "script/instruction_size.h"
 #include "script/script_image.h"
+#include "storage/save_folder.h"
 #include "support/script_builder.h"
 
 using namespace sb;
@@ -29,6 +31,10 @@ class GameFolder {
             ("morva_script_" + std::to_string(::getpid()) + "_" + info->name());
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
+    // Script_Load also loads the system data: from inside the folder, with no desktop and no
+    // time server to ask.
+    Plat_SelectBackend(PlatBackend::Headless);
+    SaveFolder = Base() + "save/";
   }
   ~GameFolder() {
     std::error_code ec;

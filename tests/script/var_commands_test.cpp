@@ -9,6 +9,7 @@
 #include "script/script_image.h"
 #include "script/var_commands.h"
 #include "script/variables.h"
+#include "storage/config.h"
 #include "support/script_builder.h"
 
 using namespace sb;
@@ -85,7 +86,7 @@ void RunPrograms(const std::vector<PROGRAM>& programs) {
   for (const PROGRAM& p : programs) {
     SCOPED_TRACE(p.name);
     Vars_ResetAll();
-    Script_SetGameClockSource(nullptr);
+    SysSettings_SetNew(&SysSettings, 1280, 720);  // the game clock reads 0
     ScriptBuilder s;
     p.build(s);
     s.Op(0x01000001);
@@ -349,14 +350,17 @@ TEST(VarCommands, SixtyFourBitSlots) {
        {S(10, 0)}},
   });
 
-  Script_SetGameClockSource([]() -> uint64_t { return 0x123456789ABCULL; });
+  SysSettings_SetNew(&SysSettings, 1280, 720);  // launch mode
+  SysSettings.lastLaunch = 0xF0000000u;
+  SysSettings.playTime.runHours = 2;
+  SysSettings.playTime.runMs = 123;
   ScriptBuilder s;
   s.Op(0x02050102, {Imm(10)});
   ASSERT_TRUE(s.Attach());
   Vars_ResetAll();
   EXPECT_FALSE(RunScenario().failed);
-  EXPECT_EQ(Int64Slots[10], 0x123456789ABCLL);
-  Script_SetGameClockSource(nullptr);
+  EXPECT_EQ(Int64Slots[10], 0xF0000000LL * 1000 + 2 * 3600000 + 123);
+  SysSettings_SetNew(&SysSettings, 1280, 720);
 }
 
 TEST(VarCommands, SlotDigitsAndComparisons) {

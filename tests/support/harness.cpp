@@ -15,6 +15,7 @@
 #include "script/interpreter.h"
 #include "script/script_image.h"
 #include "script/variables.h"
+#include "storage/save_folder.h"
 #include "support/script_builder.h"
 #include "ui/read_control.h"
 
@@ -45,6 +46,7 @@ bool CHarness::LoadFolder(const std::string& folder) {
   std::string base = folder;
   if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
   BaseFolder = base;
+  SaveFolder_Init();  // as start-up does: the system data that Script_Load reads lives there
   return Script_Load();
 }
 

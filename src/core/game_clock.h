@@ -1,0 +1,27 @@
+// The game clock: Unix-second stamps of the first start and of this run's start, anchored on
+// the network time once per run, plus the play time that presented frames add up (the frame
+// clock's tick, core/frame_clock.h). It gives the script and the mini-games a time that passes
+// across runs and that setting the computer's clock back cannot rewind. Every value lives in
+// SysSettings (storage/config.h) and is stored with the system data.
+//
+// Launch mode (PauseOptions bit 16 set): last-launch stamp + play time of this run.
+// Play mode (bit 16 clear): first-start stamp + total play time.
+#pragma once
+
+#include <cstdint>
+
+// A new system data: launch mode, first-start = NetTime_Query(), last-launch, total play time
+// and the previous reading 0.
+void GameClock_InitNew();
+// Start of a run, after the system data was loaded or made: a last-launch stamp of 0 becomes
+// the first-start stamp; otherwise it becomes NetTime_Query() when that is later (it never moves
+// back). The play time of the run starts at 0.
+void GameClock_StartRun();
+
+// Milliseconds of the clock, in 64 bits.
+uint64_t GameClock_NowMs();
+// Seconds of the clock, in 32 bits.
+uint32_t GameClock_NowSeconds();
+// Launch-mode seconds since the previous call (0 on the first ever); remembers this reading in
+// the system data, so across runs it includes the real time between the two launches.
+int32_t GameClock_SecondsSinceLast();

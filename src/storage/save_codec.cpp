@@ -1,0 +1,150 @@
+#include "storage/save_codec.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "storage/file_write.h"
+#include "storage/save_codec_keys.h"
+
+namespace {
+
+constexpr size_t kRows = 16;
+constexpr size_t kColumns = 16;
+static_assert(kRows * kColumns == kSaveCodecBlock);
+static_assert(kRows * (kColumns + 1) + 1 == kSaveCodecBlockEncoded);
+static_assert(255 + kColumns - 1 < kSaveCodecKeyLength);
+
+}  // namespace
+
+size_t SaveCodec_EncodedSize(size_t n) {
+  return (n + kSaveCodecBlock - 1) / kSaveCodecBlock * kSaveCodecBlockEncoded + 1;
+}
+
+size_t SaveCodec_DecodedSize(size_t length) {
+  if (length % kSaveCodecBlockEncoded != 1) return 0;
+  return length / kSaveCodecBlockEncoded * kSaveCodecBlock;
+}
+
+size_t SaveCodec_Encode(const uint8_t* plain, uint8_t* out, size_t n) {
+  return SaveCodec_EncodeWithSeed(plain, out, n, static_cast<uint8_t>(PlatClock_GetTickCount()));
+}
+
+size_t SaveCodec_EncodeWithSeed(const uint8_t* plain, uint8_t* out, size_t n, uint8_t seed) {
+  uint8_t* o = out;
+  *o++ = static_cast<uint8_t>(seed - kSaveCodecSeedOffset);
+  uint8_t index = seed;
+  for (size_t block = 0; block < n; block += kSaveCodecBlock) {
+    // The last block is padded with zeros.
+    uint8_t data[kSaveCodecBlock] = {};
+    std::memcpy(data, plain + block, n - block < kSaveCodecBlock ? n - block : kSaveCodecBlock);
+    uint8_t blockSum = 0;
+    for (size_t r = 0; r < kRows; ++r) {
+      const uint8_t* row = data + r * kColumns;
+      uint8_t rowSum = 0;
+      for (size_t c = 0; c < kColumns; ++c) {
+        *o++ = static_cast<uint8_t>(row[c] + SaveCodec_ColKey[index + c] + SaveCodec_RowKey[index + r]);
+        rowSum = static_cast<uint8_t>(rowSum + row[c]);
+      }
+      *o++ = static_cast<uint8_t>(rowSum + SaveCodec_ColKey[index + r]);
+      index = static_cast<uint8_t>(index + rowSum);
+      blockSum = static_cast<uint8_t>(blockSum + rowSum);
+    }
+    *o++ = blockSum;
+  }
+  return static_cast<size_t>(o - out);
+}
+
+size_t SaveCodec_Decode(const uint8_t* data, uint8_t* out, size_t length) {
+  const size_t plainSize = SaveCodec_DecodedSize(length);
+  if (plainSize == 0) return 0;
+  const uint8_t* p = data;
+  uint8_t index = static_cast<uint8_t>(*p++ + kSaveCodecSeedOffset);
+  for (size_t block = 0; block < plainSize; block += kSaveCodecBlock) {
+    uint8_t blockSum = 0;
+    for (size_t r = 0; r < kRows; ++r) {
+      uint8_t* row = out + block + r * kColumns;
+      uint8_t rowSum = 0;
+      for (size_t c = 0; c < kColumns; ++c) {
+        row[c] = static_cast<uint8_t>(*p++ - SaveCodec_ColKey[index + c] - SaveCodec_RowKey[index + r]);
+        rowSum = static_cast<uint8_t>(rowSum + row[c]);
+      }
+      if (*p++ != static_cast<uint8_t>(rowSum + SaveCodec_ColKey[index + r])) return 0;
+      index = static_cast<uint8_t>(index + rowSum);
+      blockSum = static_cast<uint8_t>(blockSum + rowSum);
+    }
+    if (*p++ != blockSum) return 0;
+  }
+  return plainSize;
+}
+
+namespace {
+
+// The file's bytes; false when it cannot be opened or read whole.
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {
+  PLATFILE* file = PlatFile_Open(path.c_str(), PlatFileMode::Read);
+  if (!file) return false;
+  const int64_t size = PlatFile_Size(file);
+  bool ok = false;
+  try {
+    if (size >= 0 && static_cast<uint64_t>(size) <= SIZE_MAX) {
+      out->resize(static_cast<size_t>(size));
+      ok = PlatFile_Read(file, out->data(), out->size()) == size;
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  PlatFile_Close(file);
+  return ok;
+}
+
+void MoveAside(const std::string& path) {
+  for (int n = 1; n < 100; ++n) {
+    const std::string aside = path + ".BAD" + (n == 1 ? std::string() : std::to_string(n));
+    if (PlatFile_Exists(aside.c_str())) continue;
+    if (PlatFile_Move(path.c_str(), aside.c_str())) {
+      std::fprintf(stderr, "%s could not be read; kept as %s\n", path.c_str(), aside.c_str());
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+bool SaveCodec_ReadFile(const char* path, const std::function<bool(const uint8_t* data, size_t size)>& accept) {
+  if (!path || !accept) return false;
+  const std::string candidates[2] = {path, std::string(path) + ".BAK"};
+  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> plain;
+  for (const std::string& candidate : candidates) {
+    if (!PlatFile_Exists(candidate.c_str())) continue;
+    bool accepted = false;
+    if (ReadWhole(candidate, &bytes)) {
+      try {
+        plain.resize(SaveCodec_DecodedSize(bytes.size()));
+      } catch (const std::bad_alloc&) {
+        plain.clear();
+      }
+      const size_t n = plain.empty() ? 0 : SaveCodec_Decode(bytes.data(), plain.data(), bytes.size());
+      accepted = n != 0 && accept(plain.data(), n);
+    }
+    if (accepted) return true;
+    MoveAside(candidate);
+  }
+  return false;
+}
+
+int SaveCodec_WriteFile(const char* path, const uint8_t* plain, size_t n) {
+  std::vector<uint8_t> encoded;
+  try {
+    encoded.resize(SaveCodec_EncodedSize(n));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  const size_t length = SaveCodec_Encode(plain, encoded.data(), n);
+  return File_SafeWrite(path, encoded.data(), length);
+}

@@ -1,0 +1,308 @@
+// The real window on a real (virtual) display: size, synthetic input through xdotool, full
+// screen, and the boxes answered from the keyboard. Skipped without a display or xdotool.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "platform/input.h"
+#include "platform/msgbox.h"
+#include "platform/platform.h"
+#include "platform/sjis.h"
+#include "platform/window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<PLATMSG> g_msgs;
+
+intptr_t RecordingProc(uint32_t msg, uintptr_t wp, intptr_t lp) {
+  g_msgs.push_back(PLATMSG{msg, wp, lp});
+  if (msg == PLAT_WM_CLOSE) return 0;  // the test decides when the window goes
+  return PlatWindow_DefProc(msg, wp, lp);
+}
+
+// Runs a command, returns its standard output (empty on failure).
+std::string Capture(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[256];
+  while (fgets(buf, sizeof(buf), p) != nullptr) out += buf;
+  pclose(p);
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// The X window id of our shown window titled exactly title, waiting for it up to twenty
+// seconds. (Searched by process and compared here: xdotool's name search does not match
+// Japanese. Only shown windows count: a window cannot take the focus before it is shown.)
+std::string FindWindow(const std::string& title) {
+  auto end = Clock::now() + std::chrono::seconds(20);
+  while (Clock::now() < end) {
+    std::string ids = Capture("xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " 2>/dev/null");
+    size_t start = 0;
+    while (start < ids.size()) {
+      size_t nl = ids.find('\n', start);
+      std::string id = ids.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+      start = nl == std::string::npos ? ids.size() : nl + 1;
+      if (!id.empty() && Capture("xdotool getwindowname " + id + " 2>/dev/null") == title) return id;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return "";
+}
+
+bool Xdo(const std::string& args) {
+  return std::system(("timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Plays the player's part against a box from another thread while this thread runs the
+// box. When the actions fail, or the box is still open a while after them, Enter is pushed
+// into the event queue so the box closes: a failing test fails instead of waiting for ever.
+class CPlayer {
+ public:
+  template <typename F>
+  explicit CPlayer(F actions)
+      : thread_([this, actions] {
+          ok_ = actions();
+          for (int i = 0; ok_ && i < 2000 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          if (!done_) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = SDLK_RETURN;
+            e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+            SDL_PushEvent(&e);
+          }
+        }) {}
+  // Call once the box has returned: whether the player's actions all worked.
+  bool Finish() {
+    done_ = true;
+    thread_.join();
+    return ok_;
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  bool ok_ = false;
+  std::thread thread_;
+};
+
+// The tests of this file share the display's keyboard focus and pointer, so they take turns
+// even when the test runner starts them side by side.
+class CDisplayTurn {
+ public:
+  CDisplayTurn() {
+    fd_ = open("/tmp/morva-display-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~CDisplayTurn() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display (the test suite runs this under Xvfb)";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    turn_ = std::make_unique<CDisplayTurn>();
+    // A virtual display has no desktop session: tell SDL's bus library there is no session
+    // bus to look for, rather than have it try to start one (which also leaks a buffer).
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    Plat_SelectBackend(PlatBackend::Real);
+    g_msgs.clear();
+    title_ = "MORVA-test-" + std::to_string(getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+  void TearDown() override {
+    // The window goes; SDL's display connection stays to the end of the process. Quitting it
+    // unloads X extension libraries whose per-display records the leak checker would then
+    // count against us.
+    PlatWindow_Destroy();
+    Plat_SelectBackend(PlatBackend::Headless);
+    turn_.reset();
+  }
+
+  bool Create() {
+    PLATWINDOWDESC d;
+    d.titleSjis = title_;
+    d.frameX = 40;
+    d.frameY = 30;
+    d.wndProc = RecordingProc;
+    if (!PlatWindow_Create(d)) return false;
+    PlatWindow_Raise();
+    std::vector<uint8_t> grey(1280 * 720 * 4, 0x60);
+    PlatWindow_Present(grey.data(), 1280, 720, 1280 * 4);
+    return true;
+  }
+
+  // Pumps until pred holds for the messages seen, or twenty seconds pass.
+  template <typename P>
+  bool PumpUntil(P pred) {
+    auto end = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < end) {
+      PlatWindow_PumpMessages();
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  const PLATMSG* Find(uint32_t msg) const {
+    for (const PLATMSG& m : g_msgs)
+      if (m.message == msg) return &m;
+    return nullptr;
+  }
+
+  std::string title_;
+  std::unique_ptr<CDisplayTurn> turn_;
+};
+
+TEST_F(RealWindow, ClientAreaIsExactlyTheSizeAskedFor) {
+  ASSERT_TRUE(Create());
+  PLATRECT c = PlatWindow_ClientRect();
+  EXPECT_EQ(c.right - c.left, 1280);
+  EXPECT_EQ(c.bottom - c.top, 720);
+  std::string id = FindWindow(title_);
+  ASSERT_FALSE(id.empty());
+  // What the display itself says about the window.
+  std::string geometry = Capture("xdotool getwindowgeometry " + id);
+  EXPECT_NE(geometry.find("Geometry: 1280x720"), std::string::npos) << geometry;
+}
+
+TEST_F(RealWindow, ASyntheticClickAndKeyArriveAsMessages) {
+  ASSERT_TRUE(Create());
+  std::string id = FindWindow(title_);
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(PumpUntil([this] { return Find(PLAT_WM_MOVE) != nullptr; }));
+  g_msgs.clear();
+  ASSERT_TRUE(Xdo("windowfocus --sync " + id));
+  ASSERT_TRUE(Xdo("mousemove --window " + id + " --sync 100 200"));
+  ASSERT_TRUE(Xdo("click 1"));
+  ASSERT_TRUE(Xdo("key a"));
+  ASSERT_TRUE(PumpUntil([this] { return Find(PLAT_WM_LBUTTONUP) != nullptr && Find(PLAT_WM_KEYUP) != nullptr; }));
+
+  const PLATMSG* down = Find(PLAT_WM_LBUTTONDOWN);
+  ASSERT_NE(down, nullptr);
+  EXPECT_EQ(PlatMsg_X(down->lParam), 100);
+  EXPECT_EQ(PlatMsg_Y(down->lParam), 200);
+  EXPECT_EQ(down->wParam & PLAT_MK_LBUTTON, PLAT_MK_LBUTTON);
+  const PLATMSG* up = Find(PLAT_WM_LBUTTONUP);
+  EXPECT_EQ(PlatMsg_X(up->lParam), 100);
+  EXPECT_EQ(up->wParam & PLAT_MK_LBUTTON, 0u);
+  const PLATMSG* move = Find(PLAT_WM_MOUSEMOVE);
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(move->lParam, PlatMsg_MakeLParam(100, 200));
+  EXPECT_EQ(Find(PLAT_WM_MOUSEACTIVATE), nullptr);  // the window was already active
+
+  const PLATMSG* key = Find(PLAT_WM_KEYDOWN);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->wParam, static_cast<uintptr_t>('A'));
+  EXPECT_EQ(static_cast<uint32_t>(key->lParam) & (PLAT_KF_REPEAT | PLAT_KF_UP), 0u);
+  EXPECT_EQ(Find(PLAT_WM_KEYUP)->wParam, static_cast<uintptr_t>('A'));
+
+  // The pointer as the layer reads it.
+  int x, y;
+  PlatInput_GetCursorPos(&x, &y);
+  PlatWindow_ScreenToClient(&x, &y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 200);
+}
+
+TEST_F(RealWindow, FullScreenCoversTheDesktopAndComesBack) {
+  ASSERT_TRUE(Create());
+  PLATSIZE desk = PlatWindow_DesktopSize();
+  ASSERT_TRUE(PlatWindow_SetFullScreen(2));
+  ASSERT_TRUE(PumpUntil([&] {
+    PLATRECT c = PlatWindow_ClientRect();
+    return c.right == desk.width && c.bottom == desk.height;
+  }));
+  EXPECT_TRUE(PlatWindow_IsFullScreen());
+  ASSERT_TRUE(PlatWindow_SetWindowed(50, 60));
+  ASSERT_TRUE(PumpUntil([] {
+    PLATRECT c = PlatWindow_ClientRect();
+    return c.right == 1280 && c.bottom == 720;
+  }));
+  EXPECT_FALSE(PlatWindow_IsFullScreen());
+}
+
+TEST_F(RealWindow, ABoxIsAnsweredFromTheKeyboardAndHoldsOffTheWindow) {
+  ASSERT_TRUE(Create());
+  std::string main = FindWindow(title_);
+  ASSERT_FALSE(main.empty());
+  ASSERT_TRUE(PumpUntil([this] { return Find(PLAT_WM_MOVE) != nullptr; }));
+  g_msgs.clear();
+
+  const std::string caption = title_ + "-box";
+  CPlayer escape([&] {
+    std::string box = FindWindow(caption);
+    if (box.empty()) return false;
+    // A click on the game window while the box is open is not the game's.
+    Xdo("mousemove --window " + main + " --sync 5 5");
+    Xdo("click 1");
+    return Xdo("windowfocus --sync " + box) && Xdo("key Escape");
+  });
+  int answer = PlatMsgBox_Show(PlatText_Utf8ToSjis("終了しますか？"), caption, PLAT_MB_OKCANCEL);
+  EXPECT_TRUE(escape.Finish());
+  EXPECT_EQ(answer, PLAT_IDCANCEL);
+  PlatWindow_PumpMessages();
+  EXPECT_EQ(Find(PLAT_WM_LBUTTONDOWN), nullptr);
+  EXPECT_EQ(Find(PLAT_WM_LBUTTONUP), nullptr);
+
+  CPlayer enter([&] {
+    std::string box = FindWindow(caption);
+    return !box.empty() && Xdo("windowfocus --sync " + box) && Xdo("key Right") && Xdo("key Return");
+  });
+  answer = PlatMsgBox_Show("Yes?", caption, PLAT_MB_YESNO | PLAT_MB_ICONQUESTION);
+  EXPECT_TRUE(enter.Finish());
+  EXPECT_EQ(answer, PLAT_IDNO);  // Right moved the focus from Yes to No
+}
+
+TEST_F(RealWindow, TheNameEntryDialogTakesTypedText) {
+  CPlayer typist([] {
+    std::string box = FindWindow("名前の変更");
+    return !box.empty() && Xdo("windowfocus --sync " + box) && Xdo("type --delay 15 'Mika Z'") &&
+           Xdo("key BackSpace") && Xdo("key Return");
+  });
+  std::string name;
+  EXPECT_EQ(PlatDialog_RunNameEntry(&name), 1);
+  EXPECT_TRUE(typist.Finish());
+  EXPECT_EQ(name, "Mika ");
+
+  // The field takes 30 characters; the rest of the typing is dropped.
+  CPlayer longName([] {
+    std::string box = FindWindow("名前の変更");
+    return !box.empty() && Xdo("windowfocus --sync " + box) &&
+           Xdo("type --delay 5 'abcdefghijklmnopqrstuvwxyz0123456789'") && Xdo("key Return");
+  });
+  EXPECT_EQ(PlatDialog_RunNameEntry(&name), 1);
+  EXPECT_TRUE(longName.Finish());
+  EXPECT_EQ(name, "abcdefghijklmnopqrstuvwxyz0123");
+
+  CPlayer cancel([] {
+    std::string box = FindWindow("名前の変更");
+    return !box.empty() && Xdo("windowfocus --sync " + box) && Xdo("type 'xyz'") && Xdo("key Escape");
+  });
+  name = "kept";
+  EXPECT_EQ(PlatDialog_RunNameEntry(&name), 0);
+  EXPECT_TRUE(cancel.Finish());
+  EXPECT_EQ(name, "kept");
+}
+
+}  // namespace
