@@ -1,4 +1,6 @@
 // Mouse handlers: moves (recorded, processed once per pass), buttons and the wheel.
+#include <initializer_list>
+
 #include "core/frame_dispatch.h"
 #include "core/hit_area.h"
 #include "core/input.h"
@@ -32,6 +34,10 @@ namespace {
 constexpr uint32_t kBacklogVoiceButton = 0xFF010000u;  // a voice button of the backlog view
 constexpr int32_t kScrollBarCloseAction = 0x800000;    // the backlog bar's close item
 constexpr int32_t kAutoStopsOnDecide = 0x2000000;      // auto-mode word: a decided choice stops auto
+// Release decisions a widget may give besides those of the hit areas: lay the open backlog out
+// again, and a click taken with nothing more to do.
+constexpr int32_t kDecideBacklogLayout = 5;
+constexpr int32_t kDecideTaken = 6;
 
 INTERPRETERSTATE& S() { return InterpreterState; }
 
@@ -52,10 +58,9 @@ void ApplyScrollBar(int32_t id) {
 
 // Glyphs of the message window's name and message boxes go with the decided choice list.
 void HideMessageBoxGlyphs() {
-  for (int i = 0; i < kMsgWinBoxes; ++i) {
-    if (MsgWinNameBoxIds[i] != -1) CTextBox::Show(TextBoxes_Find(MsgWinNameBoxIds[i]), 0);
-    if (MsgWinMessageBoxIds[i] != -1) CTextBox::Show(TextBoxes_Find(MsgWinMessageBoxIds[i]), 0);
-  }
+  for (const int32_t* ids : {MsgWinNameBoxIds, MsgWinMessageBoxIds})
+    for (int i = 0; i < kMsgWinBoxes; ++i)
+      if (ids[i] != -1) CTextBox::Show(TextBoxes_Find(ids[i]), 0);
 }
 
 void DecideChoice(int32_t target) {
@@ -131,6 +136,7 @@ void PlayBacklogVoice(int32_t entry) {
   if (!InputInt_BacklogOpen()) return;
   VOICELIST list;
   if (!Backlog_EntryVoiceNames(entry, &list) || list.count < 1) return;
+  list.names[0][kVoiceNameBytes - 1] = '\0';
   int32_t voiceId = -1;
   const int32_t factor = VoiceVolumes_Lookup(list.names[0], &voiceId);
   if (factor == 0) return;
@@ -224,7 +230,7 @@ int32_t DecideRelease(intptr_t lParam) {
   const int32_t d = HitArea_DecideClick(values);
   switch (d) {
     case kHitDecidePanelTook:
-    case 6:
+    case kDecideTaken:
     case kHitDecideTouch:
       return 1;
     case kHitDecideChoice:
@@ -235,7 +241,7 @@ int32_t DecideRelease(intptr_t lParam) {
     case kHitDecideTextList:
       PlayBacklogVoice(values[2]);
       return 1;
-    case 5:
+    case kDecideBacklogLayout:
       if (InputInt_BacklogOpen()) InputInt_LayoutBacklog();
       return 1;
     case kHitDecideScrollBar: {

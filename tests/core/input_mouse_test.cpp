@@ -137,8 +137,8 @@ TEST_F(InputMouse, AChoiceClickJumpsWithoutAReturnFrame) {
   EXPECT_EQ(h.Count("CTextBrunch::~CTextBrunch"), 1);
   EXPECT_EQ(h.Count("Backlog_CommitSnapshot"), 1);
   ASSERT_EQ(h.CallsTo("TextBoxes_Find").size(), 2u);
-  EXPECT_EQ(h.CallsTo("TextBoxes_Find")[0].Arg(0), 9);  // window 0's message box, then window 1's name box
-  EXPECT_EQ(h.CallsTo("TextBoxes_Find")[1].Arg(0), 8);
+  EXPECT_EQ(h.CallsTo("TextBoxes_Find")[0].Arg(0), 8);  // the name boxes, then the message boxes
+  EXPECT_EQ(h.CallsTo("TextBoxes_Find")[1].Arg(0), 9);
   ASSERT_EQ(h.CallsTo("ReadCtl_Auto").size(), 1u);
   EXPECT_EQ(h.CallsTo("ReadCtl_Auto")[0].Arg(0), 5);  // the setting stops auto mode on a decision
   MsgWinNameBoxIds[1] = MsgWinMessageBoxIds[0] = -1;
