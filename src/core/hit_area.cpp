@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/click_rect.h"
-#include "graphics/seams_input.h"
+#include "graphics/graphic_cache.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "graphics/motion.h"
 #include "graphics/overlay_panel.h"
 #include "graphics/scene.h"
-#include "graphics/seams_input.h"
+#include "graphics/gfx_device.h"
 #include "graphics/transition.h"
 #include "minigame/minigame.h"
 #include "platform/window_msg.h"

@@ -5,3 +5,10 @@
 
 // Steps the panel's motion to logical time now (kMotionFinishAll finishes it); 1 when finished.
 int32_t OverlayPanel_Update(uint32_t now);
+struct CDisplayObject;
+// Sets up the panel from four file numbers; all 0 leaves it inactive (graphics start-up).
+void OverlayPanel_Setup(int32_t file1, int32_t file2, int32_t file3, int32_t file4);
+// Destroys the panel's objects and makes it inactive.
+void OverlayPanel_Free();
+// Object 1 to 4 of the panel while it is active, else null (kept in the frame snapshot).
+CDisplayObject* OverlayPanel_Object(int32_t index);

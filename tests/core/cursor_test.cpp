@@ -4,11 +4,18 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "core/mouse_cursor.h"
+#include "graphics/gfx_device.h"
+#include "graphics/gfx_lifecycle.h"
 #include "platform/cursor.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "storage/loose_files.h"
+#include "support/epa_writer.h"
 #include "support/harness.h"
 #include "support/script_builder.h"
 
@@ -17,17 +24,38 @@ using namespace sb;
 namespace {
 constexpr uint32_t kClickWait = 0x01000602;
 
-// A script that waits for a click for ever: every pass draws a frame.
+// A game folder whose script waits for a click for ever (every pass draws a frame) and which
+// holds the idle image "idle"; graphics run on the headless device.
 class CursorTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" / (std::string("cursor_") + info->name());
+    std::filesystem::remove_all(dir);
     ScriptBuilder s;
     s.Op(kClickWait, {Imm(0)});
-    ASSERT_TRUE(h.Load(s));
+    ASSERT_TRUE(s.WriteFiles(dir.string()));
+    std::filesystem::create_directories(dir / "graph");
+    const std::vector<uint8_t> image = EpaWriter_FromBgra(2, 8, 8, std::vector<uint32_t>(64, 0xFF2040FFu));
+    std::ofstream(dir / "graph" / "idle.epa", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    ASSERT_TRUE(h.LoadFolder(dir.string()));
+    FileLock_Init();  // the data-file layer, as start-up makes it
+    LooseFiles_Create();
     ASSERT_TRUE(h.Start());
+    GfxDevice_BindSettings(GFXSETTINGS{});
+    ASSERT_EQ(Gfx_Startup("cursor", kRendererDirect3D), 1);
     h.Run(1);
     ASSERT_NE(MouseCursor_Create(), nullptr);
     cursor = MouseCursor;
+  }
+  void TearDown() override {
+    MouseCursor_Destroy();  // its idle image goes while graphics still run
+    Gfx_Shutdown();
+    LooseFiles_Destroy();
+    FileLock_Delete();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
   }
   // Runs until the frame loop has drawn n more frames.
   void Frames(int n) {
@@ -46,6 +74,7 @@ class CursorTest : public ::testing::Test {
     PlatInput_SetCursorPos(w.clientX + x, w.clientY + y);
   }
 
+  std::filesystem::path dir;
   CHarness h;
   CMouseCursor* cursor = nullptr;
 };
@@ -171,46 +200,40 @@ TEST_F(CursorTest, TheSamePositionDoesNotBreakTheRest) {
 }
 
 TEST_F(CursorTest, IdleImage) {
-  int64_t made = 0x1000;
-  h.Answer("CDisplayObject::Create", [&](const HARNESSCALL&, int64_t) { return made += 0x10; });
   cursor->SetIdleImage("idle", 0, 7);  // delay 0: never
   Frames(20);
-  EXPECT_EQ(h.Count("CDisplayObject::Create"), 0);
+  EXPECT_EQ(cursor->IdleImage(), nullptr);
 
   cursor->SetIdleImage("idle", 5, 7);
   EXPECT_EQ(cursor->IdleImageFlags(), 7);
   Frames(4);
-  EXPECT_EQ(h.Count("CDisplayObject::Create"), 0);
-  h.ClearCalls();
-  Frames(1);
-  ASSERT_EQ(h.Count("CDisplayObject::Create"), 1);
-  const HARNESSCALL create = h.CallsTo("CDisplayObject::Create")[0];
-  EXPECT_STREQ(reinterpret_cast<const char*>(create.Arg(0)), "idle");
-  EXPECT_EQ(create.Arg(1), -1);  // no placement, no parent
-  EXPECT_EQ(create.Arg(2), 0);
-  // Drawn last in the frame that made it, and in every frame after.
-  ASSERT_EQ(h.Count("D3DRender_DrawObject"), 1);
-  EXPECT_EQ(h.CallsTo("D3DRender_DrawObject")[0].Arg(0), 0x1010);
-  Frames(3);
-  EXPECT_EQ(h.Count("D3DRender_DrawObject"), 4);
-  EXPECT_EQ(h.Count("CDisplayObject::Create"), 1);  // shown once per rest
-
-  // A new image replaces the one on screen at once.
-  cursor->SetIdleImage("other", 5, 0);
-  EXPECT_EQ(h.CallsTo("CDisplayObject::Destroy").back().Arg(0), 0x1010);
-  EXPECT_STREQ(reinterpret_cast<const char*>(h.CallsTo("CDisplayObject::Create").back().Arg(0)), "other");
-
-  // A move takes it away.
-  cursor->OnMove(1, 1);
-  EXPECT_EQ(h.CallsTo("CDisplayObject::Destroy").back().Arg(0), 0x1020);
   EXPECT_EQ(cursor->IdleImage(), nullptr);
-  h.ClearCalls();
-  Frames(2);
-  EXPECT_EQ(h.Count("D3DRender_DrawObject"), 0);
+  Frames(1);
+  CDisplayObject* shown = cursor->IdleImage();
+  ASSERT_NE(shown, nullptr);
+  Frames(3);
+  EXPECT_EQ(cursor->IdleImage(), shown);  // made once per rest
+
+  // A new image replaces the one on screen at once; one that cannot be made leaves none, and
+  // the next name waits for the next rest.
+  cursor->SetIdleImage("missing", 5, 0);
+  EXPECT_EQ(cursor->IdleImage(), nullptr);
+  cursor->SetIdleImage("idle", 5, 0);
+  EXPECT_EQ(cursor->IdleImage(), nullptr);
+
+  // A move takes it away; the next rest brings it back.
+  cursor->OnMove(1, 1);
+  EXPECT_EQ(cursor->IdleImage(), nullptr);
+  Frames(4);
+  EXPECT_EQ(cursor->IdleImage(), nullptr);
+  Frames(1);
+  EXPECT_NE(cursor->IdleImage(), nullptr);
 
   cursor->Release();
+  EXPECT_EQ(cursor->IdleImage(), nullptr);
+  cursor->OnMove(2, 2);
   Frames(10);
-  EXPECT_EQ(h.Count("CDisplayObject::Create"), 0);  // the name is forgotten
+  EXPECT_EQ(cursor->IdleImage(), nullptr);  // the name is forgotten
 }
 
 TEST_F(CursorTest, Shapes) {

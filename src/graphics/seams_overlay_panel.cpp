@@ -1,0 +1,6 @@
+// Stand-ins for the overlay panel's set-up until it exists: the panel stays inactive.
+#include "graphics/overlay_panel.h"
+
+void OverlayPanel_Setup(int32_t, int32_t, int32_t, int32_t) {}
+void OverlayPanel_Free() {}
+CDisplayObject* OverlayPanel_Object(int32_t) { return nullptr; }

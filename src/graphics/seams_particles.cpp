@@ -1,0 +1,5 @@
+// Stand-ins until particles exist: there is nothing to free.
+#include "graphics/particles.h"
+
+void Particles_FreeAll() {}
+void Particles_FreeAllAndTrails() {}

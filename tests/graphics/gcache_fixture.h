@@ -1,0 +1,42 @@
+// A temporary game folder for the graphic definition, cache and creation tests: BaseFolder
+// points at it, the data-file layer runs as at start-up, and the cache is shut down afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class GraphicsFolder : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Registers the loose-file folders and indexes archive.ini, as start-up does.
+  void StartDataFiles();
+  // Writes a file below the folder (parents made); rel uses '/'.
+  void Write(const std::string& rel, const std::string& content);
+  void Write(const std::string& rel, const std::vector<uint8_t>& content);
+  void Remove(const std::string& rel);
+
+  std::filesystem::path root_;
+};
+
+// The same folder with a headless window and graphics device, the cache started and the
+// graphics marked ready (display objects answer); objects left in the scene are destroyed.
+class GraphicsDeviceFolder : public GraphicsFolder {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+// Image files of test pixels (bytes B, G, R, A; rows top-down).
+std::vector<uint8_t> TestImage_Bmp32(int32_t width, int32_t height, const std::vector<uint32_t>& pixels);
+std::vector<uint8_t> TestImage_Tga32(int32_t width, int32_t height, const std::vector<uint32_t>& pixels);
+std::vector<uint8_t> TestImage_Epa32(int32_t width, int32_t height, const std::vector<uint32_t>& pixels);
+// An 8-bit grey TGA (for masks).
+std::vector<uint8_t> TestImage_Tga8(int32_t width, int32_t height, const std::vector<uint8_t>& values);
+// width x height pixels where each one encodes its position: 0xFF000000 | y << 12 | x.
+std::vector<uint32_t> TestImage_Ramp(int32_t width, int32_t height);
