@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "core/base_folder.h"
 #include "core/hit_area.h"
+#include "storage/loose_files.h"
 #include "core/hitarea_fixture.h"
 
 namespace {
@@ -412,4 +416,47 @@ TEST_F(HitAreaTest, OwnersMayChangeTheListDuringAWalk) {
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[0]->owner, &w[3]);
   EXPECT_EQ(left[1]->owner, &w[3]);
+}
+
+TEST_F(HitAreaTest, AMaskImageIsReadWithinItsOwnSize) {
+  // An 8-bit grey image of 4 x 2 pixels, items 0-7, where a mask of the screen was expected.
+  const std::filesystem::path dir = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" / "hitarea_mask";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "graph");
+  std::vector<uint8_t> tga(18, 0);
+  tga[2] = 3;   // uncompressed grey
+  tga[12] = 4;  // width
+  tga[14] = 2;  // height
+  tga[16] = 8;
+  for (uint8_t v : {4, 5, 6, 7, 0, 1, 2, 3}) tga.push_back(v);  // rows bottom-up
+  std::ofstream(dir / "graph" / "small.tga", std::ios::binary)
+      .write(reinterpret_cast<const char*>(tga.data()), static_cast<std::streamsize>(tga.size()));
+  BaseFolder = dir.string() + "/";
+  FileLock_Init();
+  LooseFiles_Create();
+
+  CHitArea* a = HitArea_Create(10, -1);
+  ASSERT_TRUE(a->SetDataType(kHitDataMask, "small.tga"));
+  EXPECT_EQ(a->maskWidth, 4);
+  EXPECT_EQ(a->maskHeight, 2);
+  EXPECT_EQ(a->HitTest(1, 0, 0), 1);
+  EXPECT_EQ(a->HitTest(3, 1, 0), 7);
+  EXPECT_EQ(a->HitTest(4, 0, 0), -1);  // on the screen, past the image
+  EXPECT_EQ(a->HitTest(0, 2, 0), -1);
+  EXPECT_EQ(a->HitTest(1000, 700, 0), -1);
+  EXPECT_TRUE(a->SetRect({2, 0, 100, 100}, 9));  // painted within the image only
+  EXPECT_EQ(a->HitTest(3, 1, 0), 9);
+  EXPECT_EQ(a->HitTest(1, 1, 0), 5);
+  a->ClearItem(9);
+  EXPECT_EQ(a->HitTest(3, 1, 0), -1);
+  EXPECT_EQ(a->HitTest(2, 0, 0), -1);
+  EXPECT_EQ(a->HitTest(0, 0, 0), 0);
+  EXPECT_FALSE(a->SetDataType(kHitDataMask, "none.tga"));
+  EXPECT_EQ(a->data, nullptr);
+
+  HitArea_FreeAll();
+  LooseFiles_Destroy();
+  FileLock_Delete();
+  BaseFolder.clear();
+  std::filesystem::remove_all(dir);
 }
