@@ -18,7 +18,7 @@
 #include <cstdint>
 
 struct CDisplayObject;
-struct CTextBox;         // text/text_box.h
+class CTextBox;          // text/text_box.h
 struct CParticleCamera;  // graphics/particles.h
 
 inline constexpr uint32_t kMotionFinishAll = 0xFFFFFFFFu;  // Update(kMotionFinishAll) ends every chain

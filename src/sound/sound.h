@@ -8,3 +8,15 @@ void Sound_StopVoice(int32_t fadeMs, int32_t id);
 // Plays the loaded sound id once (loop 0) or looping; the request's result, 0 when the sound
 // thread is not running.
 int32_t Sound_Play(int32_t id, int32_t loop);
+
+// A list of voices played one after another: a count and up to 16 names.
+inline constexpr int kVoiceListNames = 16;
+inline constexpr int kVoiceNameBytes = 260;
+struct VOICELIST {
+  int32_t count;
+  char names[kVoiceListNames][kVoiceNameBytes];
+};
+static_assert(sizeof(VOICELIST) == 4164);
+// Plays the list on voice id at volume (0-10000) with a pan preset (-1 centre); its length in
+// ms, 0 when nothing plays.
+int32_t Sound_PlayVoiceList(const VOICELIST* list, int32_t panPreset, int32_t id, int32_t volume);

@@ -12,3 +12,9 @@ int32_t CTextBox::AddAlpha(CTextBox* box, int32_t delta) {
 int32_t CTextBox::GetAlpha(const CTextBox* box) {
   return static_cast<int32_t>(Seam_Call("CTextBox::GetAlpha", {Seam_Ptr(box)}, 0));
 }
+CTextBox* TextBoxes_Find(int32_t id) {
+  return reinterpret_cast<CTextBox*>(Seam_Call("TextBoxes_Find", {id}, 0));
+}
+int32_t CTextBox::Show(CTextBox* box, int32_t show) {
+  return static_cast<int32_t>(Seam_Call("CTextBox::Show", {Seam_Ptr(box), show}, box ? 1 : 0));
+}

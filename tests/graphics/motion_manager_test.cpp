@@ -298,7 +298,9 @@ TEST_F(MotionTest, AFlashShowsItsCountAndRemovesItsObject) {
       EXPECT_EQ(D::GetAlpha(flash), 255) << t;
       ++flashes;
     }
-    if (t % 400 >= 300) EXPECT_LE(D::GetAlpha(flash), 0) << t;
+    if (t % 400 >= 300) {
+      EXPECT_LE(D::GetAlpha(flash), 0) << t;
+    }
   }
   EXPECT_EQ(flashes, 3);
   EXPECT_EQ(m.Update(1200), 1);
@@ -473,7 +475,9 @@ TEST_F(MotionTest, WaitsTextBoxesCamerasAndSoundCues) {
     if (name == "CParticleCamera::SetPosition") x += c.args[2];
     if (name == "CParticleCamera::SetRotation") rz += c.args[2];
     if (name == "CParticleCamera::SetIntensity") intensity += c.args[2];
-    if (name.rfind("CParticleCamera::", 0) == 0) EXPECT_EQ(c.args[1], 0) << "relative";
+    if (name.rfind("CParticleCamera::", 0) == 0) {
+      EXPECT_EQ(c.args[1], 0) << "relative";
+    }
   }
   EXPECT_EQ(alpha, -255);
   EXPECT_NEAR(x, 10000, 2);         // thousandths

@@ -14,7 +14,7 @@
 #include "platform/window.h"
 #include "script/call_stack.h"
 #include "script/gfx_commands.h"
-#include "script/input_events.h"
+#include "core/input_events.h"
 #include "script/interpreter.h"
 #include "script/script_image.h"
 #include "script/variables.h"
