@@ -19,8 +19,12 @@ using D = CDisplayObject;
 constexpr float kPi = 3.141592502593994f;
 
 // Integer sums wrap instead of overflowing: script values may be anything.
-int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t Sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int32_t Add(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t Sub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 
 // change * elapsed / duration rounded half away from zero, with the times taken as unsigned
 // (an endless slot's 0xFFFFFFFF is a very long time, not -1). Only called while
