@@ -4,3 +4,5 @@
 #include "minigame/minigame.h"
 
 void MiniGame_Update() { Seam_Call("MiniGame_Update"); }
+void MiniGame_Draw() { Seam_Call("MiniGame_Draw"); }
+void MiniGame_Present() { Seam_Call("MiniGame_Present"); }

@@ -6,6 +6,7 @@
 #include "ui/backlog.h"
 #include "ui/button.h"
 #include "ui/choice_list.h"
+#include "ui/menu_panel.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
 #include "ui/scroll_bar.h"
@@ -69,3 +70,6 @@ void Backlog_LayoutView(int32_t value, CButton* view) {
 }
 
 void Touch_Frame() { Seam_Call("Touch_Frame"); }
+
+void MenuPanels_StepSlides() { Seam_Call("MenuPanels_StepSlides"); }
+void MenuPanels_DrawAll() { Seam_Call("MenuPanels_DrawAll"); }
