@@ -184,6 +184,9 @@ void BuildPolygon(CDisplayObject* object) {
 
 void D3DRender_BuildGeometry(CDisplayObject* object) {
   if (!GfxReady || !object) return;
+  DRAWSTATE& st = object->cur;
+  // Always from the corners as set, so building twice never scales or turns twice.
+  std::memcpy(st.basePos, st.quadPos, sizeof st.basePos);
   int32_t quads = QuadsInUse(object);
   if ((object->dirtyBits & DIRTY_SOURCE) && !BuildShownQuads(object, &quads)) return;
   TransformQuads(object->cur, quads);
@@ -198,11 +201,13 @@ void D3DRender_FreeGeometry(CDisplayObject* object) {
 
 void Render_RebuildGeometry(CDisplayObject* object) {
   if (!(object->dirtyBits & kRebuildBits)) return;
+  if (object->shapeKind == SHAPE_IMAGE || object->shapeKind == SHAPE_RENDER_TARGET) {
+    D3DRender_BuildGeometry(object);
+    return;
+  }
   DRAWSTATE& st = object->cur;
   std::memcpy(st.basePos, st.quadPos, sizeof st.basePos);
   switch (object->shapeKind) {
-    case SHAPE_IMAGE:
-    case SHAPE_RENDER_TARGET: D3DRender_BuildGeometry(object); break;
     case SHAPE_POLYGON: BuildPolygon(object); break;
     case SHAPE_QUADS: BuildQuads(object); break;
     case SHAPE_WRAPPER: object->dirtyBits = 0; break;

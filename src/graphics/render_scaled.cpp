@@ -1,6 +1,7 @@
 // The scene scaled into a small area of the target (save thumbnails): the listed objects below
 // layer 40, each drawn as on screen but with every position scaled, or by its thumbnail image
 // when its definition names one.
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/gfx_drawmode.h"
@@ -20,7 +21,7 @@ void DrawTilesAs(const CDisplayObject* image, uint32_t drawMode, uint32_t modula
   if (DrawMode_Class(image->drawMode) != DCLASS_IMAGE || !image->textures) return;
   for (int k = 0; k < 4; ++k) ScratchVertices[k].diffuse = modulate;
   GfxDevice_SetDrawMode(drawMode);
-  const int32_t tiles = image->quadCount < 0 ? 0 : (image->quadCount > kDobjMaxQuads ? kDobjMaxQuads : image->quadCount);
+  const int32_t tiles = std::clamp(image->quadCount, 0, kDobjMaxQuads);
   for (int32_t i = 0; i < tiles; ++i) {
     if (!image->textures[i] || !st.tilePresent[i]) continue;
     GfxDevice_SetStageTexture(image->textures[i]);
