@@ -1,38 +1,39 @@
-// Stand-ins for the process shell, the input handlers, the hit areas and the launcher until
-// their own work lands. They give the least start-up the interpreter runs on: creating the
-// window initialises the script stacks, the bindings and the per-level state and starts the
-// script; destroying it frees them and ends the message loop. Clicks reach the bindings and
-// the wait states; there are no hit areas, cursor, menus or key layers yet. Functions that
-// only reach other subsystems report themselves (core/seam_trace.h).
+// Stand-ins for the process shell and the launcher until their own work lands. They give the
+// least start-up the interpreter runs on: creating the window initialises the script stacks,
+// the bindings, the hit areas, the click rectangles and the per-level state and starts the
+// script; destroying it frees them and ends the message loop. The window procedure routes the
+// mouse and the keys to the input handlers (core/input.h) and shows or hides the system cursor
+// for the cursor object. Functions that only reach other subsystems report themselves
+// (core/seam_trace.h).
 #include "core/app_shell.h"
-#include "core/frame_dispatch.h"
+#include "core/click_rect.h"
 #include "core/frame_loop.h"
 #include "core/hit_area.h"
 #include "core/input.h"
+#include "core/input_events.h"
 #include "core/launch.h"
+#include "core/mouse_cursor.h"
 #include "core/seam_trace.h"
-#include "graphics/display_object.h"
 #include "graphics/motion.h"
-#include "graphics/overlay_panel.h"
-#include "graphics/scene.h"
-#include "graphics/transition.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "script/call_stack.h"
-#include "script/input_events.h"
 #include "script/interpreter.h"
 #include "script/registries.h"
-#include "sound/sound.h"
 #include "storage/sys_settings.h"
-#include "text/text_box.h"
-#include "ui/backlog.h"
 #include "ui/button.h"
 #include "ui/choice_list.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
+#include "ui/scroll_bar.h"
 
 bool AppActive = false;
 bool ModalPause = false;
+
+namespace {
+// The current left press activated the window: its release is not a click for the game.
+bool ActivationClickPending = false;
+}  // namespace
 
 // ---- process shell ----
 
@@ -41,19 +42,26 @@ bool App_InitEngine() {
     ScriptStacks_Destroy();
     return false;
   }
+  ActivationClickPending = false;
   InputEvents_Create();
+  Input_ResetPending();
   for (CButton*& g : ButtonGroups) g = nullptr;
+  for (CScrollBar*& b : ScrollBars) b = nullptr;
   ChoiceList = nullptr;
   ScriptMotions = nullptr;
   LayerEffectMotions = nullptr;
   Script_ResetLevels();
   ReadCtl_AutoWait(0, 0, 0);
+  MouseCursor = nullptr;
+  HitArea_ResetList();
+  ClickRects_ResetList();
   TempGraphics_Clear();
   FrameLoop_Init();
   return true;
 }
 
 void App_Shutdown() {
+  MouseCursor_Destroy();
   delete LayerEffectMotions;
   LayerEffectMotions = nullptr;
   delete ScriptMotions;
@@ -64,6 +72,12 @@ void App_Shutdown() {
     delete g;
     g = nullptr;
   }
+  for (CScrollBar*& b : ScrollBars) {
+    delete b;
+    b = nullptr;
+  }
+  ClickRects_FreeAll();
+  HitArea_FreeAll();
   ScriptStacks_Destroy();
   InputEvents_Destroy();
   InterpreterState.ip = nullptr;
@@ -97,149 +111,98 @@ intptr_t App_WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     case WMU_QUIT:
       PlatWindow_Destroy();
       return 0;
+    case WMU_SHOWCURSOR:
+      if (wParam == 0) {
+        while (PlatInput_ShowCursor(false) >= 0) {
+        }
+      } else {
+        while (PlatInput_ShowCursor(true) < 0) {
+        }
+      }
+      return 0;
+    case PLAT_WM_MOUSEACTIVATE:
+      if (wParam == PlatWindow_Handle() && PlatMsg_LoWord(static_cast<uintptr_t>(lParam)) == PLAT_HTCLIENT) {
+        ActivationClickPending = true;
+        return PLAT_MA_ACTIVATE;
+      }
+      return 0;
+    case PLAT_WM_MOUSEMOVE:
+      Input_OnMouseMove(wParam, lParam);
+      return 0;
+    case PLAT_WM_NCMOUSEMOVE:
+      Input_OnMouseMove(wParam, -1);
+      return 0;
+    case PLAT_WM_LBUTTONDOWN:
+      PlatInput_SetCapture();
+      Input_OnLeftButtonDown(lParam);
+      return 0;
     case PLAT_WM_LBUTTONUP:
-      Input_OnLeftButtonUp(wParam, lParam);
+      PlatInput_ReleaseCapture();
+      if (ActivationClickPending) {
+        ActivationClickPending = false;
+        Input_OnActivationClickUp();
+      } else {
+        Input_OnLeftButtonUp(wParam, lParam);
+      }
+      return 0;
+    case PLAT_WM_RBUTTONDOWN:
+      PlatInput_SetCapture();
+      Input_OnRightButtonDown();
       return 0;
     case PLAT_WM_RBUTTONUP:
+      PlatInput_ReleaseCapture();
       Input_OnRightButtonUp();
       return 0;
-    case PLAT_WM_KEYDOWN:
-      if (wParam == static_cast<uintptr_t>(PLAT_VK_ESCAPE) &&
-          (static_cast<uint32_t>(lParam) & PLAT_KF_REPEAT) == 0)
-        Input_OnEscape();
+    case PLAT_WM_MBUTTONUP:
+      Input_OnMiddleButtonUp();
       return 0;
+    case PLAT_WM_PARENTNOTIFY: {
+      const uint32_t event = PlatMsg_LoWord(wParam);
+      if (event == PLAT_WM_LBUTTONDOWN || event == PLAT_WM_RBUTTONDOWN) Input_OnMiddleButtonUp();
+      return 0;
+    }
+    case PLAT_WM_MOUSEWHEEL:
+      Input_OnMouseWheel(wParam, lParam);
+      return 0;
+    case PLAT_WM_XBUTTONUP:
+      // X buttons count only alone: with a modifier or another button held they are ignored.
+      if (wParam == 0x10000u || wParam == 0x20000u) Input_OnXButtonUp(wParam);
+      return 0;
+    case PLAT_WM_KEYDOWN: {
+      const int key = static_cast<int>(wParam);
+      const bool repeat = (static_cast<uint32_t>(lParam) & PLAT_KF_REPEAT) != 0;
+      switch (key) {
+        case PLAT_VK_RETURN:
+          MsgWin_Advance();
+          break;
+        case PLAT_VK_SPACE:
+          Input_OnSpace();
+          break;
+        case PLAT_VK_PRIOR:
+        case PLAT_VK_NEXT:
+        case PLAT_VK_LEFT:
+        case PLAT_VK_RIGHT:
+        case PLAT_VK_UP:
+        case PLAT_VK_DOWN:
+          Input_OnNavigationKey(key);
+          break;
+        case PLAT_VK_HOME:
+        case PLAT_VK_END:
+          if (!repeat) Input_OnNavigationKey(key);
+          break;
+        case PLAT_VK_ESCAPE:
+          if (!repeat) Input_OnEscape();
+          break;
+        default:
+          if (!repeat) Input_OnKeyDown(key);
+          break;
+      }
+      return 0;
+    }
     default:
       return PlatWindow_DefProc(message, wParam, lParam);
   }
 }
-
-// ---- input ----
-
-namespace {
-// A bound slot of the current level: entered like a call. 1 entered, 0 not bound, -1 the call
-// stack is full (the event is dropped).
-int32_t EnterBinding(int32_t slot) {
-  const uint32_t offset = InputEvents_Get(InterpreterState.level, slot);
-  if (offset == 0) return 0;
-  return Script_EnterHandler(offset) ? 1 : -1;
-}
-
-// A click stops skipping and auto mode where the settings say so.
-void StopPerSettings() {
-  if (SystemFlags & 1) ReadCtl_Skip(4, 0);
-  if (SystemFlags & 2) ReadCtl_Auto(5, 0);
-}
-
-void AdvanceWaitOnClick() {
-  INTERPRETERSTATE& s = InterpreterState;
-  StopPerSettings();
-  switch (s.waitState) {
-    case kWaitClick:
-      if (ClickMarkFile != -1) ReadCtl_ShowClickMark(0);
-      switch ((SystemFlags >> 4) & 0xF) {
-        case 1: Sound_StopVoice(0, -1); break;
-        case 2: Sound_StopVoice(1000, -1); break;
-        default: break;
-      }
-      Backlog_CommitLast();
-      ReadCtl_AutoWait(0, 0, 0);
-      if (s.level == 0) TempGraphics_Release(1);
-      s.waitState = kWaitRun;
-      break;
-    case kWaitTimed:
-      s.waitState = kWaitRun;
-      break;
-    case kWaitReveal:
-      TextBoxes_FinishReveals();
-      s.waitDuration[s.level] = -1;
-      Backlog_CommitLast();
-      s.waitState = kWaitRun;
-      break;
-    case kWaitRevealThenClick:
-      TextBoxes_FinishReveals();
-      s.waitDuration[s.level] = -1;
-      if (ClickMarkFile != -1) ReadCtl_ShowClickMark(1);
-      s.waitState = kWaitClick;
-      break;
-    case kWaitMotion:
-      if (ScriptMotions && WaitSkippable) {
-        ScriptMotions->Update(kMotionFinishAll);
-        s.waitState = kWaitDrawOnce;
-      }
-      break;
-    case kWaitTransition:
-      if (WaitSkippable) {
-        Transition_End();
-        s.waitState = kWaitPresentOnce;
-      }
-      break;
-    case kWaitMsgWinFade:
-      if (WaitSkippable) {
-        if (ScriptMotions) ScriptMotions->Update(kMotionFinishAll);
-        MsgWin_Fade(2, 0);
-        MsgWin_Show(0, 1, 0);
-        s.waitState = kWaitDrawOnce;
-      }
-      break;
-    case kWaitTileTransition:
-      if (WaitSkippable) {
-        Gfx_Redraw();
-        s.waitState = kWaitPresentOnce;
-      }
-      break;
-    case kWaitOverlayPanel:
-      if (WaitSkippable) {
-        OverlayPanel_Update(kMotionFinishAll);
-        s.waitState = kWaitDrawOnce;
-      }
-      break;
-    case kWaitMotionThenUnlink:
-      if (ScriptMotions && WaitSkippable) {
-        ScriptMotions->Update(kMotionFinishAll);
-        CDisplayObject::UnlinkFollowers(nullptr);
-        s.waitState = kWaitDrawOnce;
-      }
-      break;
-    default:
-      break;
-  }
-}
-}  // namespace
-
-int32_t Input_PollCtrlKey() {
-  if (AppActive && PlatInput_IsKeyDown(PLAT_VK_CONTROL))
-    ReadControl |= kReadCtrlHeld;
-  else
-    ReadControl &= ~kReadCtrlHeld;
-  return 0;
-}
-
-int32_t Input_ProcessMouseMove() { return 0; }
-
-int32_t Input_ProcessNavigationKey() { return 0; }
-
-int32_t Input_OnLeftButtonUp(uintptr_t wParam, intptr_t lParam) {
-  Seam_Call("Input_OnLeftButtonUp", {static_cast<int64_t>(wParam), static_cast<int64_t>(lParam)});
-  const int32_t r = EnterBinding(kEventLeftButton);
-  if (r != 0) return r < 0 ? -1 : 0;
-  // A choice list, a movie and a button group are ended by their own input, not by a click.
-  const int32_t w = InterpreterState.waitState;
-  if (w == kWaitChoice || w == kWaitMovie || w == kWaitButtonsA) return 0;
-  AdvanceWaitOnClick();
-  return 0;
-}
-
-int32_t Input_OnRightButtonUp() {
-  const int32_t r = EnterBinding(kEventRightButton);
-  return r < 0 ? -1 : 0;
-}
-
-int32_t Input_OnEscape() { return EnterBinding(kEventEscape) > 0 ? 1 : 0; }
-
-// ---- hit areas ----
-
-void HitArea_ClearAllHover() { Seam_Call("HitArea_ClearAllHover"); }
-void HitArea_ClearWidgetHover() { Seam_Call("HitArea_ClearWidgetHover"); }
 
 // ---- launcher ----
 

@@ -17,7 +17,7 @@ class RenderFrame : public RenderTest {
  protected:
   void TearDown() override {
     Seam_SetHook(nullptr);
-    MouseCursor = nullptr;
+    MouseCursor_Destroy();  // its idle image goes while graphics still run
     RenderTest::TearDown();
   }
   // Names of the stand-in calls of the neighbouring subsystems, in order.
@@ -64,16 +64,25 @@ TEST_F(RenderFrame, AnUpdatedFrameRunsTheUpdatesThenTheBandsThenTheOverlays) {
   EXPECT_EQ(calls, (std::vector<std::string>{"MiniGame_Draw", "MiniGame_Present"}));
 }
 
-TEST_F(RenderFrame, TheCursorIsUpdatedAndDrawnLastWhenItExists) {
-  CMouseCursor cursor;
-  MouseCursor = &cursor;
-  std::vector<std::string>& calls = Calls();
+// The cursor's idle image appears after a frame of rest (an update) and is drawn above
+// everything, after the borders, on frames with overlays only.
+TEST_F(RenderFrame, TheCursorIsUpdatedAndItsIdleImageDrawnLast) {
+  StartDataFiles();
+  Write("graph/idle.bmp", TestImage_Bmp32(16, 16, std::vector<uint32_t>(16 * 16, kGreen)));
+  Solid(64, 64, kRed, 100, 608.0f, 328.0f);
+  ASSERT_NE(MouseCursor_Create(), nullptr);
+  MouseCursor->SetIdleImage("idle", 1, 0);
+  D3DRender_DrawFrame(false, true, true);
+  ASSERT_EQ(MouseCursor->IdleImage(), nullptr);  // no update, no rest counted
+  std::vector<TRENDERSTEP>& trace = Trace();
   D3DRender_DrawFrame(true, true, true);
-  const std::vector<std::string> expected = {"TextBoxes_UpdateReveals", "MenuPanels_StepSlides",
-                                             "CMouseCursor::Update",    "MiniGame_Draw",
-                                             "MiniGame_Present",        "MenuPanels_DrawAll",
-                                             "CMouseCursor::Redraw"};
-  EXPECT_EQ(calls, expected);
+  ASSERT_NE(MouseCursor->IdleImage(), nullptr);
+  ASSERT_GE(trace.size(), 3u);
+  EXPECT_EQ(trace[trace.size() - 3], (TRENDERSTEP{E::Borders, 0}));
+  EXPECT_EQ(trace[trace.size() - 2], (TRENDERSTEP{E::Cursor, 0}));
+  EXPECT_EQ(Pixel(Screen(), 640, 360), kGreen);  // centred, above layer 100
+  D3DRender_DrawFrame(false, true, true);
+  EXPECT_EQ(Pixel(Screen(), 640, 360), kRed);
 }
 
 TEST_F(RenderFrame, TheWindowPaintDrawsTheMenuPanelsBeforeTheSceneEnds) {
