@@ -1,4 +1,5 @@
-// The particle system as graphics start-up and shutdown, the motions and the script use it.
+// The particle system as graphics start-up and shutdown, the frame draw, the motions and the
+// script use it.
 // Stand-in bodies: graphics/seams_particles.cpp.
 #pragma once
 
@@ -14,6 +15,10 @@ struct CParticleCamera {
 
 // The camera with the id; null when there is none.
 CParticleCamera* Particles_FindCamera(int32_t id);
+// One step of every emitter (once per drawn frame).
+void Particles_Update();
+// Draws the particles of a pass: 0 behind the middle layers, 1 in front of them.
+void Particles_Draw(int32_t pass);
 // Frees every emitter and camera.
 void Particles_FreeAll();
 // The same, and the trails.

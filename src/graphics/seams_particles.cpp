@@ -23,5 +23,7 @@ CParticleCamera* Particles_FindCamera(int32_t id) {
       static_cast<uintptr_t>(Seam_Call("Particles_FindCamera", {id}, 0)));
 }
 
+void Particles_Update() {}
+void Particles_Draw(int32_t) {}
 void Particles_FreeAll() {}
 void Particles_FreeAllAndTrails() {}

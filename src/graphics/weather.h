@@ -1,6 +1,8 @@
-// The three weather effects as the script starts and stops them: falling sprites, spinning
-// sprites and streaks. Each keeps numbered parameters (what each number means belongs to the
-// effect). Stand-in bodies: graphics/seams_weather.cpp.
+// The three screen-weather effects: falling sprites, spinning sprites and streaks. The script
+// starts and stops them and sets their numbered parameters (what each number means belongs to
+// the effect); the frame draw steps them once per drawn frame and draws them in two passes (far
+// items behind the middle layers, near items in front of them). Stand-in bodies:
+// graphics/seams_weather.cpp (no effect runs).
 #pragma once
 
 #include <cstdint>
@@ -11,13 +13,9 @@ bool SpriteFallEffect_SetParam(int32_t type, int32_t value);
 void SpriteFallEffect_Start(int32_t warmUp);
 void SpriteFallEffect_Stop();
 void SpriteFallEffect_Clear();
-
-// Spinning sprites (petals, leaves, confetti).
-void SpinSpriteEffect_Load(const char* image);
-bool SpinSpriteEffect_SetParam(int32_t type, int32_t value);
-void SpinSpriteEffect_Start(int32_t warmUp);
-void SpinSpriteEffect_Stop();
-void SpinSpriteEffect_Clear();
+void SpriteFallEffect_Update();
+void SpriteFallEffect_DrawBack(bool map);
+void SpriteFallEffect_DrawFront(bool map);
 
 // Streaks (rain, speed lines).
 void StreakEffect_Reset();
@@ -25,3 +23,16 @@ bool StreakEffect_SetParam(int32_t type, int32_t value);
 void StreakEffect_Start(int32_t warmUpSteps);
 void StreakEffect_Stop();
 void StreakEffect_Clear();
+void StreakEffect_Update();
+void StreakEffect_DrawBack(bool map);
+void StreakEffect_DrawFront(bool map);
+
+// Spinning sprites (petals, leaves, confetti).
+void SpinSpriteEffect_Load(const char* image);
+bool SpinSpriteEffect_SetParam(int32_t type, int32_t value);
+void SpinSpriteEffect_Start(int32_t warmUp);
+void SpinSpriteEffect_Stop();
+void SpinSpriteEffect_Clear();
+void SpinSpriteEffect_Update();
+void SpinSpriteEffect_DrawBack(bool map);
+void SpinSpriteEffect_DrawFront(bool map);

@@ -112,3 +112,6 @@ void MenuPanels_DismissOpen() { Seam_Call("MenuPanels_DismissOpen"); }
 int32_t KeyLayers_Dispatch(int32_t key, int32_t level) {
   return static_cast<int32_t>(Seam_Call("KeyLayers_Dispatch", {key, level}, -1));
 }
+
+void MenuPanels_StepSlides() { Seam_Call("MenuPanels_StepSlides"); }
+void MenuPanels_DrawAll() { Seam_Call("MenuPanels_DrawAll"); }
