@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/frame_clock.h"
 #include "graphics/display_object.h"
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_lifecycle.h"
+#include "graphics/gfx_texture.h"
 #include "graphics/graphic_def.h"
 #include "graphics/motion.h"
 #include "graphics/scene_list.h"
@@ -21,9 +23,11 @@
 #include "storage/loose_files.h"
 #include "storage/sys_settings.h"
 #include "support/epa_writer.h"
+#include "support/golden.h"
 #include "support/graphic_bin_writer.h"
 #include "support/harness.h"
 #include "support/script_builder.h"
+#include "../../tools/sample_art.h"
 
 using namespace sb;
 
@@ -53,6 +57,8 @@ class SceneMotionE2E : public ::testing::Test {
     GraphicBinWriter defs;
     ASSERT_TRUE(defs.Add("bg01", "src = bgimg.epa\ntype = 1\n"));
     ASSERT_TRUE(defs.Add("ch01", "src = chimg.epa\ntype = 4\n"));
+    ASSERT_TRUE(defs.Add("field", "src = bg_field_day.epa\ntype = 1\n"));
+    ASSERT_TRUE(defs.Add("girl", "src = chara_girl.epa\ntype = 4\n"));
     const std::vector<uint8_t> bin = defs.Build();
     std::ofstream(dir / "graphic.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
@@ -72,6 +78,24 @@ class SceneMotionE2E : public ::testing::Test {
         EpaWriter_FromBgra(2, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, argb));
     std::ofstream(dir / "graph" / (name + ".epa"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // One of the sample game's pictures as graph/<name>.epa.
+  void Picture(const std::string& name) {
+    for (const sample_art::PICTURE& p : sample_art::Pictures()) {
+      if (name != p.name) continue;
+      const std::vector<uint8_t> bytes = EpaWriter_FromBgra(p.alpha ? 2 : 1, p.width, p.height, p.paint());
+      std::ofstream(dir / "graph" / (name + ".epa"), std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      return;
+    }
+    FAIL() << "no picture " << name;
+  }
+  // The game picture of the frame last drawn.
+  static RGBAIMAGE Screen() {
+    std::vector<uint32_t> px(1280 * 720);
+    GfxDevice_CaptureBackBuffer();
+    EXPECT_TRUE(GfxDevice_ReadCapture(px.data(), 0, 0, 1280, 720, 1280 * 4));
+    return Png_FromBgra(reinterpret_cast<const uint8_t*>(px.data()), 1280, 720, 1280 * 4);
   }
   // Loads the folder, opens the window and starts graphics and the definitions as start-up does.
   void Start(const ScriptBuilder& s) {
@@ -175,4 +199,33 @@ TEST_F(SceneMotionE2E, AFadeAndAMoveEndOnTheFrameTheirTableIsDone) {
   h.Click(h.Passes() + 1);
   h.Run(5);
   EXPECT_TRUE(h.Ended());
+}
+
+// The sample game's field and girl half way through her entrance: the fade blends her over the
+// background and the move has carried her part of the way.
+TEST_F(SceneMotionE2E, AComposedSceneHalfWayThroughItsMotionsDrawsTheGoldenFrame) {
+  Picture("bg_field_day");
+  Picture("chara_girl");
+  ScriptBuilder s;
+  const int field = s.File("field"), girl = s.File("girl");
+  s.Op(kCreate, {Imm(1), field, Imm(3)})
+      .Op(kCreate, {Imm(2), girl, Imm(3)})
+      .Op(kSetAlpha, {Imm(2), Imm(0)})
+      .Op(0x04001504, {Imm(2), Imm(-200), Imm(0)})  // starts 200 pixels left of the centre
+      .Op(kNewTable)
+      .Op(kAlphaShort, {Imm(0), Imm(2), Imm(255)})
+      .Op(0x04010205, {Imm(1), Imm(2), Imm(200), Imm(0)})
+      .Op(kRunTable, {Imm(600), Imm(0)})
+      .Op(kClickWait, {Imm(0)})
+      .Op(kEnd);
+  Start(s);
+  ASSERT_TRUE(h.RunUntil([] { return InterpreterState.waitState == kWaitMotion; }, 10));
+  const uint32_t t0 = ScriptMotions->StartTime();
+  // The pass that serviced the table at 306 ms drew the frame now in the back buffer.
+  ASSERT_TRUE(h.RunUntil([&] { return h.Now() - kFrameMs - t0 == 306; }, 40));
+  CDisplayObject* chara = SceneList_FindById(2);
+  ASSERT_NE(chara, nullptr);
+  EXPECT_EQ(CDisplayObject::GetAlpha(chara), MulDiv(255, 306, 600));
+  EXPECT_EQ(Screen().rgba.size(), size_t{1280} * 720 * 4);
+  EXPECT_TRUE(Golden_Match("e2e/scene_mid_motion", Screen()));
 }
