@@ -1,9 +1,6 @@
-// Stand-ins for the process shell, the input handlers, the hit areas and the launcher until
-// their own work lands. They give the least start-up the interpreter runs on: creating the
-// window initialises the script stacks, the bindings and the per-level state and starts the
-// script; destroying it frees them and ends the message loop. Clicks reach the bindings and
-// the wait states; there are no hit areas, cursor, menus or key layers yet. Functions that
-// only reach other subsystems report themselves (core/seam_trace.h).
+// Stand-ins for the input handlers and the hit areas until their own work lands. Clicks reach
+// the bindings and the wait states; there are no hit areas, cursor, menus or key layers yet.
+// Functions that only reach other subsystems report themselves (core/seam_trace.h).
 #include "core/app_shell.h"
 #include "core/frame_dispatch.h"
 #include "core/frame_loop.h"
@@ -30,88 +27,6 @@
 #include "ui/choice_list.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
-
-bool AppActive = false;
-bool ModalPause = false;
-
-// ---- process shell ----
-
-bool App_InitEngine() {
-  if (!ScriptStacks_Create()) {
-    ScriptStacks_Destroy();
-    return false;
-  }
-  InputEvents_Create();
-  for (CButton*& g : ButtonGroups) g = nullptr;
-  ChoiceList = nullptr;
-  ScriptMotions = nullptr;
-  LayerEffectMotions = nullptr;
-  Script_ResetLevels();
-  ReadCtl_AutoWait(0, 0, 0);
-  TempGraphics_Clear();
-  FrameLoop_Init();
-  return true;
-}
-
-void App_Shutdown() {
-  delete LayerEffectMotions;
-  LayerEffectMotions = nullptr;
-  delete ScriptMotions;
-  ScriptMotions = nullptr;
-  delete ChoiceList;
-  ChoiceList = nullptr;
-  for (CButton*& g : ButtonGroups) {
-    delete g;
-    g = nullptr;
-  }
-  ScriptStacks_Destroy();
-  InputEvents_Destroy();
-  InterpreterState.ip = nullptr;
-  Script_FreeImages();
-}
-
-int32_t App_IsPaused() {
-  if (ModalPause || ((PauseOptions & 1) != 0 && !AppActive)) return 2;
-  return 0;
-}
-
-void Window_ToggleFullScreen() {
-  ConfigFlags ^= kConfigFullScreen;
-  Seam_Call("Window_ToggleFullScreen");
-}
-
-intptr_t App_WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  switch (message) {
-    case PLAT_WM_CREATE:
-      if (!App_InitEngine()) {
-        PlatWindow_Destroy();
-        return 0;
-      }
-      Script_Start();
-      return 0;
-    case PLAT_WM_DESTROY:
-      App_Shutdown();
-      PlatWindow_PostQuit(0);
-      return 0;
-    case PLAT_WM_CLOSE:
-    case WMU_QUIT:
-      PlatWindow_Destroy();
-      return 0;
-    case PLAT_WM_LBUTTONUP:
-      Input_OnLeftButtonUp(wParam, lParam);
-      return 0;
-    case PLAT_WM_RBUTTONUP:
-      Input_OnRightButtonUp();
-      return 0;
-    case PLAT_WM_KEYDOWN:
-      if (wParam == static_cast<uintptr_t>(PLAT_VK_ESCAPE) &&
-          (static_cast<uint32_t>(lParam) & PLAT_KF_REPEAT) == 0)
-        Input_OnEscape();
-      return 0;
-    default:
-      return PlatWindow_DefProc(message, wParam, lParam);
-  }
-}
 
 // ---- input ----
 
@@ -240,15 +155,3 @@ int32_t Input_OnEscape() { return EnterBinding(kEventEscape) > 0 ? 1 : 0; }
 
 void HitArea_ClearAllHover() { Seam_Call("HitArea_ClearAllHover"); }
 void HitArea_ClearWidgetHover() { Seam_Call("HitArea_ClearWidgetHover"); }
-
-// ---- launcher ----
-
-void Launch_SetRelaunch(const char* target, int32_t option) {
-  Seam_Call("Launch_SetRelaunch", {Seam_Ptr(target), option});
-}
-void Launch_ClearRelaunch() { Seam_Call("Launch_ClearRelaunch"); }
-void Launch_RelaunchOnExit() { Seam_Call("Launch_RelaunchOnExit"); }
-bool Launch_OpenFolder(const char* subFolder, const char* base) {
-  return Seam_Call("Launch_OpenFolder", {Seam_Ptr(subFolder), Seam_Ptr(base)}, 0) != 0;
-}
-bool Launch_OpenVolumeMixer() { return Seam_Call("Launch_OpenVolumeMixer", {}, 0) != 0; }

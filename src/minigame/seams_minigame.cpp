@@ -4,3 +4,5 @@
 #include "minigame/minigame.h"
 
 void MiniGame_Update() { Seam_Call("MiniGame_Update"); }
+void MiniGame_Stop() { Seam_Call("MiniGame_Stop"); }
+void MgItem_ListDelete() { Seam_Call("MgItem_ListDelete"); }

@@ -21,3 +21,7 @@ void Backlog_CommitLast();
 void Backlog_CloseView();
 // Lays out the entries visible at scroll position value into the view's button group.
 void Backlog_LayoutView(int32_t value, CButton* view);
+// Recreates the backlog lists with the default layout (engine initialisation).
+void Backlog_Reset();
+// Frees every backlog list (shutdown).
+void Backlog_Destroy();

@@ -6,6 +6,8 @@
 #include "ui/backlog.h"
 #include "ui/button.h"
 #include "ui/choice_list.h"
+#include "ui/key_layers.h"
+#include "ui/menu_panel.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
 #include "ui/scroll_bar.h"
@@ -68,4 +70,15 @@ void Backlog_LayoutView(int32_t value, CButton* view) {
   Seam_Call("Backlog_LayoutView", {value, Seam_Ptr(view)});
 }
 
+void Backlog_Reset() { Seam_Call("Backlog_Reset"); }
+void Backlog_Destroy() { Seam_Call("Backlog_Destroy"); }
+
 void Touch_Frame() { Seam_Call("Touch_Frame"); }
+void Touch_End() { Seam_Call("Touch_End"); }
+
+void MenuPanels_Init() { Seam_Call("MenuPanels_Init"); }
+void MenuPanels_DestroyAll() { Seam_Call("MenuPanels_DestroyAll"); }
+void MenuPanels_SetAutoHide(int32_t on) { Seam_Call("MenuPanels_SetAutoHide", {on}); }
+
+void KeyLayers_Clear() { Seam_Call("KeyLayers_Clear"); }
+void KeyLayers_FreeAll() { Seam_Call("KeyLayers_FreeAll"); }

@@ -3,3 +3,5 @@
 
 // One frame of the touch interaction (nothing when none runs).
 void Touch_Frame();
+// Ends the touch interaction (shutdown).
+void Touch_End();
