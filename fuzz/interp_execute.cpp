@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/input_events.h"
 #include "platform/platform.h"
 #include "script/call_stack.h"
-#include "script/input_events.h"
 #include "script/interpreter.h"
 #include "script/script_image.h"
 #include "script/variables.h"

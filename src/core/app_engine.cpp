@@ -2,7 +2,12 @@
 // window is destroyed.
 #include "core/app_boxes.h"
 #include "core/app_shell.h"
+#include "core/click_rect.h"
 #include "core/frame_loop.h"
+#include "core/hit_area.h"
+#include "core/input.h"
+#include "core/input_events.h"
+#include "core/mouse_cursor.h"
 #include "graphics/display_object.h"
 #include "graphics/effect_plugin.h"
 #include "graphics/gfx_device.h"
@@ -13,7 +18,6 @@
 #include "minigame/minigame.h"
 #include "platform/window.h"
 #include "script/call_stack.h"
-#include "script/input_events.h"
 #include "script/interpreter.h"
 #include "script/registries.h"
 #include "script/script_image.h"
@@ -32,6 +36,7 @@
 #include "ui/menu_panel.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
+#include "ui/scroll_bar.h"
 #include "ui/touch.h"
 
 namespace {
@@ -63,7 +68,9 @@ void BindGraphicsSettings() {
 // Every table the script fills starts empty.
 void ResetScriptTables() {
   InputEvents_Create();  // without a table no event is bound; the game still runs
+  Input_ResetPending();
   for (CButton*& group : ButtonGroups) group = nullptr;
+  for (CScrollBar*& bar : ScrollBars) bar = nullptr;
   ChoiceList = nullptr;
   ScriptMotions = nullptr;
   LayerEffectMotions = nullptr;
@@ -72,8 +79,11 @@ void ResetScriptTables() {
   Backlog_Reset();
   ReadCtl_AutoWait(0, 0, 0);
   MsgWin_Fade(0, 0);
+  MouseCursor = nullptr;
   MenuPanels_Init();
   KeyLayers_Clear();
+  HitArea_ResetList();
+  ClickRects_ResetList();
   Registries_Reset();
   TempGraphics_Clear();
   SaveBlock_Clear();
@@ -88,6 +98,7 @@ void FreeScriptTables() {
   SpriteFallEffect_Clear();
   Registries_FreeAll();
   if (BacklogView.open) Backlog_CloseView();
+  MouseCursor_Destroy();
   delete LayerEffectMotions;
   LayerEffectMotions = nullptr;
   delete ScriptMotions;
@@ -98,8 +109,14 @@ void FreeScriptTables() {
     delete group;
     group = nullptr;
   }
+  for (CScrollBar*& bar : ScrollBars) {
+    delete bar;
+    bar = nullptr;
+  }
   MenuPanels_DestroyAll();
   KeyLayers_FreeAll();
+  ClickRects_FreeAll();
+  HitArea_FreeAll();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/app_startup.h"
 #include "core/frame_clock.h"
 #include "core/input.h"
+#include "core/mouse_cursor.h"
 #include "core/seam_trace.h"
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_lifecycle.h"
@@ -16,6 +17,7 @@
 #include "sound/sound.h"
 #include "storage/sys_settings.h"
 #include "ui/menu_panel.h"
+#include "ui/message_window.h"
 #include "ui/read_control.h"
 
 bool AppActive = false;
@@ -63,11 +65,39 @@ void OnMove(intptr_t lParam) {
 void OnKeyDown(uintptr_t wParam, intptr_t lParam) {
   const int key = static_cast<int>(wParam);
   const bool repeat = (static_cast<uint32_t>(lParam) & PLAT_KF_REPEAT) != 0;
-  if (key == PLAT_VK_ESCAPE && !repeat) {
-    if (Input_OnEscape() != 0) return;  // the script took it
-    if (FullScreen() && QuickCloseInFullScreen) return;
-    ConfirmAndClose();
+  switch (key) {
+    case PLAT_VK_RETURN:
+      MsgWin_Advance();
+      break;
+    case PLAT_VK_SPACE:
+      Input_OnSpace();
+      break;
+    case PLAT_VK_PRIOR:
+    case PLAT_VK_NEXT:
+    case PLAT_VK_LEFT:
+    case PLAT_VK_RIGHT:
+    case PLAT_VK_UP:
+    case PLAT_VK_DOWN:
+      Input_OnNavigationKey(key);
+      break;
+    case PLAT_VK_HOME:  // these two do not repeat
+    case PLAT_VK_END:
+      if (!repeat) Input_OnNavigationKey(key);
+      break;
+    case PLAT_VK_ESCAPE:
+      if (repeat || Input_OnEscape() != 0) break;  // the script's binding took it
+      if (FullScreen() && QuickCloseInFullScreen) break;
+      ConfirmAndClose();
+      break;
+    default:
+      if (!repeat) Input_OnKeyDown(key);
+      break;
   }
+}
+
+// The system cursor stays visible over a modal box.
+void ForceSystemCursor(bool on) {
+  if (MouseCursor) MouseCursor->ForceSystemCursor(on);
 }
 
 void OnSysKeyDown(uintptr_t wParam) {
@@ -173,26 +203,50 @@ intptr_t App_WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
       if (wParam == PLAT_SC_SCREENSAVE && (ReadControl & kReadAuto) != 0) return 0;
       return PlatWindow_DefProc(message, wParam, lParam);
 
-    case PLAT_WM_LBUTTONDOWN:
-      PlatInput_SetCapture();
+    case PLAT_WM_NCMOUSEMOVE:
+      Input_OnMouseMove(wParam, -1);  // the pointer is off the client area
+      return 0;
+    case PLAT_WM_MOUSEMOVE:
+      Input_OnMouseMove(wParam, lParam);
       return 0;
 
+    case PLAT_WM_LBUTTONDOWN:
+      PlatInput_SetCapture();
+      Input_OnLeftButtonDown(lParam);
+      return 0;
     case PLAT_WM_LBUTTONUP:
       PlatInput_ReleaseCapture();
       if (ActivationClickPending) {
+        // The click that activated the window is not a click for the game.
         ActivationClickPending = false;
+        Input_OnActivationClickUp();
       } else {
         Input_OnLeftButtonUp(wParam, lParam);
       }
       return 0;
-
     case PLAT_WM_RBUTTONDOWN:
       PlatInput_SetCapture();
+      Input_OnRightButtonDown();
       return 0;
-
     case PLAT_WM_RBUTTONUP:
       PlatInput_ReleaseCapture();
       Input_OnRightButtonUp();
+      return 0;
+    case PLAT_WM_MBUTTONUP:
+      Input_OnMiddleButtonUp();
+      return 0;
+    case PLAT_WM_PARENTNOTIFY: {
+      // A press on a child window (the movie player's) counts as the middle button.
+      const uint32_t event = PlatMsg_LoWord(wParam);
+      if (event == PLAT_WM_LBUTTONDOWN || event == PLAT_WM_RBUTTONDOWN) Input_OnMiddleButtonUp();
+      return 0;
+    }
+    case PLAT_WM_MOUSEWHEEL:
+      Input_OnMouseWheel(wParam, lParam);
+      return 0;
+    case PLAT_WM_XBUTTONUP:
+      // X buttons count only alone: with a modifier or another button held they are ignored.
+      if (wParam == 0x10000u || wParam == 0x20000u) Input_OnXButtonUp(wParam);
       return 0;
 
     case WMU_QUIT:
@@ -256,10 +310,12 @@ void App_PauseAll(bool pause) {
   if (pause) {
     Sound_PauseBgm(1, 1);
     Sound_PauseEffects(1);
+    ForceSystemCursor(true);
     Movie_PauseAll(1);
     Clock_Pause(true);
     ModalPause = true;
   } else {
+    ForceSystemCursor(false);
     Sound_PauseBgm(1, 0);
     Sound_PauseEffects(0);
     Movie_PauseAll(0);

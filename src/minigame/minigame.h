@@ -1,8 +1,19 @@
-// The mini-game manager as the frame loop and the shell use it. Stand-in bodies: minigame/seams_minigame.cpp.
+// The mini-game manager as the frame loop, the input handlers and the shell use it. Stand-in
+// bodies: minigame/seams_minigame.cpp.
 #pragma once
+
+#include <cstdint>
 
 // One frame of the running mini-game (nothing when none runs).
 void MiniGame_Update();
+// The pointer at (x, y), game coordinates.
+void MiniGame_MouseMove(int32_t x, int32_t y);
+// A left press (down 1) or release (0) at (x, y).
+void MiniGame_Click(int32_t down, int32_t x, int32_t y);
+// Input the running game may take; false when none runs or it did not use it.
+bool MiniGame_Wheel(int32_t delta);
+bool MiniGame_Key(int32_t key);   // an arrow
+bool MiniGame_Decide(int32_t key);  // the decide key (Space passes 0)
 // Ends a running mini-game normally, and the dungeon game's loader thread (shutdown).
 void MiniGame_Stop();
 // Deletes the item list (shutdown, after the play data was written).

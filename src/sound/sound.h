@@ -6,6 +6,17 @@
 // Stops voice id (-1: every named voice) with a fade of fadeMs (0: at once).
 void Sound_StopVoice(int32_t fadeMs, int32_t id);
 
+// A list of voices played one after another: a count and up to 16 names.
+inline constexpr int kVoiceListNames = 16;
+inline constexpr int kVoiceNameBytes = 260;
+struct VOICELIST {
+  int32_t count;
+  char names[kVoiceListNames][kVoiceNameBytes];
+};
+static_assert(sizeof(VOICELIST) == 4164);
+// Plays the list on voice id at volume (0-10000) with a pan preset (-1 centre); its length in
+// ms, 0 when nothing plays.
+int32_t Sound_PlayVoiceList(const VOICELIST* list, int32_t panPreset, int32_t id, int32_t volume);
 // ---- the sound thread's life and the pauses of the shell ----
 // Starts the sound thread for the main window (its identity, PlatWindow_Handle); the thread
 // reports its own failures to the window with WMU_ERROR. 0 when it runs.

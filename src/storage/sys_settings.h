@@ -16,5 +16,9 @@ inline int32_t& SystemFlags = SysSettings.SystemFlags;
 inline int32_t& PauseOptions = SysSettings.PauseOptions;
 // File number of the click-wait mark; -1: no mark.
 inline int32_t& ClickMarkFile = SysSettings.clickMark;
+// Auto mode: bits 0-23 the auto speed; bit 25: deciding a choice or a group-0 button stops it.
+inline int32_t& AutoModeSettings = SysSettings.autoMode;
+// The voice volume, 0-10000.
+inline int32_t& VoiceVolume = SysSettings.voiceVolume;
 
 inline constexpr int32_t kConfigFullScreen = static_cast<int32_t>(0x80000000u);

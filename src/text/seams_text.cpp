@@ -7,5 +7,12 @@
 void TextBoxes_FinishReveals() { Seam_Call("TextBoxes_FinishReveals"); }
 bool TextBoxes_AnyRevealing() { return Seam_Call("TextBoxes_AnyRevealing", {}, 0) != 0; }
 
+CTextBox* TextBoxes_Find(int32_t id) {
+  return reinterpret_cast<CTextBox*>(Seam_Call("TextBoxes_Find", {id}, 0));
+}
+int32_t CTextBox::Show(CTextBox* box, int32_t show) {
+  return static_cast<int32_t>(Seam_Call("CTextBox::Show", {Seam_Ptr(box), show}, box ? 1 : 0));
+}
+
 void TextSys_Init() { Seam_Call("TextSys_Init"); }
 void TextSys_Shutdown() { Seam_Call("TextSys_Shutdown"); }

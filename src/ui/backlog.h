@@ -5,6 +5,7 @@
 
 class CButton;
 class CScrollBar;
+struct VOICELIST;
 
 // The open backlog view: the open flag, the view's button group and its scroll bar (whose value
 // is the distance from the newest entry). Cleared, not freed, when the script starts.
@@ -21,6 +22,16 @@ void Backlog_CommitLast();
 void Backlog_CloseView();
 // Lays out the entries visible at scroll position value into the view's button group.
 void Backlog_LayoutView(int32_t value, CButton* view);
+// Commits the newest jump-back snapshot (a choice or a group-0 button decided); false when
+// there is none.
+bool Backlog_CommitSnapshot();
+// A voice button of the view was decided: finds the view slot that holds button, records its
+// entry and the button's script offset; false when no slot holds it.
+bool Backlog_HitVoiceButton(int32_t button);
+// The script offset recorded by the last Backlog_HitVoiceButton.
+int32_t Backlog_SelectedButton();
+// Copies the voice names of entry into list; false when no entry has that index.
+bool Backlog_EntryVoiceNames(int32_t entry, VOICELIST* list);
 // Recreates the backlog lists with the default layout (engine initialisation).
 void Backlog_Reset();
 // Frees every backlog list (shutdown).

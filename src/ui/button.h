@@ -19,6 +19,13 @@ class CButton {
   void BeginClose();
   // True when the pressed entry has no running animation.
   bool IsPressDone();
+  // Hovers entry (-1 none, -2 the first selectable entry when none is hovered).
+  void Select(int32_t entry);
+  // 1 while the group is shown.
+  int32_t IsShown();
+  // A key to the shown group: moves the hover or presses the hovered entry (its code; -1
+  // otherwise). *pressed, when given, is set to 1 on a press.
+  int32_t OnKey(int32_t key, int32_t* pressed);
 
   // 0 delete the group, 2 hide it, 3 begin closing, any other value: nothing.
   int32_t CloseMode() const { return closeMode_; }

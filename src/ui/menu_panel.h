@@ -1,8 +1,11 @@
-// Slide-in menu panels as the shell uses them. Stand-in bodies: ui/seams_ui.cpp.
+// Slide-in menu panels as the input handlers and the shell use them. Stand-in bodies:
+// ui/seams_ui.cpp.
 #pragma once
 
 #include <cstdint>
 
+// Dismisses the open top panel unless it or a parent has a hovered item (a press elsewhere).
+void MenuPanels_DismissOpen();
 // Empties the panel list (engine initialisation).
 void MenuPanels_Init();
 // Destroys every panel (shutdown).

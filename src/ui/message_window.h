@@ -3,6 +3,15 @@
 
 #include <cstdint>
 
+// The window's five name boxes and five message boxes by window index (-1 none).
+inline constexpr int kMsgWinBoxes = 5;
+extern int32_t MsgWinNameBoxIds[kMsgWinBoxes];
+extern int32_t MsgWinMessageBoxIds[kMsgWinBoxes];
+
+// Enter, and a click that advances the text: the bound event, else a key layer or a focused
+// button, else the current wait state is finished or skipped.
+void MsgWin_Advance();
+
 // 0 resets the fade records; 1 fades the window out over duration ms; 2 puts back the alphas
 // remembered before the fade.
 void MsgWin_Fade(int32_t mode, int32_t duration);

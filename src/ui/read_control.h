@@ -10,6 +10,11 @@ inline constexpr uint32_t kReadSkipMask = 0x0F;
 inline constexpr uint32_t kReadCtrlHeld = 0x04;
 inline constexpr uint32_t kReadAuto = 0x800;
 
+// Mode codes of the skip and auto buttons and key layers.
+inline constexpr uint32_t kReadModeSkipFirst = 0xFFFF0001u;  // the four skip modes
+inline constexpr uint32_t kReadModeSkipLast = 0xFFFF0004u;
+inline constexpr uint32_t kReadModeAuto = 0xFFFF0101u;       // auto mode on and off
+
 // The automatic wait of the current message in auto mode, ms; 0 until it is computed.
 extern uint32_t AutoWait;
 

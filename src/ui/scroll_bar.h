@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+inline constexpr int32_t kScrollBarSlots = 32;
+
 class CScrollBar {
  public:
   CScrollBar(int32_t id, int32_t depth);
@@ -16,9 +18,22 @@ class CScrollBar {
   void SetValue(int32_t value);
   int32_t Value() const { return value_; }
   int32_t Maximum() const;
+  // Writes minimum + value to the bar's target. 1.
+  int32_t ApplyValue();
+  // One wheel message (wParam of WM_MOUSEWHEEL) steps the value; minimum + the value. The
+  // target is not written.
+  int32_t OnWheel(uintptr_t wParam);
+  // Page Up, Page Down, Home, End and the arrows of the bar's axis step the value; minimum +
+  // the value, -1 for other keys. The target is not written.
+  int32_t OnKey(int32_t key);
+  // The keys and the wheel go to this bar.
+  bool TakesKeys();
 
  private:
   int32_t id_;
   int32_t depth_;
   int32_t value_ = 0;
 };
+
+// The script's scroll bars by slot; null = empty.
+extern CScrollBar* ScrollBars[kScrollBarSlots];

@@ -30,6 +30,14 @@ constexpr uint32_t kIncrement = 0x02000702;
 int PassWhen(CHarness& h, int index, int32_t value, int maxPasses) {
   return h.RunUntil([&] { return h.Bank(1, index) == value; }, maxPasses) ? h.Passes() : -1;
 }
+
+// The clicks that reached a wait state: each stops skipping (the default settings ask for it).
+std::vector<HARNESSCALL> Clicks(const CHarness& h) {
+  std::vector<HARNESSCALL> out;
+  for (const HARNESSCALL& c : h.CallsTo("ReadCtl_Skip"))
+    if (c.Arg(0) == 4) out.push_back(c);
+  return out;
+}
 }  // namespace
 
 TEST(FrameLoopHarness, FirstPassRunsTheScriptAndTheSecondDraws) {
@@ -118,8 +126,7 @@ TEST(FrameLoopHarness, SelfPostedClickReachesTheClickWait) {
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
   EXPECT_EQ(PassWhen(h, 0, 1, 10), 2);
-  ASSERT_EQ(h.CallsTo("Input_OnLeftButtonUp").size(), 1u);
-  EXPECT_EQ(h.CallsTo("Input_OnLeftButtonUp")[0].Arg(1), -1);  // the click lands at (-1, -1)
+  EXPECT_EQ(Clicks(h).size(), 1u);
 }
 
 TEST(FrameLoopHarness, AutoClickWaitsForItsTime) {
@@ -135,7 +142,7 @@ TEST(FrameLoopHarness, AutoClickWaitsForItsTime) {
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
   h.Run(20);
-  std::vector<HARNESSCALL> clicks = h.CallsTo("Input_OnLeftButtonUp");
+  std::vector<HARNESSCALL> clicks = Clicks(h);
   ASSERT_FALSE(clicks.empty());
   // Set at logical 17 for 100 ms. The script of pass k runs after that pass's tick, at logical
   // 17 k: pass 7 (119) is the first at or after 117 and posts; the window takes it in pass 8.

@@ -1,6 +1,7 @@
 // A fixture for running the interpreter directly (no window, no frame loop): the script stacks,
-// the bindings and a fresh interpreter state, the virtual clock started, and every call into a
-// stand-in recorded by name.
+// the bindings and a fresh interpreter state, the virtual clock started, every call into a
+// stand-in recorded by name, and one hit area whose widget always reports hover, so that a test
+// can count how often the interpreter clears the hover of the hit areas.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,11 +11,12 @@
 #include <vector>
 
 #include "core/frame_clock.h"
+#include "core/hit_area.h"
+#include "core/input_events.h"
 #include "core/seam_trace.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "script/call_stack.h"
-#include "script/input_events.h"
 #include "script/interpreter.h"
 #include "script/script_image.h"
 #include "script/variables.h"
@@ -35,9 +37,17 @@ class InterpTest : public ::testing::Test {
       auto it = answers.find(c.name);
       if (it != answers.end()) *answer = it->second;
     });
+    hoverClears = 0;
+    HitArea_ResetList();
+    HitArea_SetOwnerOps(kHitOwnerTextList, &kHoverSpy);
+    CHitArea* area = HitArea_Create(0, -1);
+    ASSERT_NE(area, nullptr);
+    area->SetOwner(kHitOwnerTextList, &hoverClears);
   }
   void TearDown() override {
     Seam_SetHook(nullptr);
+    HitArea_FreeAll();
+    HitArea_SetOwnerOps(kHitOwnerTextList, nullptr);
     ScriptStacks_Destroy();
     InputEvents_Destroy();
     Script_FreeImages();
@@ -67,6 +77,19 @@ class InterpTest : public ::testing::Test {
     return v;
   }
 
+  // Times the hover of the hit areas was cleared.
+  int HoverClears() const { return hoverClears; }
+
   std::vector<SEAMCALL> calls;
   std::map<std::string, int64_t> answers;
+  static inline int hoverClears = 0;
+
+ private:
+  static constexpr HITAREAOWNEROPS kHoverSpy = {
+      .hasSelection = [](void*) { return true; },
+      .select =
+          [](void* owner, int32_t item) {
+            if (item == -1) ++*static_cast<int*>(owner);
+          },
+  };
 };

@@ -189,7 +189,7 @@ TEST_F(InterpTest, LevelEntryAndReturn) {
   EXPECT_EQ(InterpreterState.level, 0);
   EXPECT_EQ(InterpreterState.frameSelector, 3);
   EXPECT_EQ(CallStack_Count(), 0);
-  EXPECT_EQ(Count("HitArea_ClearAllHover"), 2);  // entering and leaving
+  EXPECT_EQ(HoverClears(), 2);  // entering and leaving
 }
 
 TEST_F(InterpTest, ReturnFromLevelPopsUntilAnotherLevel) {
@@ -210,11 +210,12 @@ TEST_F(InterpTest, ReturnFromLevelPopsUntilAnotherLevel) {
   EXPECT_EQ(InterpreterState.level, 1);
   EXPECT_EQ(InterpreterState.frameSelector, 5);
   EXPECT_EQ(VarBanks_Value(1, 0), 1);
-  EXPECT_EQ(Count("HitArea_ClearAllHover"), 1);
+  EXPECT_EQ(HoverClears(), 1);
 
   // All frames of the current level: the stack runs empty and the level stays.
   ScriptStacks_Clear();
   calls.clear();
+  hoverClears = 0;
   CallStack_Push(s.LabelOffset("c"), kWaitRun, 0, 2);
   InterpreterState = INTERPRETERSTATE{};
   InterpreterState.level = 2;
@@ -223,7 +224,7 @@ TEST_F(InterpTest, ReturnFromLevelPopsUntilAnotherLevel) {
   EXPECT_FALSE(Run());
   EXPECT_EQ(InterpreterState.level, 2);
   EXPECT_EQ(VarBanks_Value(1, 0), 1);
-  EXPECT_EQ(Count("HitArea_ClearAllHover"), 0);
+  EXPECT_EQ(HoverClears(), 0);
 }
 
 TEST_F(InterpTest, ReturnTimes) {
@@ -258,7 +259,7 @@ TEST_F(InterpTest, ReturnTimes) {
     if (c.atBottom) {
       EXPECT_EQ(InterpreterState.level, 1);
     }
-    EXPECT_EQ(Count("HitArea_ClearAllHover"), 0);  // this return never clears hover
+    EXPECT_EQ(HoverClears(), 0);  // this return never clears hover
   }
 }
 
@@ -515,6 +516,7 @@ TEST_F(InterpTest, OutsideProgramsLeaveFullScreenFirst) {
   for (bool fullScreen : {false, true}) {
     SCOPED_TRACE(fullScreen);
     calls.clear();
+    hoverClears = 0;
     ConfigFlags = fullScreen ? ConfigFlags | kConfigFullScreen : ConfigFlags & ~kConfigFullScreen;
     InterpreterState = INTERPRETERSTATE{};
     Load(s);
@@ -526,10 +528,10 @@ TEST_F(InterpTest, OutsideProgramsLeaveFullScreenFirst) {
     }
     want.push_back("Launch_OpenFolder");
     want.push_back("Launch_OpenVolumeMixer");
-    want.push_back("HitArea_ClearWidgetHover");
     EXPECT_EQ(Names(), want);
-    EXPECT_STREQ(reinterpret_cast<const char*>(calls[want.size() - 3].args[0]), "save");
-    EXPECT_EQ(calls[want.size() - 3].args[1], 0);  // no base: the program folder
+    EXPECT_EQ(HoverClears(), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(calls[want.size() - 2].args[0]), "save");
+    EXPECT_EQ(calls[want.size() - 2].args[1], 0);  // no base: the program folder
     EXPECT_EQ(ConfigFlags & kConfigFullScreen, 0);
   }
 }
