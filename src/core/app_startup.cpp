@@ -77,5 +77,8 @@ bool App_CreateMainWindow() {
   desc.clientWidth = kClientWidth;
   desc.clientHeight = kClientHeight;
   desc.wndProc = &App_WndProc;
-  return PlatWindow_Create(desc);
+  if (!PlatWindow_Create(desc)) return false;
+  // Shown by now: the new window comes to the front and takes the keyboard.
+  PlatWindow_Raise();
+  return true;
 }

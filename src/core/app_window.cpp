@@ -141,7 +141,6 @@ intptr_t App_WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
         return 0;
       }
       Script_Start();
-      PlatWindow_Raise();
       return 0;
 
     case PLAT_WM_DESTROY:

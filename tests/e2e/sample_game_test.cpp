@@ -95,6 +95,13 @@ class SampleGame : public ::testing::Test {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+      } else {
+        // SDL loads the display's client libraries itself and unloads them at exit; what they
+        // still held then looks lost to a sanitizer build's leak check. The dummy-driver runs
+        // check the program's own memory.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
       }
       // Not from the program's folder: the program finds its folder itself.
       if (chdir("/") != 0) _exit(126);
