@@ -127,8 +127,10 @@ bool Assemble(const std::string& text, ScriptBuilder* s) {
     if (tokens.empty()) continue;
     if (tokens.size() == 1 && tokens[0].size() > 1 && tokens[0].back() == ':') {
       const std::string name = tokens[0].substr(0, tokens[0].size() - 1);
-      if (!labels.insert(name).second) ok = Fail(where + "label " + name + " placed twice");
-      else s->Label(name);
+      if (!labels.insert(name).second)
+        ok = Fail(where + "label " + name + " placed twice");
+      else
+        s->Label(name);
       continue;
     }
     int64_t code = 0;

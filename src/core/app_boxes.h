@@ -7,11 +7,11 @@
 #include <string>
 
 // Start-up texts (Shift-JIS).
-extern const char kTextOtherUser[];      // another user runs the game
-extern const char kTextConfigRead[];     // GAME.ini could not be read
-extern const char kTextDataCheck[];      // the data files are not this program's
-extern const char kTextSystemFiles[];    // the scenario, file-name or text image could not be read
-extern const char kTextWindowCreate[];   // the window could not be made or the engine not started
+extern const char kTextOtherUser[];     // another user runs the game
+extern const char kTextConfigRead[];    // GAME.ini could not be read
+extern const char kTextDataCheck[];     // the data files are not this program's
+extern const char kTextSystemFiles[];   // the scenario, file-name or text image could not be read
+extern const char kTextWindowCreate[];  // the window could not be made or the engine not started
 // Caption of the boxes that do not carry the game title.
 inline constexpr const char kEngineCaption[] = "MORVA";
 

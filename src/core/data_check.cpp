@@ -35,7 +35,7 @@ bool App_CheckDataFilesAgainst(const char* const expected[kDataCheckFiles]) {
 
 bool App_CheckDataFiles() {
   static const char* const kExpected[kDataCheckFiles] = {
-      MorvaConfig::kDigestGameIni, MorvaConfig::kDigestBgmIni, MorvaConfig::kDigestBgmDat,
+      MorvaConfig::kDigestGameIni, MorvaConfig::kDigestBgmIni,  MorvaConfig::kDigestBgmDat,
       MorvaConfig::kDigestSeDat,   MorvaConfig::kDigestGraphic,
   };
   return App_CheckDataFilesAgainst(kExpected);

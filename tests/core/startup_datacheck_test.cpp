@@ -38,8 +38,8 @@ class DataCheck : public StartupTest {
     Write("graphic.bin", graphic_);
     Write("archive.ini", {'f', 'i', 'l', 'e', ' ', '=', ' ', 'B', 'G', 'M', '.', 'd', 'a', 't', '\n'});
     App_OpenDataFiles();
-    expected_ = {Md5(gameIni_, gameIni_.size()), Md5(bgmIni_, bgmIni_.size()), Md5(bgmDat_, bgmDat_.size()),
-                 Md5({}, 0), Md5(graphic_, kDataCheckBytes)};
+    expected_ = {Md5(gameIni_, gameIni_.size()), Md5(bgmIni_, bgmIni_.size()), Md5(bgmDat_, bgmDat_.size()), Md5({}, 0),
+                 Md5(graphic_, kDataCheckBytes)};
   }
   bool Check() {
     const char* e[kDataCheckFiles];
@@ -72,8 +72,16 @@ TEST_F(DataCheck, AnyDifferenceFails) {
     const char* what;
     std::function<void()> change;
   } cases[] = {
-      {"a byte of a short file", [this] { gameIni_[299] ^= 1; Write("GAME.ini", gameIni_); }},
-      {"a file one byte longer", [this] { gameIni_.push_back(0); Write("GAME.ini", gameIni_); }},
+      {"a byte of a short file",
+       [this] {
+         gameIni_[299] ^= 1;
+         Write("GAME.ini", gameIni_);
+       }},
+      {"a file one byte longer",
+       [this] {
+         gameIni_.push_back(0);
+         Write("GAME.ini", gameIni_);
+       }},
       {"a missing file", [this] { std::filesystem::remove(folder_ / "SE.dat"); }},
       {"a digest in capitals",
        [this] {

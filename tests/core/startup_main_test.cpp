@@ -21,12 +21,18 @@ namespace {
 
 // The calls of the engine's initialisation and shutdown into the other subsystems.
 const std::set<std::string> kLifeCycle = {
-    "TextSys_Init",      "Sound_Start",         "Sound_SetBgmVolume",  "Sound_SetGroupVolume",
-    "Movie_BindLibrary", "SaveState_Init",      "Backlog_Reset",       "MenuPanels_Init",
-    "KeyLayers_Clear",   "EffectPlugin_Load",   "MiniGame_Stop",       "Touch_End",
-    "StreakEffect_Clear", "SpinSpriteEffect_Clear", "SpriteFallEffect_Clear", "MenuPanels_DestroyAll",
-    "KeyLayers_FreeAll", "Sound_Stop",          "TextSys_Shutdown",    "Movie_UnbindLibrary",
-    "MgItem_ListDelete", "SaveState_FreeBuffers", "Backlog_Destroy",
+    "TextSys_Init",           "Sound_Start",
+    "Sound_SetBgmVolume",     "Sound_SetGroupVolume",
+    "Movie_BindLibrary",      "SaveState_Init",
+    "Backlog_Reset",          "MenuPanels_Init",
+    "KeyLayers_Clear",        "EffectPlugin_Load",
+    "MiniGame_Stop",          "Touch_End",
+    "StreakEffect_Clear",     "SpinSpriteEffect_Clear",
+    "SpriteFallEffect_Clear", "MenuPanels_DestroyAll",
+    "KeyLayers_FreeAll",      "Sound_Stop",
+    "TextSys_Shutdown",       "Movie_UnbindLibrary",
+    "MgItem_ListDelete",      "SaveState_FreeBuffers",
+    "Backlog_Destroy",
 };
 
 // The system variable the sample game counts its runs in, as the saved system data holds it.
@@ -63,12 +69,30 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
   for (const std::string& name : Calls())
     if (kLifeCycle.count(name)) seen.push_back(name);
   const std::vector<std::string> want = {
-      "TextSys_Init", "Sound_Start", "Sound_SetBgmVolume", "Sound_SetGroupVolume", "Sound_SetGroupVolume",
-      "Movie_BindLibrary", "SaveState_Init", "Backlog_Reset", "MenuPanels_Init", "KeyLayers_Clear",
+      "TextSys_Init",
+      "Sound_Start",
+      "Sound_SetBgmVolume",
+      "Sound_SetGroupVolume",
+      "Sound_SetGroupVolume",
+      "Movie_BindLibrary",
+      "SaveState_Init",
+      "Backlog_Reset",
+      "MenuPanels_Init",
+      "KeyLayers_Clear",
       // the sample game names no screen-effect module
-      "MiniGame_Stop", "Touch_End", "StreakEffect_Clear", "SpinSpriteEffect_Clear", "SpriteFallEffect_Clear",
-      "MenuPanels_DestroyAll", "KeyLayers_FreeAll", "Sound_Stop", "TextSys_Shutdown", "Movie_UnbindLibrary",
-      "MgItem_ListDelete", "SaveState_FreeBuffers", "Backlog_Destroy",
+      "MiniGame_Stop",
+      "Touch_End",
+      "StreakEffect_Clear",
+      "SpinSpriteEffect_Clear",
+      "SpriteFallEffect_Clear",
+      "MenuPanels_DestroyAll",
+      "KeyLayers_FreeAll",
+      "Sound_Stop",
+      "TextSys_Shutdown",
+      "Movie_UnbindLibrary",
+      "MgItem_ListDelete",
+      "SaveState_FreeBuffers",
+      "Backlog_Destroy",
   };
   EXPECT_EQ(seen, want);
   // The volumes of the settings: music, then the effects (group 0) and the voices (group 1).

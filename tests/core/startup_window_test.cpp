@@ -47,7 +47,9 @@ void Start(CHarness& h, bool fullScreen, bool escHandler = false) {
   PlatHeadless_ClearBoxes();
 }
 
-int Position(int x, int y) { return static_cast<int>((static_cast<uint32_t>(x) << 16) | (static_cast<uint32_t>(y) & 0xFFFF)); }
+int Position(int x, int y) {
+  return static_cast<int>((static_cast<uint32_t>(x) << 16) | (static_cast<uint32_t>(y) & 0xFFFF));
+}
 
 }  // namespace
 
@@ -106,7 +108,7 @@ TEST(StartupPlacement, MovesAreRecordedButTheFirstAfterAltEnter) {
   App_WndProc(PLAT_WM_SYSKEYDOWN, PLAT_VK_RETURN, PLAT_KF_ALTDOWN);  // to full screen
   EXPECT_TRUE(ConfigFlags & kConfigFullScreen);
   EXPECT_EQ(SysSettings.WindowPosition, Position(320, 180));
-  App_WndProc(PLAT_WM_MOVE, 0, PlatMsg_MakeLParam(0, 0));  // a full-screen window is not moved by the player
+  App_WndProc(PLAT_WM_MOVE, 0, PlatMsg_MakeLParam(0, 0));            // a full-screen window is not moved by the player
   App_WndProc(PLAT_WM_SYSKEYDOWN, PLAT_VK_RETURN, PLAT_KF_ALTDOWN);  // back to a window
   EXPECT_FALSE(ConfigFlags & kConfigFullScreen);
   App_WndProc(PLAT_WM_MOVE, 0, PlatMsg_MakeLParam(502, 530));
@@ -120,11 +122,9 @@ TEST(StartupPlacement, LeavingFullScreenAcceptsAWindowPartlyLeftOfTheDesktop) {
     int savedX, savedY;
     int x, y;
   } cases[] = {
-      {-5, 100, -5, 100},       // start-up would centre this one; leaving full screen keeps it
-      {-1280, 0, -1280, 0},
-      {-1281, 0, 320, 180},     // centred by half, not two fifths
-      {10, -1, 320, 180},
-      {1920, 10, 320, 180},
+      {-5, 100, -5, 100},                          // start-up would centre this one; leaving full screen keeps it
+      {-1280, 0, -1280, 0}, {-1281, 0, 320, 180},  // centred by half, not two fifths
+      {10, -1, 320, 180},   {1920, 10, 320, 180},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(std::to_string(c.savedX) + ", " + std::to_string(c.savedY));
@@ -213,8 +213,10 @@ TEST(StartupQuit, CancelResumesWhatTheQuestionPaused) {
   std::vector<std::string> pauses;
   for (const HARNESSCALL& c : h.Calls()) {
     const std::string name = c.Name();
-    if (name == "Sound_PauseBgm") pauses.push_back(name + "(" + std::to_string(c.Arg(0)) + "," + std::to_string(c.Arg(1)) + ")");
-    if (name == "Sound_PauseEffects" || name == "Movie_PauseAll") pauses.push_back(name + "(" + std::to_string(c.Arg(0)) + ")");
+    if (name == "Sound_PauseBgm")
+      pauses.push_back(name + "(" + std::to_string(c.Arg(0)) + "," + std::to_string(c.Arg(1)) + ")");
+    if (name == "Sound_PauseEffects" || name == "Movie_PauseAll")
+      pauses.push_back(name + "(" + std::to_string(c.Arg(0)) + ")");
   }
   const std::vector<std::string> want = {"Sound_PauseBgm(1,1)", "Sound_PauseEffects(1)", "Movie_PauseAll(1)",
                                          "Sound_PauseBgm(1,0)", "Sound_PauseEffects(0)", "Movie_PauseAll(0)"};
