@@ -165,11 +165,6 @@ class SampleGame : public ::testing::Test {
     return std::system(("timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
   }
 
-  static void NeedDisplay() {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display (the test suite runs this under Xvfb)";
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-  }
-
   // Starts the program on the display, answers the box captioned caption with Enter and
   // returns the program's exit code (-1 when the box never showed or the program did not end).
   int AnswerStartupBox(const std::string& caption) {
@@ -193,6 +188,17 @@ class SampleGame : public ::testing::Test {
 
   fs::path folder_;
   std::vector<pid_t> running_;
+};
+
+// The tests that need the program's windows on a display, and xdotool to answer them.
+class SampleGameOnDisplay : public SampleGame {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display (the test suite runs this under Xvfb)";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    SampleGame::SetUp();
+  }
 };
 
 // The system variable the sample game counts its runs in, read back from the saved system data.
@@ -236,8 +242,7 @@ TEST_F(SampleGame, ASecondInstanceEndsAtOnceAndTheFirstIsAskedToTheFront) {
   EXPECT_EQ(Wait(first, 60), 0);
 }
 
-TEST_F(SampleGame, AChangedByteInGameIniShowsTheDataCheckBoxAndEnds) {
-  NeedDisplay();
+TEST_F(SampleGameOnDisplay, AChangedByteInGameIniShowsTheDataCheckBoxAndEnds) {
   std::vector<uint8_t> ini = Read("GAME.ini");
   ASSERT_FALSE(ini.empty());
   ini[0] ^= 0x01;  // in the comment line: the title still reads
@@ -246,8 +251,7 @@ TEST_F(SampleGame, AChangedByteInGameIniShowsTheDataCheckBoxAndEnds) {
   EXPECT_FALSE(fs::exists(folder_ / "save"));
 }
 
-TEST_F(SampleGame, AMissingScriptImageShowsItsBoxAndEnds) {
-  NeedDisplay();
+TEST_F(SampleGameOnDisplay, AMissingScriptImageShowsItsBoxAndEnds) {
   // archive.dat without the text image; graphic.bin, which the data check reads from it, stays.
   ScriptBuilder s;
   s.Op(0x01000001);
@@ -260,8 +264,7 @@ TEST_F(SampleGame, AMissingScriptImageShowsItsBoxAndEnds) {
   EXPECT_FALSE(fs::exists(folder_ / "save" / "syssave.dat"));
 }
 
-TEST_F(SampleGame, TheWindowShowsOnTheDisplayWithTheGamesTitle) {
-  NeedDisplay();
+TEST_F(SampleGameOnDisplay, TheWindowShowsOnTheDisplayWithTheGamesTitle) {
   CDisplayTurn turn;
   const pid_t pid = Start(true);
   const std::string window = FindWindow(pid, "MORVA サンプル");
