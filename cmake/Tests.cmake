@@ -11,6 +11,9 @@ target_include_directories(morva_testsupport PUBLIC ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(morva_testsupport PUBLIC morva_engine GTest::gtest PkgConfig::LIBPNG)
 target_compile_definitions(morva_testsupport PUBLIC
   MORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MORVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+# GoogleTest's headers dominate the compile time of the test programs: compile them once.
+target_precompile_headers(morva_testsupport PRIVATE
+  <gtest/gtest.h> <gmock/gmock.h> <cstdint> <cstring> <string> <vector> <memory> <functional>)
 
 # One test program per folder below tests/ (support and golden excepted).
 file(GLOB test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*)
@@ -25,6 +28,7 @@ foreach(dir IN LISTS test_dirs)
   endif()
   add_executable(test_${mod} ${tsrcs})
   target_link_libraries(test_${mod} PRIVATE morva_testsupport GTest::gtest_main GTest::gmock)
+  target_precompile_headers(test_${mod} REUSE_FROM morva_testsupport)
   set(extra_properties)
   if(mod STREQUAL "core" OR mod STREQUAL "e2e")
     # Their start-up tests play the sample game of build/game/.

@@ -8,6 +8,8 @@ int32_t OverlayPanel_Update(uint32_t now);
 struct CDisplayObject;
 // Sets up the panel from four file numbers; all 0 leaves it inactive (graphics start-up).
 void OverlayPanel_Setup(int32_t file1, int32_t file2, int32_t file3, int32_t file4);
+// Draws objects 1 to 4 of the active panel (current or snapshot state, screen-mapped or not).
+void OverlayPanel_Draw(bool live, bool map);
 // Destroys the panel's objects and makes it inactive.
 void OverlayPanel_Free();
 // Object 1 to 4 of the panel while it is active, else null (kept in the frame snapshot).

@@ -2,3 +2,4 @@
 #include "text/glyph_sprites.h"
 
 void GlyphSprites_FlushDeleted() {}
+void GlyphSprites3D_DrawLayer(int32_t, bool, bool) {}

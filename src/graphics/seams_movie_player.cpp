@@ -3,5 +3,6 @@
 
 void CMoviePlayer::Release() {}
 bool CMoviePlayer::Start() { return false; }
+GpuTexturePtr CMoviePlayer::FrameTexture() { return nullptr; }
 int32_t Movie_SetLoopMode(CMoviePlayer*, int32_t) { return 0; }
 int32_t Movie_JumpToClip(CMoviePlayer*, int32_t) { return 0; }

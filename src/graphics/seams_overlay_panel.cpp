@@ -3,4 +3,5 @@
 
 void OverlayPanel_Setup(int32_t, int32_t, int32_t, int32_t) {}
 void OverlayPanel_Free() {}
+void OverlayPanel_Draw(bool, bool) {}
 CDisplayObject* OverlayPanel_Object(int32_t) { return nullptr; }

@@ -14,6 +14,10 @@ void MiniGame_Click(int32_t down, int32_t x, int32_t y);
 bool MiniGame_Wheel(int32_t delta);
 bool MiniGame_Key(int32_t key);   // an arrow
 bool MiniGame_Decide(int32_t key);  // the decide key (Space passes 0)
+// The running mini-game draws its board into its own render target (after the frame began).
+void MiniGame_Draw();
+// The running mini-game's board is drawn into the frame (between the object bands).
+void MiniGame_Present();
 // Ends a running mini-game normally, and the dungeon game's loader thread (shutdown).
 void MiniGame_Stop();
 // Deletes the item list (shutdown, after the play data was written).

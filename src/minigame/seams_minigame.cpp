@@ -9,5 +9,7 @@ void MiniGame_Click(int32_t down, int32_t x, int32_t y) { Seam_Call("MiniGame_Cl
 bool MiniGame_Wheel(int32_t delta) { return Seam_Call("MiniGame_Wheel", {delta}, 0) != 0; }
 bool MiniGame_Key(int32_t key) { return Seam_Call("MiniGame_Key", {key}, 0) != 0; }
 bool MiniGame_Decide(int32_t key) { return Seam_Call("MiniGame_Decide", {key}, 0) != 0; }
+void MiniGame_Draw() { Seam_Call("MiniGame_Draw"); }
+void MiniGame_Present() { Seam_Call("MiniGame_Present"); }
 void MiniGame_Stop() { Seam_Call("MiniGame_Stop"); }
 void MgItem_ListDelete() { Seam_Call("MgItem_ListDelete"); }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/gpu/gpu.h"
+
 class CMoviePlayer {
  public:
   CMoviePlayer() = default;
@@ -15,6 +17,9 @@ class CMoviePlayer {
   void Release();
   // Starts the current (or first) clip; false when the player has no clip.
   bool Start();
+  // The texture of the current clip's current frame (moving on to the next clip at a clip's
+  // end); null when there is nothing to show.
+  GpuTexturePtr FrameTexture();
 };
 
 // Mode 0 moves on to the next clip at once, 1 lets the current clip end after its pass; the

@@ -4,6 +4,7 @@
 #include "text/text_box.h"
 #include "text/text_system.h"
 
+void TextBoxes_UpdateReveals() { Seam_Call("TextBoxes_UpdateReveals"); }
 void TextBoxes_FinishReveals() { Seam_Call("TextBoxes_FinishReveals"); }
 bool TextBoxes_AnyRevealing() { return Seam_Call("TextBoxes_AnyRevealing", {}, 0) != 0; }
 

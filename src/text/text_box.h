@@ -12,6 +12,8 @@ class CTextBox {
 // The registered box with that id; null.
 CTextBox* TextBoxes_Find(int32_t id);
 
+// One reveal step of every text box (once per drawn frame).
+void TextBoxes_UpdateReveals();
 // Shows every revealing box complete at once.
 void TextBoxes_FinishReveals();
 // True while any registered box still reveals characters.

@@ -108,6 +108,8 @@ void Touch_OnClick(int32_t item) { Seam_Call("Touch_OnClick", {item}); }
 void Touch_End() { Seam_Call("Touch_End"); }
 
 void MenuPanels_DismissOpen() { Seam_Call("MenuPanels_DismissOpen"); }
+void MenuPanels_StepSlides() { Seam_Call("MenuPanels_StepSlides"); }
+void MenuPanels_DrawAll() { Seam_Call("MenuPanels_DrawAll"); }
 void MenuPanels_Init() { Seam_Call("MenuPanels_Init"); }
 void MenuPanels_DestroyAll() { Seam_Call("MenuPanels_DestroyAll"); }
 void MenuPanels_SetAutoHide(int32_t on) { Seam_Call("MenuPanels_SetAutoHide", {on}); }

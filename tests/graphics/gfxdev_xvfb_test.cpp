@@ -52,7 +52,9 @@ class RealDevice : public ::testing::Test {
   void TearDown() override {
     GfxDevice_Shutdown();
     if (turn_) {
-      PlatWindow_Shutdown();
+      // The window goes but SDL's display connection stays to the end of the process: quitting
+      // it unloads X extension libraries whose records the leak checker would count against us.
+      PlatWindow_Destroy();
       Plat_SelectBackend(PlatBackend::Headless);
     }
     turn_.reset();

@@ -6,8 +6,14 @@
 
 namespace {
 
-std::string GoldenPath(const std::string& name) { return std::string(MORVA_SOURCE_DIR) + "/tests/golden/" + name + ".png"; }
-std::string ActualPath(const std::string& name) { return std::string(MORVA_BINARY_DIR) + "/golden_actual/" + name + ".png"; }
+// Built with append: g++ 12 warns falsely about operator+ chains on short literals at -O2.
+std::string JoinPath(const char* root, const char* folder, const std::string& name) {
+  std::string path(root);
+  path.append(folder).append(name).append(".png");
+  return path;
+}
+std::string GoldenPath(const std::string& name) { return JoinPath(MORVA_SOURCE_DIR, "/tests/golden/", name); }
+std::string ActualPath(const std::string& name) { return JoinPath(MORVA_BINARY_DIR, "/golden_actual/", name); }
 
 bool UpdateRequested() {
   const char* v = std::getenv("MORVA_UPDATE_GOLDEN");

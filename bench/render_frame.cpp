@@ -1,0 +1,131 @@
+// One whole frame of a typical scene drawn by the scene renderer on the software device: a
+// 1280 x 720 background, three 600 x 700 figures with soft alpha, a 1280 x 200 message window
+// and 40 small objects, against a plain copy of one 1280 x 720 frame. Prints milliseconds per
+// frame and the ratio at the end.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "graphics/display_object.h"
+#include "graphics/gfx_device.h"
+#include "graphics/gfx_lifecycle.h"
+#include "graphics/renderer.h"
+#include "graphics/scene_list.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr int32_t kW = 1280, kH = 720;
+
+intptr_t DefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
+
+std::vector<uint32_t> Noise(int32_t w, int32_t h, uint32_t seed, bool opaque) {
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+  uint32_t s = seed;
+  for (auto& p : px) {
+    s = s * 1664525u + 1013904223u;
+    p = opaque ? (s | 0xFF000000u) : s;
+  }
+  return px;
+}
+
+// An ellipse with a soft edge on transparent pixels, as a character sprite has.
+std::vector<uint32_t> Figure(int32_t w, int32_t h, uint32_t seed) {
+  std::vector<uint32_t> px = Noise(w, h, seed, true);
+  const int64_t rx = w / 2, ry = h / 2;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const int64_t dx = x - rx, dy = y - ry;
+      const int64_t d = (dx * dx * 4096) / (rx * rx) + (dy * dy * 4096) / (ry * ry);
+      const int64_t alpha = d >= 4096 ? 0 : std::min<int64_t>(255, (4096 - d) * 255 / 900);
+      uint32_t& p = px[static_cast<size_t>(y) * w + x];
+      p = (p & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
+    }
+  return px;
+}
+
+void Add(const std::vector<uint32_t>& px, int32_t w, int32_t h, int32_t layer, float x, float y) {
+  CDisplayObject* o = SceneList_FindById(SceneList_CreateObjectFromPixels(px.data(), w, h, layer, 0));
+  if (o) CDisplayObject::SetPosition(o, x, y, false);
+}
+
+bool Started() {
+  static const bool started = [] {
+    Plat_SelectBackend(PlatBackend::Headless);
+    PLATWINDOWDESC d;
+    d.titleSjis = "bench";
+    d.wndProc = DefProc;
+    if (!PlatWindow_Create(d) || Gfx_Startup("bench", kRendererDirect3D) != 1) return false;
+    Add(Noise(kW, kH, 1, true), kW, kH, 1, 0.0f, 0.0f);
+    for (int i = 0; i < 3; ++i) Add(Figure(600, 700, 10 + i), 600, 700, 10 + i, -60.0f + 340.0f * i, 20.0f);
+    std::vector<uint32_t> window = Noise(kW, 200, 3, true);
+    for (auto& p : window) p = (p & 0x00FFFFFFu) | 0xC0000000u;
+    Add(window, kW, 200, 20, 0.0f, 520.0f);
+    for (int i = 0; i < 40; ++i)
+      Add(Figure(64, 64, 100 + i), 64, 64, 21 + i % 10, 20.0f + 31.0f * i, 540.0f + 20.0f * (i % 7));
+    return true;
+  }();
+  return started;
+}
+
+void BM_MemcpyFrame(benchmark::State& state) {
+  std::vector<uint32_t> src = Noise(kW, kH, 4, true), dst(size_t{kW} * kH);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), dst.size() * 4);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// What the frame loop draws every 17 ms: updates, the live scene, the overlays.
+void BM_RenderFrame(benchmark::State& state) {
+  if (!Started()) {
+    state.SkipWithError("graphics did not start");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(D3DRender_DrawFrame(true, true, true));
+}
+
+BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration (the median of the repetitions) for the ratio.
+class CRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        samples[run.run_name.function_name].push_back(run.GetAdjustedRealTime() /
+                                                      benchmark::GetTimeUnitMultiplier(run.time_unit));
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Median(const std::string& name) const {
+    auto it = samples.find(name);
+    if (it == samples.end() || it->second.empty()) return 0.0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+  std::map<std::string, std::vector<double>> samples;  // seconds
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  CRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const double copy = reporter.Median("BM_MemcpyFrame"), frame = reporter.Median("BM_RenderFrame");
+  if (copy > 0.0 && frame > 0.0)
+    std::printf("\nFrame of the typical scene: %.2f ms (goal under 4 ms: %s), %.1f x the %.3f ms copy of one frame\n",
+                frame * 1e3, frame * 1e3 < 4.0 ? "met" : "missed", frame / copy, copy * 1e3);
+  if (GfxReady) Gfx_Shutdown();
+  return 0;
+}
