@@ -74,6 +74,7 @@ void ResetScriptTables() {
   ChoiceList = nullptr;
   ScriptMotions = nullptr;
   LayerEffectMotions = nullptr;
+  for (int i = 0; i < kMsgWinBoxes; ++i) MsgWinNameBoxIds[i] = MsgWinMessageBoxIds[i] = -1;
   Script_ResetLevels();
   SaveState_Init();
   Backlog_Reset();
