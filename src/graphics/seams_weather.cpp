@@ -1,4 +1,6 @@
-// Stand-ins until the weather effects exist: none runs, so nothing steps or draws.
+// Stand-ins until the weather effects exist: none runs, so nothing steps or draws. Clearing
+// reports itself (core/seam_trace.h).
+#include "core/seam_trace.h"
 #include "graphics/weather.h"
 
 void SpriteFallEffect_Update() {}
@@ -10,3 +12,7 @@ void StreakEffect_DrawFront(bool) {}
 void SpinSpriteEffect_Update() {}
 void SpinSpriteEffect_DrawBack(bool) {}
 void SpinSpriteEffect_DrawFront(bool) {}
+
+void SpriteFallEffect_Clear() { Seam_Call("SpriteFallEffect_Clear"); }
+void StreakEffect_Clear() { Seam_Call("StreakEffect_Clear"); }
+void SpinSpriteEffect_Clear() { Seam_Call("SpinSpriteEffect_Clear"); }
