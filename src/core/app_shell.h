@@ -1,37 +1,59 @@
-// The process shell around the frame loop: the window procedure, the engine's initialisation
-// and shutdown, the pause test and the single-instance guard's release.
+// The process shell around the frame loop: the main window's procedure, the engine's
+// initialisation at window creation and its shutdown at window destruction, the pauses that
+// make the frame loop idle, the switch between window and full screen, the repaint, and the
+// single-instance guard's release.
 //
-// Stand-in bodies (core/seams_core.cpp) give the least start-up the interpreter and its tests
-// need: the window's creation initialises the script stacks, bindings and per-level state and
-// starts the script; its destruction frees them and ends the message loop. The full start-up
-// fills these same functions in.
+// Everything here runs on the main thread. Other threads reach the window only by posting its
+// private messages (PlatWindow_Post).
 #pragma once
 
 #include <cstdint>
 
 // Private messages of the main window.
-inline constexpr uint32_t WMU_QUIT = 0x500;
-inline constexpr uint32_t WMU_TOGGLEFULLSCREEN = 0x501;
-inline constexpr uint32_t WMU_SHOWCURSOR = 0x505;
+inline constexpr uint32_t WMU_QUIT = 0x500;              // close at once, without asking
+inline constexpr uint32_t WMU_TOGGLEFULLSCREEN = 0x501;  // as Alt+Enter
+inline constexpr uint32_t WMU_SHOWCURSOR = 0x505;        // wParam 0 hides the system cursor, else shows it
 inline constexpr uint32_t WMU_VERSIONDIALOG = 0x50C;
-inline constexpr uint32_t WMU_ERROR = 0x601;
+inline constexpr uint32_t WMU_ERROR = 0x601;  // wParam error code, lParam file name or 0
 
 // The window is active and the renderer usable.
 extern bool AppActive;
 // A modal box holds the game paused.
 extern bool ModalPause;
+// Sound, movies and the frame clock were paused (muted) when the window became inactive.
+extern bool InactivePaused;
+extern bool InactiveMuted;
+// In full screen Alt+F4 closes at once and an unbound Esc does nothing (set from the system's
+// version at start-up).
+extern bool QuickCloseInFullScreen;
+// The next window move is not recorded into the saved window position.
+extern bool IgnoreNextMove;
+// The data version of the loaded scenario (written into every save).
+extern int32_t ScenarioVersion;
 
 // The main window's procedure (platform/window.h calls it for every message).
 intptr_t App_WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
-// Initialises the engine at window creation; false when it cannot run.
+// Initialises the engine at window creation: graphics, text, sound, volumes, movies, the
+// script stacks and every script-side table, the screen-effect modules. False when it cannot
+// run (the window is then destroyed, and the shutdown releases what was made).
 bool App_InitEngine();
-// Releases everything App_InitEngine made (window destruction).
+// Releases every subsystem at window destruction, in order: the widgets and their tables, the
+// system and play data written, sound, text, graphics, movies, stacks, script images and the
+// system data. Only what was started is stopped; the system data is written whenever it is
+// held, also after a failed initialisation.
 void App_Shutdown();
-// Non-zero while the frame loop must idle (a modal box, an inactive window that pauses, a lost
-// graphics device).
+// pause true: sound, movies, the frame clock and the cursor pause for a modal box and the loop
+// idles; false resumes them.
+void App_PauseAll(bool pause);
+// The window became active (true) or inactive (false).
+void Window_OnActivate(bool active);
+// 0 run, 2 idle: a modal box, an inactive window that pauses, or a lost graphics device that
+// cannot be reset yet (it is retried on every call).
 int32_t App_IsPaused();
 // Switches between window and full screen.
 void Window_ToggleFullScreen();
+// The window needs repainting.
+void Window_OnPaint();
 
 // The single-instance guard is given up before any relaunch starts, so that the new instance
 // can run instead of finding this one and ending. Start-up installs how its guard is released

@@ -1,5 +1,5 @@
 // Stand-ins until the weather effects exist: none runs, so nothing steps or draws. The calls
-// the script makes report themselves (core/seam_trace.h); image names by address.
+// the script makes and the clearing report themselves (core/seam_trace.h); image names by address.
 #include "core/seam_trace.h"
 #include "graphics/weather.h"
 

@@ -1,8 +1,9 @@
 // The three screen-weather effects: falling sprites, spinning sprites and streaks. The script
 // starts and stops them and sets their numbered parameters (what each number means belongs to
 // the effect); the frame draw steps them once per drawn frame and draws them in two passes (far
-// items behind the middle layers, near items in front of them). Stand-in bodies:
-// graphics/seams_weather.cpp (no effect runs).
+// items behind the middle layers, near items in front of them). Clearing one stops it, marks
+// every item idle and frees its image (the shell clears all three when the window goes).
+// Stand-in bodies: graphics/seams_weather.cpp (no effect runs).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// The mini-game manager as the frame loop uses it. Stand-in bodies: minigame/seams_minigame.cpp.
+// The mini-game manager as the frame loop, the input handlers and the shell use it. Stand-in
+// bodies: minigame/seams_minigame.cpp.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +18,7 @@ bool MiniGame_Decide(int32_t key);  // the decide key (Space passes 0)
 void MiniGame_Draw();
 // The running mini-game's board is drawn into the frame (between the object bands).
 void MiniGame_Present();
+// Ends a running mini-game normally, and the dungeon game's loader thread (shutdown).
+void MiniGame_Stop();
+// Deletes the item list (shutdown, after the play data was written).
+void MgItem_ListDelete();

@@ -15,3 +15,21 @@ int32_t Sound_PlayVoiceList(const VOICELIST* list, int32_t panPreset, int32_t id
 
 bool Movie_IsFullScreenDone() { return Seam_Call("Movie_IsFullScreenDone", {}, 1) != 0; }
 void Movie_StopFullScreen() { Seam_Call("Movie_StopFullScreen"); }
+
+int32_t Sound_Start(uintptr_t window) {
+  return static_cast<int32_t>(Seam_Call("Sound_Start", {static_cast<int64_t>(window)}, 0));
+}
+void Sound_Stop() { Seam_Call("Sound_Stop"); }
+void Sound_SetBgmVolume(int32_t volume) { Seam_Call("Sound_SetBgmVolume", {volume}); }
+void Sound_SetGroupVolume(int32_t volume, int32_t group) { Seam_Call("Sound_SetGroupVolume", {volume, group}); }
+void Sound_PauseBgm(int32_t mode, int32_t flag) { Seam_Call("Sound_PauseBgm", {mode, flag}); }
+void Sound_PauseEffects(int32_t flag) { Seam_Call("Sound_PauseEffects", {flag}); }
+void Sound_PauseAll(int32_t flag) { Seam_Call("Sound_PauseAll", {flag}); }
+void Sound_MuteAll(int32_t flag) { Seam_Call("Sound_MuteAll", {flag}); }
+
+void Movie_BindLibrary(uintptr_t window, int32_t load) {
+  Seam_Call("Movie_BindLibrary", {static_cast<int64_t>(window), load});
+}
+void Movie_UnbindLibrary() { Seam_Call("Movie_UnbindLibrary"); }
+void Movie_PauseAll(int32_t flag) { Seam_Call("Movie_PauseAll", {flag}); }
+void Movie_DrawFullScreen() { Seam_Call("Movie_DrawFullScreen"); }

@@ -1,4 +1,4 @@
-// Sound requests as the frame loop uses them. Stand-in bodies: sound/seams_sound.cpp.
+// Sound requests as the frame loop and the shell use them. Stand-in bodies: sound/seams_sound.cpp.
 #pragma once
 
 #include <cstdint>
@@ -20,3 +20,22 @@ static_assert(sizeof(VOICELIST) == 4164);
 // Plays the list on voice id at volume (0-10000) with a pan preset (-1 centre); its length in
 // ms, 0 when nothing plays.
 int32_t Sound_PlayVoiceList(const VOICELIST* list, int32_t panPreset, int32_t id, int32_t volume);
+// ---- the sound thread's life and the pauses of the shell ----
+// Starts the sound thread for the main window (its identity, PlatWindow_Handle); the thread
+// reports its own failures to the window with WMU_ERROR. 0 when it runs.
+int32_t Sound_Start(uintptr_t window);
+// Stops the thread (it is asked to end, then waited for) and frees what it held.
+void Sound_Stop();
+// Base volume 0-10000 of both music players, and of a group of sound-effect slots (0 sound
+// effects, 1 voice-like clips).
+void Sound_SetBgmVolume(int32_t volume);
+void Sound_SetGroupVolume(int32_t volume, int32_t group);
+// Mode 1 sets (flag 1) or clears (flag 0) the music's pause held for modal boxes; mode 0
+// toggles its other pause. The music plays again only when no pause is held.
+void Sound_PauseBgm(int32_t mode, int32_t flag);
+// Pauses (1) or resumes (0) every sound-effect slot.
+void Sound_PauseEffects(int32_t flag);
+// Pauses (1) or resumes (0) music, effects and voices together.
+void Sound_PauseAll(int32_t flag);
+// Mutes (1) or unmutes (0) the movies and every sound.
+void Sound_MuteAll(int32_t flag);

@@ -32,3 +32,7 @@ bool Backlog_HitVoiceButton(int32_t button);
 int32_t Backlog_SelectedButton();
 // Copies the voice names of entry into list; false when no entry has that index.
 bool Backlog_EntryVoiceNames(int32_t entry, VOICELIST* list);
+// Recreates the backlog lists with the default layout (engine initialisation).
+void Backlog_Reset();
+// Frees every backlog list (shutdown).
+void Backlog_Destroy();

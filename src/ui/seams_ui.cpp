@@ -103,15 +103,22 @@ bool Backlog_EntryVoiceNames(int32_t entry, VOICELIST* list) {
   if (list) *list = VOICELIST{};
   return Seam_Call("Backlog_EntryVoiceNames", {entry, Seam_Ptr(list)}, 0) != 0;
 }
+void Backlog_Reset() { Seam_Call("Backlog_Reset"); }
+void Backlog_Destroy() { Seam_Call("Backlog_Destroy"); }
 
 void Touch_Frame() { Seam_Call("Touch_Frame"); }
 void Touch_OnClick(int32_t item) { Seam_Call("Touch_OnClick", {item}); }
+void Touch_End() { Seam_Call("Touch_End"); }
 
 void MenuPanels_DismissOpen() { Seam_Call("MenuPanels_DismissOpen"); }
+void MenuPanels_StepSlides() { Seam_Call("MenuPanels_StepSlides"); }
+void MenuPanels_DrawAll() { Seam_Call("MenuPanels_DrawAll"); }
+void MenuPanels_Init() { Seam_Call("MenuPanels_Init"); }
+void MenuPanels_DestroyAll() { Seam_Call("MenuPanels_DestroyAll"); }
+void MenuPanels_SetAutoHide(int32_t on) { Seam_Call("MenuPanels_SetAutoHide", {on}); }
 
 int32_t KeyLayers_Dispatch(int32_t key, int32_t level) {
   return static_cast<int32_t>(Seam_Call("KeyLayers_Dispatch", {key, level}, -1));
 }
-
-void MenuPanels_StepSlides() { Seam_Call("MenuPanels_StepSlides"); }
-void MenuPanels_DrawAll() { Seam_Call("MenuPanels_DrawAll"); }
+void KeyLayers_Clear() { Seam_Call("KeyLayers_Clear"); }
+void KeyLayers_FreeAll() { Seam_Call("KeyLayers_FreeAll"); }

@@ -7,3 +7,5 @@
 void Touch_Frame();
 // A click or a drag step on item of the touch interaction's area.
 void Touch_OnClick(int32_t item);
+// Ends the touch interaction (shutdown).
+void Touch_End();

@@ -46,6 +46,7 @@ TEST(FrameLoopHarness, FirstPassRunsTheScriptAndTheSecondDraws) {
   s.Op(kAssign, {Var(1, 0), Imm(1)}).Op(kHalt);
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
+  h.ClearCalls();  // the start-up's first, empty frame
   EXPECT_EQ(h.Now(), 17u);  // the clock is started and ticked once before the script runs
   h.Run(1);
   EXPECT_EQ(h.Bank(1, 0), 1);
@@ -64,6 +65,7 @@ TEST(FrameLoopHarness, TimedWaitEndsOnTheSeventhDispatchAndTheScriptRunsOnInThat
   s.Op(kTimedWait, {Imm(100)}).Op(kAssign, {Var(1, 0), Imm(1)}).Op(kHalt);
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
+  h.ClearCalls();  // the start-up's first, empty frame
   h.Run(1);  // the wait starts at logical time L = 17
   ASSERT_EQ(h.WaitState(), kWaitTimed);
   const uint32_t start = h.Now();
@@ -183,6 +185,7 @@ TEST(FrameLoopHarness, WorkThatOverrunsAFrameIsMadeUpBySkippedSteps) {
   s.Label("loop").Op(kTimedWait, {Imm(0)}).Op(0x01000202, {At("loop")});  // waits for ever, drawing
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
+  h.ClearCalls();  // the start-up's first, empty frame
   std::vector<uint32_t> presentedAt;
   h.Answer("Gfx_Frame", [&](const HARNESSCALL& c, int64_t a) {
     if (c.pass == 5) PlatClock_AdvanceVirtual(40);  // this frame's work takes 40 ms

@@ -44,8 +44,9 @@ class GfxDevTest : public ::testing::Test {
     TBindSettings();
   }
   void TearDown() override {
-    GfxDevice_Shutdown();
+    // The spy may capture the test's locals: drop it before the shutdown reports its calls.
     GfxDevice_TestHook_SetSpy(nullptr);
+    GfxDevice_Shutdown();
     GfxDevice_TestHook_SetStartup({});
     GfxDevice_TestHook_SetRecoveryTrace(nullptr);
     GfxDevice.mappingSuspend = 0;

@@ -33,9 +33,14 @@ ArchiveWriter& ArchiveWriter::SetCount(uint32_t count) {
   return *this;
 }
 
+ArchiveWriter& ArchiveWriter::SetTag(std::string_view tag) {
+  tag_ = std::string(tag.substr(0, 11));
+  return *this;
+}
+
 std::vector<uint8_t> ArchiveWriter::Build() const {
   std::vector<uint8_t> out(11, 0);
-  std::memcpy(out.data(), "FIXTUREARC", 10);  // bytes 0-10 are free for the building tool
+  std::memcpy(out.data(), tag_.data(), tag_.size());  // bytes 0-10 are free for the building tool
   out.push_back(width_ == 32 ? '2' : '1');
   Put32(out, countSet_ ? count_ : static_cast<uint32_t>(entries_.size()));
   for (const Entry& e : entries_) {

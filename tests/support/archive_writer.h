@@ -19,6 +19,8 @@ class ArchiveWriter {
   ArchiveWriter& AddRaw(std::string_view nameField, uint32_t offset, uint32_t size);
   // Overrides the entry count written in the header.
   ArchiveWriter& SetCount(uint32_t count);
+  // The first 11 bytes of the header, which the engine does not read (cut or NUL-padded).
+  ArchiveWriter& SetTag(std::string_view tag);
 
   std::vector<uint8_t> Build() const;
   // Writes the archive to a file (a plain path of the test's machine). True on success.
@@ -31,6 +33,7 @@ class ArchiveWriter {
     uint32_t size;
   };
   int width_;
+  std::string tag_ = "FIXTUREARC";
   bool countSet_ = false;
   uint32_t count_ = 0;
   std::vector<Entry> entries_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/app_shell.h"
+#include "core/app_startup.h"
 #include "core/base_folder.h"
 #include "core/frame_clock.h"
 #include "core/frame_loop.h"
@@ -15,7 +16,7 @@
 #include "script/interpreter.h"
 #include "script/script_image.h"
 #include "script/variables.h"
-#include "storage/save_folder.h"
+#include "storage/config.h"
 #include "support/script_builder.h"
 #include "ui/read_control.h"
 
@@ -30,12 +31,15 @@ CHarness::CHarness() {
   InterpreterState = INTERPRETERSTATE{};
   ReadControl = 0;
   PlayTime = PLAYTIME{};
+  // The settings of a new system data on the headless desktop: windowed, nothing paused.
+  SysSettings_SetNew(&SysSettings, 1920, 1080);
   Vars_ResetAll();
   Seam_SetHook([this](const SEAMCALL& call, int64_t* answer) { OnSeam(call, answer); });
 }
 
 CHarness::~CHarness() {
   if (PlatWindow_Exists()) PlatWindow_Destroy();
+  App_CloseDataFiles();
   Seam_SetHook(nullptr);
   PlatHeadless_ResetWindow();
 }
@@ -46,16 +50,13 @@ bool CHarness::LoadFolder(const std::string& folder) {
   std::string base = folder;
   if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
   BaseFolder = base;
-  SaveFolder_Init();  // as start-up does: the system data that Script_Load reads lives there
-  return Script_Load();
+  // As the program's start-up does, without the game configuration and the data check.
+  App_OpenDataFiles();
+  return App_LoadScripts();
 }
 
 bool CHarness::Start() {
-  PLATWINDOWDESC desc;
-  desc.titleSjis = "MORVA";
-  desc.wndProc = &App_WndProc;
-  started_ = PlatWindow_Create(desc);
-  if (started_) PlatWindow_Show();
+  started_ = App_CreateMainWindow();
   return started_;
 }
 

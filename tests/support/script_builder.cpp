@@ -1,13 +1,45 @@
 #include "support/script_builder.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "morva_config.h"
 #include "script/instruction_size.h"
 #include "script/script_image.h"
+
+// A misuse of the builder (an operand count that does not match the code, a label placed
+// twice or never, a value that does not fit) fails the test that made it. Built into the
+// sample-game tool, without the test framework, it is printed and fails the tool.
+#ifdef MORVA_BUILDER_STANDALONE
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+class SbMisuse {
+ public:
+  template <typename T>
+  SbMisuse& operator<<(const T& value) {
+    text_ << value;
+    return *this;
+  }
+  ~SbMisuse() {
+    std::fprintf(stderr, "script builder: %s\n", text_.str().c_str());
+    std::exit(1);
+  }
+
+ private:
+  std::ostringstream text_;
+};
+}  // namespace
+#define SB_EXPECT(condition) \
+  if (condition) {           \
+  } else                     \
+    SbMisuse()
+#else
+#include <gtest/gtest.h>
+#define SB_EXPECT(condition) EXPECT_TRUE(condition)
+#endif
 
 namespace {
 void PutWord(std::vector<uint8_t>& out, uint32_t w) {
@@ -23,13 +55,12 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 namespace sb {
 uint32_t Imm(int32_t value) {
-  EXPECT_TRUE(value >= -0x08000000 && value <= 0x07FFFFFF)
-      << value << " does not fit in an immediate operand";
+  SB_EXPECT(value >= -0x08000000 && value <= 0x07FFFFFF) << value << " does not fit in an immediate operand";
   return static_cast<uint32_t>(value) & 0x0FFFFFFFu;
 }
 
 uint32_t Var(int bank, int32_t index) {
-  EXPECT_TRUE(bank >= 1 && bank <= 3) << "bank " << bank;
+  SB_EXPECT(bank >= 1 && bank <= 3) << "bank " << bank;
   return Source(static_cast<uint32_t>(bank), index);
 }
 
@@ -53,9 +84,9 @@ void ScriptBuilder::Append(const SbWord& w, uint32_t instrEnd) {
 
 ScriptBuilder& ScriptBuilder::Op(uint32_t code, const std::vector<SbWord>& operands) {
   const uint32_t expected = Script_InstructionWords(code);
-  EXPECT_EQ(operands.size() + 1, expected)
-      << "instruction 0x" << std::hex << code << " takes " << std::dec << expected
-      << " words in all; use Raw() for a deliberately malformed one";
+  SB_EXPECT(operands.size() + 1 == expected)
+      << "instruction 0x" << std::hex << code << " takes " << std::dec << expected << " words in all, not "
+      << operands.size() + 1 << "; use Raw() for a deliberately malformed one";
   const uint32_t end = Here() + 4u * static_cast<uint32_t>(operands.size() + 1);
   Append(SbWord(code), end);
   for (const SbWord& w : operands) Append(w, end);
@@ -69,7 +100,7 @@ ScriptBuilder& ScriptBuilder::Raw(const std::vector<SbWord>& words) {
 }
 
 ScriptBuilder& ScriptBuilder::Label(const std::string& name) {
-  EXPECT_TRUE(labels_.emplace(name, Here()).second) << "label " << name << " placed twice";
+  SB_EXPECT(labels_.emplace(name, Here()).second) << "label " << name << " placed twice";
   return *this;
 }
 
@@ -79,18 +110,18 @@ uint32_t ScriptBuilder::Here() const {
 
 uint32_t ScriptBuilder::LabelOffset(const std::string& name) const {
   auto it = labels_.find(name);
-  EXPECT_NE(it, labels_.end()) << "no label " << name;
+  SB_EXPECT(it != labels_.end()) << "no label " << name;
   return it == labels_.end() ? 0 : it->second;
 }
 
 ScriptBuilder& ScriptBuilder::HeaderWord(int index, uint32_t value) {
-  EXPECT_TRUE(index >= 0 && index < 8);
+  SB_EXPECT(index >= 0 && index < 8) << "header word " << index;
   if (index >= 0 && index < 8) header_[index] = value;
   return *this;
 }
 
 int32_t ScriptBuilder::File(const std::string& name) {
-  EXPECT_LT(name.size(), kFileRecordSize) << "file name too long for a record: " << name;
+  SB_EXPECT(name.size() < kFileRecordSize) << "file name too long for a record: " << name;
   return FileRecord(name);
 }
 
@@ -123,7 +154,7 @@ std::vector<uint8_t> ScriptBuilder::Scenario() const {
       case SbWord::Kind::ImmediateOffset: words[f.word] = sb::Imm(static_cast<int32_t>(target)); break;
       case SbWord::Kind::WordsFromEnd: {
         const int64_t delta = static_cast<int64_t>(target) - f.instrEnd;
-        EXPECT_EQ(delta % 4, 0) << "label " << f.ref.label() << " is not a whole number of words away";
+        SB_EXPECT(delta % 4 == 0) << "label " << f.ref.label() << " is not a whole number of words away";
         words[f.word] = static_cast<uint32_t>(static_cast<int32_t>(delta / 4));
         break;
       }

@@ -1,0 +1,44 @@
+// The start-up tests' fixture: the headless platform and its virtual clock, a game folder of
+// the test's own (the sample game's data files copied in when asked), a single-instance guard
+// name of the test's own, and every call into a stand-in recorded by name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/seam_trace.h"
+#include "platform/msgbox.h"
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The sample game's data files (build/game, without the program) into the game folder.
+  void CopySampleGame();
+  // The game folder, ending with '/'.
+  std::string Folder() const { return folder_.string() + "/"; }
+  bool Exists(const std::string& rel) const { return std::filesystem::exists(folder_ / rel); }
+  void Write(const std::string& rel, const std::vector<uint8_t>& bytes);
+  std::vector<uint8_t> Read(const std::string& rel) const;
+
+  // The program's entry on the game folder with this test's guard name.
+  int RunMain();
+
+  // Calls into the stand-ins by name, in order; how often one was made.
+  std::vector<std::string> Calls() const;
+  int Count(const std::string& name) const;
+  std::vector<SEAMCALL> CallsTo(const std::string& name) const;
+
+  const std::vector<PLATBOXRECORD>& Boxes() const { return PlatHeadless_Boxes(); }
+  // The sample game's title, and a UTF-8 text, as the engine holds them (Shift-JIS).
+  static std::string SampleTitle();
+  static std::string Sjis(const char* utf8);
+
+  std::filesystem::path folder_;
+  std::string instance_;
+  std::vector<SEAMCALL> calls_;
+};

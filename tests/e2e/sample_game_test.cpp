@@ -1,0 +1,277 @@
+// The real program, copied with the sample game into a folder of the test's own and started as
+// a player would: with SDL's dummy drivers where nothing has to be seen, and on the virtual
+// display, answering its boxes from the keyboard, where a box has to be seen and answered.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/app.h"
+#include "core/app_startup.h"
+#include "core/base_folder.h"
+#include "platform/instance.h"
+#include "platform/platform.h"
+#include "script/variables.h"
+#include "storage/system_data.h"
+#include "support/archive_writer.h"
+#include "support/graphic_bin_writer.h"
+#include "support/script_builder.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Runs a command, returns its standard output without the last line break.
+std::string Capture(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[256];
+  while (fgets(buf, sizeof(buf), p) != nullptr) out += buf;
+  pclose(p);
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// The tests on the virtual display share its keyboard focus with the platform's own: they take
+// turns.
+class CDisplayTurn {
+ public:
+  CDisplayTurn() {
+    fd_ = open("/tmp/morva-display-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~CDisplayTurn() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+class SampleGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::temp_directory_path() / ("morva_e2e_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
+    ASSERT_TRUE(fs::exists(game / "morva")) << "the sample game is built into " << game;
+    for (const auto& entry : fs::directory_iterator(game))
+      if (entry.is_regular_file()) fs::copy_file(entry.path(), folder_ / entry.path().filename());
+  }
+  void TearDown() override {
+    for (pid_t pid : running_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  // Starts the copied program. With onDisplay it runs on the test's display, else with SDL's
+  // dummy drivers and no display at all.
+  pid_t Start(bool onDisplay) {
+    const std::string exe = (folder_ / "morva").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+      if (!onDisplay) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+      } else {
+        // SDL loads the display's client libraries itself and unloads them at exit; what they
+        // still held then looks lost to a sanitizer build's leak check. The dummy-driver runs
+        // check the program's own memory.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+      }
+      // Not from the program's folder: the program finds its folder itself.
+      if (chdir("/") != 0) _exit(126);
+      execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid > 0) running_.push_back(pid);
+    return pid;
+  }
+
+  // The exit code, or -1 when the program has not ended within the time (or was killed).
+  int Wait(pid_t pid, int seconds) {
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+      int status = 0;
+      const pid_t r = waitpid(pid, &status, WNOHANG);
+      if (r == pid) {
+        std::erase(running_, pid);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (Clock::now() > end) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  bool Running(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == 0;
+  }
+
+  bool WaitFor(const fs::path& path, int seconds) {
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end) {
+      if (fs::exists(path)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  // The shown window of the process titled exactly title (UTF-8), waited for up to twenty
+  // seconds; "" when none showed. (Searched by process: xdotool's name search does not match
+  // Japanese.)
+  std::string FindWindow(pid_t pid, const std::string& title) {
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < end) {
+      const std::string ids = Capture("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
+      size_t start = 0;
+      while (start < ids.size()) {
+        const size_t nl = ids.find('\n', start);
+        const std::string id = ids.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        start = nl == std::string::npos ? ids.size() : nl + 1;
+        if (!id.empty() && Capture("xdotool getwindowname " + id + " 2>/dev/null") == title) return id;
+      }
+      if (!Running(pid)) return "";
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+  }
+
+  static bool Xdo(const std::string& args) {
+    return std::system(("timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+  }
+
+  // Starts the program on the display, answers the box captioned caption with Enter and
+  // returns the program's exit code (-1 when the box never showed or the program did not end).
+  int AnswerStartupBox(const std::string& caption) {
+    CDisplayTurn turn;
+    const pid_t pid = Start(true);
+    const std::string box = FindWindow(pid, caption);
+    if (box.empty()) return -1;
+    Xdo("windowfocus --sync " + box);
+    Xdo("key --window " + box + " Return");
+    return Wait(pid, 20);
+  }
+
+  std::vector<uint8_t> Read(const std::string& rel) {
+    std::ifstream f(folder_ / rel, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  void Write(const std::string& rel, const std::vector<uint8_t>& bytes) {
+    std::ofstream f(folder_ / rel, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  fs::path folder_;
+  std::vector<pid_t> running_;
+};
+
+// The tests that need the program's windows on a display, and xdotool to answer them.
+class SampleGameOnDisplay : public SampleGame {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display (the test suite runs this under Xvfb)";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    SampleGame::SetUp();
+  }
+};
+
+// The system variable the sample game counts its runs in, read back from the saved system data.
+int32_t SavedRunCount(const fs::path& folder) {
+  Plat_SelectBackend(PlatBackend::Headless);
+  BaseFolder = folder.string() + "/";
+  App_OpenDataFiles();
+  const bool loaded = App_LoadScripts();
+  const int32_t runs = loaded && SystemData_IsLoaded() ? VarBanks_Value(2, 0) : -1;
+  SystemData_Free();
+  App_CloseDataFiles();
+  return runs;
+}
+
+}  // namespace
+
+TEST_F(SampleGame, RunsToItsEndAndKeepsItsSystemDataAcrossRuns) {
+  EXPECT_EQ(Wait(Start(false), 60), 0);
+  EXPECT_TRUE(fs::exists(folder_ / "save" / "syssave.dat"));
+  EXPECT_TRUE(fs::exists(folder_ / "save" / "syssvkw.dat"));
+  EXPECT_EQ(Wait(Start(false), 60), 0);
+  EXPECT_EQ(SavedRunCount(folder_), 2);
+}
+
+TEST_F(SampleGame, ASecondInstanceEndsAtOnceAndTheFirstIsAskedToTheFront) {
+  const pid_t first = Start(false);
+  // The save folder is made once the first instance holds the guard.
+  ASSERT_TRUE(WaitFor(folder_ / "save", 20));
+  const pid_t second = Start(false);
+  EXPECT_EQ(Wait(second, 10), 0);
+  EXPECT_TRUE(Running(first));
+  // Asking as a second instance would: the first one answers that it came to the front (once
+  // its window is up).
+  bool raised = false;
+  for (int i = 0; i < 100 && !raised && Running(first); ++i) {
+    CPlatInstanceGuard probe;
+    ASSERT_EQ(probe.Acquire(kAppInstanceName, &raised), PlatInstanceResult::AlreadyRunning);
+    if (!raised) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(Wait(first, 60), 0);
+}
+
+TEST_F(SampleGameOnDisplay, AChangedByteInGameIniShowsTheDataCheckBoxAndEnds) {
+  std::vector<uint8_t> ini = Read("GAME.ini");
+  ASSERT_FALSE(ini.empty());
+  ini[0] ^= 0x01;  // in the comment line: the title still reads
+  Write("GAME.ini", ini);
+  EXPECT_EQ(AnswerStartupBox("MORVA サンプル"), 0) << "the box is captioned with the game's title";
+  EXPECT_FALSE(fs::exists(folder_ / "save"));
+}
+
+TEST_F(SampleGameOnDisplay, AMissingScriptImageShowsItsBoxAndEnds) {
+  // archive.dat without the text image; graphic.bin, which the data check reads from it, stays.
+  ScriptBuilder s;
+  s.Op(0x01000001);
+  Write("archive.dat", ArchiveWriter()
+                           .Add("scenario.dat", s.Scenario())
+                           .Add("filename.dat", s.FileNames())
+                           .Add("graphic.bin", GraphicBinWriter().Build())
+                           .Build());
+  EXPECT_EQ(AnswerStartupBox("MORVA"), 0);
+  EXPECT_FALSE(fs::exists(folder_ / "save" / "syssave.dat"));
+}
+
+TEST_F(SampleGameOnDisplay, TheWindowShowsOnTheDisplayWithTheGamesTitle) {
+  CDisplayTurn turn;
+  const pid_t pid = Start(true);
+  const std::string window = FindWindow(pid, "MORVA サンプル");
+  EXPECT_FALSE(window.empty());
+  if (!window.empty()) {
+    const std::string geometry = Capture("xdotool getwindowgeometry " + window);
+    EXPECT_NE(geometry.find("1280x720"), std::string::npos) << geometry;
+  }
+  EXPECT_EQ(Wait(pid, 60), 0);
+}

@@ -1,0 +1,208 @@
+// Builds the sample game from its sources in demo/ into a game folder:
+//
+//   build_sample_game <demo folder> <game folder>
+//
+// The scenario (scenario.txt, a small text form of the script builder's calls) becomes
+// scenario.dat, filename.dat and textdata.bin; the configuration texts (UTF-8 in demo/) become
+// the Shift-JIS files the engine reads. GAME.ini, Install.ini and archive.ini lie loose in the
+// game folder; the scenario images and graphic.bin are packed into archive.dat, BGM.ini into
+// BGM.dat, and SE.dat holds the sound effects (none yet). The output depends on nothing but the
+// sources, so the data check's digests stay valid from build to build.
+//
+// The text form of the scenario: one instruction per line, its code word and then its operands;
+// "name:" alone on a line puts a label before the next instruction; "#" starts a comment.
+// Operands are a number (an immediate value, decimal or 0x hexadecimal, at most 28 bits with
+// the sign), b1[n], b2[n] or b3[n] (an element of a variable bank), "result" (the result
+// register) or @name (a label's byte offset, as jumps take it).
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sjis.h"
+#include "script/instruction_size.h"
+#include "support/archive_writer.h"
+#include "support/graphic_bin_writer.h"
+#include "support/script_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Fail(const std::string& message) {
+  std::fprintf(stderr, "build_sample_game: %s\n", message.c_str());
+  return false;
+}
+
+bool ReadText(const fs::path& path, std::string* out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return Fail("cannot read " + path.string());
+  std::ostringstream s;
+  s << f.rdbuf();
+  *out = s.str();
+  return true;
+}
+
+bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  f.close();
+  if (!f) return Fail("cannot write " + path.string());
+  return true;
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// A configuration text as the engine reads it: Shift-JIS.
+bool ReadConfig(const fs::path& demo, const char* name, std::vector<uint8_t>* out) {
+  std::string utf8;
+  if (!ReadText(demo / name, &utf8)) return false;
+  const std::string sjis = PlatText_Utf8ToSjis(utf8);
+  if (PlatText_SjisToUtf8(sjis) != utf8) return Fail(std::string(name) + " holds text that Shift-JIS cannot write");
+  *out = Bytes(sjis);
+  return true;
+}
+
+bool ParseNumber(const std::string& token, int64_t* value) {
+  if (token.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(token.c_str(), &end, 0);
+  if (errno != 0 || *end != '\0') return false;
+  *value = v;
+  return true;
+}
+
+// One operand of the text form.
+bool ParseOperand(const std::string& token, SbWord* out, std::string* error) {
+  if (token.size() > 1 && token[0] == '@') {
+    *out = sb::At(token.substr(1));
+    return true;
+  }
+  if (token == "result") {
+    *out = SbWord(sb::Result());
+    return true;
+  }
+  if (token.size() > 4 && token[0] == 'b' && token[2] == '[' && token.back() == ']') {
+    const int bank = token[1] - '0';
+    int64_t index = 0;
+    if (bank < 1 || bank > 3 || !ParseNumber(token.substr(3, token.size() - 4), &index) || index < 0 ||
+        index > 0x07FFFFFF) {
+      *error = "bad variable " + token;
+      return false;
+    }
+    *out = SbWord(sb::Var(bank, static_cast<int32_t>(index)));
+    return true;
+  }
+  int64_t value = 0;
+  if (!ParseNumber(token, &value) || value < -0x08000000 || value > 0x07FFFFFF) {
+    *error = "bad operand " + token + " (a number of at most 28 bits, bN[i], result or @label)";
+    return false;
+  }
+  *out = SbWord(sb::Imm(static_cast<int32_t>(value)));
+  return true;
+}
+
+bool Assemble(const std::string& text, ScriptBuilder* s) {
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  std::set<std::string> labels;
+  std::map<std::string, int> references;  // label -> first line that names it
+  bool ok = true;
+  while (std::getline(lines, line)) {
+    ++number;
+    const std::string where = "scenario.txt:" + std::to_string(number) + ": ";
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::vector<std::string> tokens;
+    for (std::string w; words >> w;) tokens.push_back(w);
+    if (tokens.empty()) continue;
+    if (tokens.size() == 1 && tokens[0].size() > 1 && tokens[0].back() == ':') {
+      const std::string name = tokens[0].substr(0, tokens[0].size() - 1);
+      if (!labels.insert(name).second)
+        ok = Fail(where + "label " + name + " placed twice");
+      else
+        s->Label(name);
+      continue;
+    }
+    int64_t code = 0;
+    if (!ParseNumber(tokens[0], &code) || code < 0 || code > 0xFFFFFFFFll) {
+      ok = Fail(where + "bad code word " + tokens[0]);
+      continue;
+    }
+    const uint32_t words32 = Script_InstructionWords(static_cast<uint32_t>(code));
+    if (words32 != tokens.size()) {
+      ok = Fail(where + "code " + tokens[0] + " takes " + std::to_string(words32 == 0 ? 0 : words32 - 1) +
+                " operands, not " + std::to_string(tokens.size() - 1));
+      continue;
+    }
+    std::vector<SbWord> operands;
+    bool lineOk = true;
+    for (size_t i = 1; i < tokens.size(); ++i) {
+      SbWord w(0u);
+      std::string error;
+      if (!ParseOperand(tokens[i], &w, &error)) {
+        lineOk = ok = Fail(where + error);
+        break;
+      }
+      if (w.kind() != SbWord::Kind::Plain) references.emplace(w.label(), number);
+      operands.push_back(w);
+    }
+    if (lineOk) s->Op(static_cast<uint32_t>(code), operands);
+  }
+  for (const auto& [name, line] : references) {
+    if (!labels.count(name)) ok = Fail("scenario.txt:" + std::to_string(line) + ": no label " + name);
+  }
+  return ok;
+}
+
+bool Build(const fs::path& demo, const fs::path& out) {
+  std::string scenario;
+  if (!ReadText(demo / "scenario.txt", &scenario)) return false;
+  ScriptBuilder script;
+  if (!Assemble(scenario, &script)) return false;
+
+  std::vector<uint8_t> gameIni, bgmIni, archiveIni, installIni;
+  if (!ReadConfig(demo, "GAME.ini", &gameIni) || !ReadConfig(demo, "BGM.ini", &bgmIni) ||
+      !ReadConfig(demo, "archive.ini", &archiveIni) || !ReadConfig(demo, "Install.ini", &installIni))
+    return false;
+
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (ec) return Fail("cannot make " + out.string());
+
+  // The first bytes of an archive are the building tool's: ours say whose they are.
+  constexpr const char kTag[] = "MORVA";
+  ArchiveWriter archive;
+  archive.SetTag(kTag)
+      .Add("scenario.dat", script.Scenario())
+      .Add("filename.dat", script.FileNames())
+      .Add("textdata.bin", script.TextData())
+      .Add("graphic.bin", GraphicBinWriter().Build());
+  ArchiveWriter bgm;
+  bgm.SetTag(kTag).Add("BGM.ini", bgmIni);
+  ArchiveWriter se;
+  se.SetTag(kTag);
+
+  return WriteBytes(out / "GAME.ini", gameIni) && WriteBytes(out / "Install.ini", installIni) &&
+         WriteBytes(out / "archive.ini", archiveIni) && WriteBytes(out / "archive.dat", archive.Build()) &&
+         WriteBytes(out / "BGM.dat", bgm.Build()) && WriteBytes(out / "SE.dat", se.Build());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: build_sample_game <demo folder> <game folder>\n");
+    return 2;
+  }
+  return Build(argv[1], argv[2]) ? 0 : 1;
+}

@@ -1,0 +1,28 @@
+# The sample game: assembled from demo/ into build/game/ with morva beside it, in every build,
+# so that scripts/run has a game to play. (Included by tools/CMakeLists.txt.)
+
+# The tool builds scenarios and archives with the test fixtures' builders, compiled here
+# without the test framework.
+target_sources(build_sample_game PRIVATE
+  ${PROJECT_SOURCE_DIR}/tests/support/script_builder.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/archive_writer.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/graphic_bin_writer.cpp)
+target_include_directories(build_sample_game PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(build_sample_game PRIVATE MORVA_BUILDER_STANDALONE)
+
+set(MORVA_GAME_DIR ${CMAKE_BINARY_DIR}/game)
+file(GLOB demo_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/demo/*)
+set(game_files GAME.ini Install.ini archive.ini archive.dat BGM.dat SE.dat)
+list(TRANSFORM game_files PREPEND ${MORVA_GAME_DIR}/ OUTPUT_VARIABLE game_outputs)
+
+add_custom_command(OUTPUT ${game_outputs}
+  COMMAND build_sample_game ${PROJECT_SOURCE_DIR}/demo ${MORVA_GAME_DIR}
+  DEPENDS build_sample_game ${demo_sources}
+  COMMENT "Building the sample game into ${MORVA_GAME_DIR}"
+  VERBATIM)
+add_custom_command(OUTPUT ${MORVA_GAME_DIR}/morva
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MORVA_GAME_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:morva> ${MORVA_GAME_DIR}/morva
+  DEPENDS morva
+  VERBATIM)
+add_custom_target(sample_game ALL DEPENDS ${game_outputs} ${MORVA_GAME_DIR}/morva)
