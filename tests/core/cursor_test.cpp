@@ -23,7 +23,6 @@
 using namespace sb;
 
 namespace {
-
 // A game folder whose script waits for a click for ever (every pass draws a frame) and which
 // holds the idle image "idle"; graphics run on the headless device.
 class CursorTest : public ::testing::Test {

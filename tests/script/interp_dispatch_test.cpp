@@ -12,9 +12,6 @@
 
 using namespace sb;
 
-namespace {
-}  // namespace
-
 TEST(InterpCommandTable, EveryGroupRegisteredOnceWithoutDuplicates) {
   EXPECT_TRUE(ScriptCommands_Duplicates().empty());
   EXPECT_EQ(ScriptCommands_Flow().size(), 45u);
