@@ -66,6 +66,14 @@ int32_t TruncToInt(float v) {
   return static_cast<int32_t>(v);
 }
 
+// A wave that was off starts from phase 0; a running one keeps its phase.
+void RasterStart(DRAWSTATE& st) {
+  if (!st.rasterOn) {
+    st.rasterOn = 1;
+    st.rasterPhase = 0.0f;
+  }
+}
+
 void RasterEnd(DRAWSTATE& st) {
   if (st.rasterAmp >= -0.01f && st.rasterAmp <= 0.01f) st.rasterOn = 0;
 }
@@ -418,10 +426,7 @@ int32_t CDisplayObject::AddUvOffset(CDisplayObject* object, float du, float dv) 
 int32_t CDisplayObject::SetRaster(CDisplayObject* object, float amplitude, float step, int32_t speed, bool acc) {
   if (!Usable(object)) return 0;
   DRAWSTATE& st = object->cur;
-  if (!st.rasterOn) {
-    st.rasterOn = 1;
-    st.rasterPhase = 0.0f;
-  }
+  RasterStart(st);
   SetRel(st.rasterAmp, st.relRasterAmp, amplitude, acc);
   SetRel(st.rasterStep, st.relRasterStep, step, acc);
   SetRel(st.rasterSpeed, st.relRasterSpeed, speed, acc);
@@ -432,10 +437,7 @@ int32_t CDisplayObject::SetRaster(CDisplayObject* object, float amplitude, float
 int32_t CDisplayObject::AddRaster(CDisplayObject* object, float da, float ds, int32_t dspeed, bool acc) {
   if (!Usable(object)) return 0;
   DRAWSTATE& st = object->cur;
-  if (!st.rasterOn) {
-    st.rasterOn = 1;
-    st.rasterPhase = 0.0f;
-  }
+  RasterStart(st);
   AddRel(st.rasterAmp, st.relRasterAmp, da, acc);
   AddRel(st.rasterStep, st.relRasterStep, ds, acc);
   AddRel(st.rasterSpeed, st.relRasterSpeed, dspeed, acc);

@@ -17,13 +17,12 @@
 #include "storage/loose_files.h"
 #include "support/epa_writer.h"
 #include "support/harness.h"
+#include "support/opcodes.h"
 #include "support/script_builder.h"
 
 using namespace sb;
 
 namespace {
-constexpr uint32_t kClickWait = 0x01000602;
-
 // A game folder whose script waits for a click for ever (every pass draws a frame) and which
 // holds the idle image "idle"; graphics run on the headless device.
 class CursorTest : public ::testing::Test {

@@ -11,18 +11,12 @@
 #include "script/interpreter.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
+#include "support/opcodes.h"
 #include "support/script_builder.h"
 
 using namespace sb;
 
 namespace {
-constexpr uint32_t kHalt = 0x01000101;
-constexpr uint32_t kClickWait = 0x01000602;
-constexpr uint32_t kTimedWait = 0x01000502;
-constexpr uint32_t kReturn = 0x01000401;
-constexpr uint32_t kBind = 0x01000F03;
-constexpr uint32_t kAssign = 0x02000103;
-constexpr uint32_t kIncrement = 0x02000702;
 }  // namespace
 
 TEST(FrameLoopClick, BoundHandlerInterruptsAClickWaitAndASecondClickEndsIt) {

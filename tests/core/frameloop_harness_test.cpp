@@ -12,19 +12,14 @@
 #include "script/interpreter.h"
 #include "script/registries.h"
 #include "support/harness.h"
+#include "support/opcodes.h"
 #include "support/script_builder.h"
 
 using namespace sb;
 
 namespace {
-constexpr uint32_t kTimedWait = 0x01000502;
-constexpr uint32_t kClickWait = 0x01000602;
-constexpr uint32_t kHalt = 0x01000101;
-constexpr uint32_t kEnd = 0x01000001;
 constexpr uint32_t kAutoClick = 0x01001801;
 constexpr uint32_t kSetAutoClick = 0x01001902;
-constexpr uint32_t kAssign = 0x02000103;
-constexpr uint32_t kIncrement = 0x02000702;
 
 // The pass at which bank 1 [index] first reads value, or -1.
 int PassWhen(CHarness& h, int index, int32_t value, int maxPasses) {

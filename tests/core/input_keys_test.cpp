@@ -11,6 +11,7 @@
 #include "script/call_stack.h"
 #include "script/interpreter.h"
 #include "support/harness.h"
+#include "support/opcodes.h"
 #include "support/script_builder.h"
 #include "ui/backlog.h"
 #include "ui/button.h"
@@ -21,9 +22,6 @@
 using namespace sb;
 
 namespace {
-constexpr uint32_t kHalt = 0x01000101;
-constexpr uint32_t kReturn = 0x01000401;
-constexpr uint32_t kIncrement = 0x02000702;
 
 class InputKeys : public ::testing::Test {
  public:

@@ -18,6 +18,7 @@
 #include "script/variables.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
+#include "support/opcodes.h"
 #include "support/script_builder.h"
 #include "ui/backlog.h"
 #include "ui/button.h"
@@ -29,10 +30,6 @@
 using namespace sb;
 
 namespace {
-constexpr uint32_t kHalt = 0x01000101;
-constexpr uint32_t kReturn = 0x01000401;
-constexpr uint32_t kBind = 0x01000F03;
-constexpr uint32_t kIncrement = 0x02000702;
 
 intptr_t Point(int x, int y) { return PlatMsg_MakeLParam(x, y); }
 

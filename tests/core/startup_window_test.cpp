@@ -16,16 +16,13 @@
 #include "storage/config.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
+#include "support/opcodes.h"
 #include "support/script_builder.h"
 
 using namespace sb;
 
 namespace {
 
-constexpr uint32_t kTimedWait = 0x01000502;
-constexpr uint32_t kBind = 0x01000F03;
-constexpr uint32_t kReturn = 0x01000401;
-constexpr uint32_t kIncrement = 0x02000702;
 
 std::string Sjis(const char* utf8) { return PlatText_Utf8ToSjis(utf8); }
 

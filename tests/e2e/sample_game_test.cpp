@@ -26,6 +26,7 @@
 #include "script/variables.h"
 #include "storage/system_data.h"
 #include "support/archive_writer.h"
+#include "support/display_turn.h"
 #include "support/graphic_bin_writer.h"
 #include "support/script_builder.h"
 
@@ -45,22 +46,6 @@ std::string Capture(const std::string& cmd) {
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   return out;
 }
-
-// The tests on the virtual display share its keyboard focus with the platform's own: they take
-// turns.
-class CDisplayTurn {
- public:
-  CDisplayTurn() {
-    fd_ = open("/tmp/morva-display-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ >= 0) flock(fd_, LOCK_EX);
-  }
-  ~CDisplayTurn() {
-    if (fd_ >= 0) close(fd_);
-  }
-
- private:
-  int fd_ = -1;
-};
 
 class SampleGame : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 #include "gfxdev_fixture.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/graphic_def.h"
+#include "graphics/scene_list.h"
 #include "platform/platform.h"
 #include "storage/archive.h"
 #include "storage/datafile.h"
@@ -14,50 +15,15 @@
 #include "support/epa_writer.h"
 
 void GraphicsFolder::SetUp() {
-  Plat_SelectBackend(PlatBackend::Headless);
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  root_ = std::filesystem::temp_directory_path() /
-          (std::string("morva_gfx_") + info->test_suite_name() + "_" + info->name());
-  std::filesystem::remove_all(root_);
+  GameFolder::SetUp();
   std::filesystem::create_directories(root_ / "graph");
-  BaseFolder = root_.string() + "/";
-  FileLock_Init();
-  LooseFiles_Create();
 }
 
 void GraphicsFolder::TearDown() {
   GraphicCache_Shutdown();
   GraphicDefs_Free();
-  Archive_Destroy();
-  LooseFiles_Destroy();
-  FileLock_Delete();
-  BaseFolder.clear();
-  std::error_code ec;
-  std::filesystem::remove_all(root_, ec);
+  GameFolder::TearDown();
 }
-
-void GraphicsFolder::StartDataFiles() {
-  for (const char* folder : {"graph", "se", "voice", "bgm"}) ASSERT_TRUE(LooseFiles_RegisterFolder(folder));
-  ASSERT_TRUE(Archive_Init());
-}
-
-void GraphicsFolder::Write(const std::string& rel, const std::string& content) {
-  std::filesystem::path p = root_ / rel;
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f << content;
-  ASSERT_TRUE(f.good()) << rel;
-}
-
-void GraphicsFolder::Write(const std::string& rel, const std::vector<uint8_t>& content) {
-  Write(rel, std::string(content.begin(), content.end()));
-}
-
-void GraphicsFolder::Remove(const std::string& rel) { std::filesystem::remove(root_ / rel); }
-
-// Declared in graphics/scene_list.h, which cannot share a file with the device fixture's
-// headers: both define DrawMode_Class.
-void SceneList_DestroyAll();
 
 void GraphicsDeviceFolder::SetUp() {
   GraphicsFolder::SetUp();

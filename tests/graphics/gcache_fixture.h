@@ -5,23 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-class GraphicsFolder : public ::testing::Test {
+#include "support/game_folder.h"
+
+class GraphicsFolder : public GameFolder {
  protected:
   void SetUp() override;
   void TearDown() override;
-
-  // Registers the loose-file folders and indexes archive.ini, as start-up does.
-  void StartDataFiles();
-  // Writes a file below the folder (parents made); rel uses '/'.
-  void Write(const std::string& rel, const std::string& content);
-  void Write(const std::string& rel, const std::vector<uint8_t>& content);
-  void Remove(const std::string& rel);
-
-  std::filesystem::path root_;
 };
 
 // The same folder with a headless window and graphics device, the cache started and the

@@ -9,27 +9,11 @@
 #include <thread>
 
 #include "gfxdev_fixture.h"
+#include "support/display_turn.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Tests that use the display take turns (the window tests hold the same lock).
-class CDisplayTurn {
- public:
-  CDisplayTurn() {
-    fd_ = open("/tmp/morva-display-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ >= 0) flock(fd_, LOCK_EX);
-  }
-  ~CDisplayTurn() {
-    if (fd_ >= 0) close(fd_);
-  }
-  CDisplayTurn(const CDisplayTurn&) = delete;
-  CDisplayTurn& operator=(const CDisplayTurn&) = delete;
-
- private:
-  int fd_ = -1;
-};
 
 class RealDevice : public ::testing::Test {
  protected:

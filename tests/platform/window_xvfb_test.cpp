@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
+#include "support/display_turn.h"
 
 namespace {
 
@@ -98,22 +99,6 @@ class CPlayer {
   std::atomic<bool> done_{false};
   bool ok_ = false;
   std::thread thread_;
-};
-
-// The tests of this file share the display's keyboard focus and pointer, so they take turns
-// even when the test runner starts them side by side.
-class CDisplayTurn {
- public:
-  CDisplayTurn() {
-    fd_ = open("/tmp/morva-display-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ >= 0) flock(fd_, LOCK_EX);
-  }
-  ~CDisplayTurn() {
-    if (fd_ >= 0) close(fd_);
-  }
-
- private:
-  int fd_ = -1;
 };
 
 class RealWindow : public ::testing::Test {

@@ -8,13 +8,9 @@
 #include "interp_fixture.h"
 #include "script/command_table.h"
 #include "script/var_commands.h"
+#include "support/opcodes.h"
 
 using namespace sb;
-
-namespace {
-constexpr uint32_t kHalt = 0x01000101;
-constexpr uint32_t kAssign = 0x02000103;
-}  // namespace
 
 TEST(InterpCommandTable, EveryGroupRegisteredOnceWithoutDuplicates) {
   EXPECT_TRUE(ScriptCommands_Duplicates().empty());

@@ -13,6 +13,7 @@
 #include "platform/window.h"
 #include "script/registries.h"
 #include "storage/sys_settings.h"
+#include "support/opcodes.h"
 #include "ui/backlog.h"
 #include "ui/button.h"
 #include "ui/choice_list.h"
@@ -20,12 +21,8 @@
 using namespace sb;
 
 namespace {
-constexpr uint32_t kHalt = 0x01000101;
 constexpr uint32_t kJump = 0x01000202;
 constexpr uint32_t kCall = 0x01000302;
-constexpr uint32_t kReturn = 0x01000401;
-constexpr uint32_t kTimedWait = 0x01000502;
-constexpr uint32_t kClickWait = 0x01000602;
 constexpr uint32_t kJumpIfZero = 0x01000703;
 constexpr uint32_t kReturnFromLevel = 0x01001001;
 constexpr uint32_t kReturnTimes = 0x01001102;
@@ -35,8 +32,6 @@ constexpr uint32_t kResetLevel0 = 0x01001401;
 constexpr uint32_t kRelativeJump = 0x01008002;
 constexpr uint32_t kCallOrJump = 0x01009004;
 constexpr uint32_t kCallComputed = 0x01009103;
-constexpr uint32_t kAssign = 0x02000103;
-constexpr uint32_t kIncrement = 0x02000702;
 
 // bank 1 [i] = v
 ScriptBuilder& Mark(ScriptBuilder& s, int i, int v = 1) { return s.Op(kAssign, {Var(1, i), Imm(v)}); }

@@ -13,6 +13,7 @@
 #include "script/instruction_size.h"
 #include "script/script_image.h"
 #include "storage/save_folder.h"
+#include "support/opcodes.h"
 #include "support/script_builder.h"
 
 using namespace sb;
@@ -20,7 +21,6 @@ using namespace sb;
 namespace {
 constexpr uint32_t kMessage = 0x01030D02;       // message id in operand 0
 constexpr uint32_t kMessageLong = 0x80000307;   // message id in operand 3
-constexpr uint32_t kEnd = 0x01000001;
 
 // A fresh folder for one test's game files, removed afterwards.
 class GameFolder {

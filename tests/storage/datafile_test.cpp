@@ -4,11 +4,11 @@
 #include <string>
 
 #include "core/base_folder.h"
-#include "game_folder.h"
 #include "storage/archive.h"
 #include "storage/datafile.h"
 #include "storage/loose_files.h"
 #include "support/archive_writer.h"
+#include "support/game_folder.h"
 
 namespace {
 

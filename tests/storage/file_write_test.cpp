@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "game_folder.h"
 #include "platform/file.h"
 #include "storage/file_write.h"
+#include "support/game_folder.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game_folder.h"
 #include "platform/clock.h"
 #include "storage/save_codec.h"
+#include "support/game_folder.h"
 
 namespace {
 

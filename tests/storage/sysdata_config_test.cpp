@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/base_folder.h"
-#include "game_folder.h"
 #include "platform/file.h"
 #include "storage/config.h"
 #include "storage/game_ini.h"
 #include "storage/save_folder.h"
+#include "support/game_folder.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/net_time.h"
-#include "game_folder.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "storage/bytes.h"
@@ -13,6 +12,7 @@
 #include "storage/save_codec.h"
 #include "storage/save_folder.h"
 #include "storage/system_data.h"
+#include "support/game_folder.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "core/base_folder.h"
 #include "core/net_time.h"
-#include "game_folder.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "script/registries.h"
@@ -21,6 +20,7 @@
 #include "storage/save_folder.h"
 #include "storage/sys_settings.h"
 #include "storage/system_data.h"
+#include "support/game_folder.h"
 #include "support/script_builder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game_folder.h"
+#include "support/game_folder.h"
 
 #include <fstream>
 #include <iterator>
@@ -13,7 +13,7 @@ void GameFolder::SetUp() {
   Plat_SelectBackend(PlatBackend::Headless);
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   root_ = std::filesystem::temp_directory_path() /
-          (std::string("morva_storage_") + info->test_suite_name() + "_" + info->name());
+          (std::string("morva_test_") + info->test_suite_name() + "_" + info->name());
   std::filesystem::remove_all(root_);
   std::filesystem::create_directories(root_);
   BaseFolder = root_.string() + "/";
@@ -53,6 +53,8 @@ std::string GameFolder::ReadBack(const std::string& rel) const {
   if (!f) return "<missing>";
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
+
+void GameFolder::Remove(const std::string& rel) { std::filesystem::remove(root_ / rel); }
 
 bool GameFolder::Exists(const std::string& rel) const { return std::filesystem::exists(root_ / rel); }
 

@@ -1,9 +1,10 @@
-// A temporary program folder for the storage tests: BaseFolder points at it, and the data-file
-// layer is started and stopped the way the engine does it.
+// A temporary program folder for tests that read game data: BaseFolder points at it, and the
+// data-file layer is started and stopped the way the engine does it.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class GameFolder : public ::testing::Test {
   // Writes a file below the folder (parents made); rel uses '/'.
   void Write(const std::string& rel, const std::string& content);
   void Write(const std::string& rel, const std::vector<uint8_t>& content);
+  void Remove(const std::string& rel);
   std::string ReadBack(const std::string& rel) const;
   bool Exists(const std::string& rel) const;
   // The path the engine would build: BaseFolder + rel (rel may use '\').
