@@ -208,7 +208,13 @@ bool ReadGraphicDefs(const fs::path& demo, GraphicBinWriter* defs) {
       ok = Fail(path.string() + ": the label (the file name) must be 1 to 31 bytes");
       continue;
     }
-    if (!Def_ReadGraphicDef(text.c_str(), &def)) {
+    // Like the configuration texts, the engine reads definitions as Shift-JIS.
+    const std::string sjis = PlatText_Utf8ToSjis(text);
+    if (PlatText_SjisToUtf8(sjis) != text) {
+      ok = Fail(path.string() + " holds text that Shift-JIS cannot write");
+      continue;
+    }
+    if (!Def_ReadGraphicDef(sjis.c_str(), &def)) {
       ok = Fail(path.string() + ": a line does not read as a graphic definition");
       continue;
     }
