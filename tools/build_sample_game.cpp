@@ -5,29 +5,37 @@
 // The scenario (scenario.txt, a small text form of the script builder's calls) becomes
 // scenario.dat, filename.dat and textdata.bin; the configuration texts (UTF-8 in demo/) become
 // the Shift-JIS files the engine reads. GAME.ini, Install.ini and archive.ini lie loose in the
-// game folder; the scenario images and graphic.bin are packed into archive.dat, BGM.ini into
-// BGM.dat, and SE.dat holds the sound effects (none yet). The output depends on nothing but the
-// sources, so the data check's digests stay valid from build to build.
+// game folder; the scenario images, graphic.bin (the graphic definitions demo/graph/<label>.def,
+// in byte order of their labels) and the pictures (painted by sample_art.h) are packed into
+// archive.dat, BGM.ini into BGM.dat, and SE.dat holds the sound effects (none yet). The output
+// depends on nothing but the sources, so the data check's digests stay valid from build to build.
 //
 // The text form of the scenario: one instruction per line, its code word and then its operands;
 // "name:" alone on a line puts a label before the next instruction; "#" starts a comment.
 // Operands are a number (an immediate value, decimal or 0x hexadecimal, at most 28 bits with
 // the sign), b1[n], b2[n] or b3[n] (an element of a variable bank), "result" (the result
-// register) or @name (a label's byte offset, as jumps take it).
+// register), @name (a label's byte offset, as jumps take it) or file:name (the number of that
+// name in the file-name table, as the commands that make objects take it).
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sjis.h"
+#include "sample_art.h"
 #include "script/instruction_size.h"
+#include "storage/def_reader.h"
 #include "support/archive_writer.h"
+#include "support/epa_writer.h"
 #include "support/graphic_bin_writer.h"
 #include "support/script_builder.h"
 
@@ -79,8 +87,21 @@ bool ParseNumber(const std::string& token, int64_t* value) {
   return true;
 }
 
-// One operand of the text form.
-bool ParseOperand(const std::string& token, SbWord* out, std::string* error) {
+// One operand of the text form. File names get their numbers in order of first use.
+bool ParseOperand(const std::string& token, ScriptBuilder* s, std::map<std::string, int32_t>* files, SbWord* out,
+                  std::string* error) {
+  constexpr std::string_view kFile = "file:";
+  if (token.size() > kFile.size() && token.compare(0, kFile.size(), kFile) == 0) {
+    const std::string name = token.substr(kFile.size());
+    if (name.size() > 31) {
+      *error = "file name " + name + " is longer than 31 bytes";
+      return false;
+    }
+    auto it = files->find(name);
+    if (it == files->end()) it = files->emplace(name, s->File(name)).first;
+    *out = SbWord(static_cast<uint32_t>(it->second));
+    return true;
+  }
   if (token.size() > 1 && token[0] == '@') {
     *out = sb::At(token.substr(1));
     return true;
@@ -102,7 +123,7 @@ bool ParseOperand(const std::string& token, SbWord* out, std::string* error) {
   }
   int64_t value = 0;
   if (!ParseNumber(token, &value) || value < -0x08000000 || value > 0x07FFFFFF) {
-    *error = "bad operand " + token + " (a number of at most 28 bits, bN[i], result or @label)";
+    *error = "bad operand " + token + " (a number of at most 28 bits, bN[i], result, @label or file:name)";
     return false;
   }
   *out = SbWord(sb::Imm(static_cast<int32_t>(value)));
@@ -115,6 +136,7 @@ bool Assemble(const std::string& text, ScriptBuilder* s) {
   int number = 0;
   std::set<std::string> labels;
   std::map<std::string, int> references;  // label -> first line that names it
+  std::map<std::string, int32_t> files;    // file name -> its number
   bool ok = true;
   while (std::getline(lines, line)) {
     ++number;
@@ -149,7 +171,7 @@ bool Assemble(const std::string& text, ScriptBuilder* s) {
     for (size_t i = 1; i < tokens.size(); ++i) {
       SbWord w(0u);
       std::string error;
-      if (!ParseOperand(tokens[i], &w, &error)) {
+      if (!ParseOperand(tokens[i], s, &files, &w, &error)) {
         lineOk = ok = Fail(where + error);
         break;
       }
@@ -160,6 +182,48 @@ bool Assemble(const std::string& text, ScriptBuilder* s) {
   }
   for (const auto& [name, line] : references) {
     if (!labels.count(name)) ok = Fail("scenario.txt:" + std::to_string(line) + ": no label " + name);
+  }
+  return ok;
+}
+
+// The graphic definitions of demo/graph/*.def, labelled by their file names; each must show a
+// picture the game holds.
+bool ReadGraphicDefs(const fs::path& demo, GraphicBinWriter* defs) {
+  std::vector<fs::path> paths;
+  std::error_code ec;
+  for (fs::directory_iterator it(demo / "graph", ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ".def") paths.push_back(it->path());
+  if (ec) return Fail("cannot list " + (demo / "graph").string());
+  std::sort(paths.begin(), paths.end());
+  bool ok = true;
+  for (const fs::path& path : paths) {
+    const std::string label = path.stem().string();
+    std::string text;
+    GRAPHICDEF def;
+    if (!ReadText(path, &text)) {
+      ok = false;
+      continue;
+    }
+    if (label.empty() || label.size() > 31) {
+      ok = Fail(path.string() + ": the label (the file name) must be 1 to 31 bytes");
+      continue;
+    }
+    // Like the configuration texts, the engine reads definitions as Shift-JIS.
+    const std::string sjis = PlatText_Utf8ToSjis(text);
+    if (PlatText_SjisToUtf8(sjis) != text) {
+      ok = Fail(path.string() + " holds text that Shift-JIS cannot write");
+      continue;
+    }
+    if (!Def_ReadGraphicDef(sjis.c_str(), &def)) {
+      ok = Fail(path.string() + ": a line does not read as a graphic definition");
+      continue;
+    }
+    std::memcpy(def.label, label.data(), label.size());  // the reader left it zeroed
+    defs->AddRecord(def);
+    const std::string src(def.src, strnlen(def.src, sizeof def.src));
+    bool known = false;
+    for (const sample_art::PICTURE& p : sample_art::Pictures()) known |= src == std::string(p.name) + ".epa";
+    if (!known) ok = Fail(path.string() + ": no picture " + src);
   }
   return ok;
 }
@@ -175,6 +239,9 @@ bool Build(const fs::path& demo, const fs::path& out) {
       !ReadConfig(demo, "archive.ini", &archiveIni) || !ReadConfig(demo, "Install.ini", &installIni))
     return false;
 
+  GraphicBinWriter defs;
+  if (!ReadGraphicDefs(demo, &defs)) return false;
+
   std::error_code ec;
   fs::create_directories(out, ec);
   if (ec) return Fail("cannot make " + out.string());
@@ -186,7 +253,9 @@ bool Build(const fs::path& demo, const fs::path& out) {
       .Add("scenario.dat", script.Scenario())
       .Add("filename.dat", script.FileNames())
       .Add("textdata.bin", script.TextData())
-      .Add("graphic.bin", GraphicBinWriter().Build());
+      .Add("graphic.bin", defs.Build());
+  for (const sample_art::PICTURE& p : sample_art::Pictures())
+    archive.Add(std::string(p.name) + ".epa", EpaWriter_FromBgra(p.alpha ? 2 : 1, p.width, p.height, p.paint()));
   ArchiveWriter bgm;
   bgm.SetTag(kTag).Add("BGM.ini", bgmIni);
   ArchiveWriter se;

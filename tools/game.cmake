@@ -6,12 +6,13 @@
 target_sources(build_sample_game PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/support/script_builder.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/archive_writer.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/epa_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/graphic_bin_writer.cpp)
 target_include_directories(build_sample_game PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(build_sample_game PRIVATE MORVA_BUILDER_STANDALONE)
 
 set(MORVA_GAME_DIR ${CMAKE_BINARY_DIR}/game)
-file(GLOB demo_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/demo/*)
+file(GLOB_RECURSE demo_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/demo/*)
 set(game_files GAME.ini Install.ini archive.ini archive.dat BGM.dat SE.dat)
 list(TRANSFORM game_files PREPEND ${MORVA_GAME_DIR}/ OUTPUT_VARIABLE game_outputs)
 

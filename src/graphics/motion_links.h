@@ -1,7 +1,6 @@
 // Per display object, the motion managers and button groups that reference it, so that
-// destroying or replacing the object cancels or retargets their motions. Bodies:
-// graphics/seams_motion.cpp (the list itself; cancelling and retargeting come with the
-// motion manager).
+// destroying the object cancels their motions and entries, and replacing it by a new object
+// moves their motions to the new one. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +8,7 @@
 struct CDisplayObject;
 
 inline constexpr int32_t kMotionLinkManager = 1;      // user is a CMotionManager
-inline constexpr int32_t kMotionLinkButtonGroup = 2;  // user is a button group
+inline constexpr int32_t kMotionLinkButtonGroup = 2;  // user is a button group (CButton)
 
 struct MOTIONLINK {
   void* user;
@@ -29,7 +28,8 @@ class CMotionLinks {
   void Init(CDisplayObject* owner);
   // Raises the entry's count or appends a new entry; its index, or -1 without memory.
   int32_t AddRef(int32_t key, void* user);
-  // Lowers the entry's count and removes it at 0. False when there is no such entry.
+  // Lowers the entry's count and removes it at 0. False when there is no such entry; true at
+  // once, changing nothing, while ReleaseAll runs.
   bool Release(int32_t key, void* user);
   MOTIONLINK* Find(int32_t key, void* user);
   // Entry i, or null when i is out of range.
@@ -38,7 +38,8 @@ class CMotionLinks {
   CDisplayObject* Owner() const { return owner_; }
   // Every manager's motions on the owner move to newOwner; the owner becomes newOwner.
   void Retarget(CDisplayObject* newOwner);
-  // Cancels every motion on the owner and frees every entry (the object is being destroyed).
+  // Cancels every manager's motions on the owner, takes the owner out of every button group
+  // and frees every entry (the object is being destroyed).
   void ReleaseAll();
 
  private:

@@ -5,6 +5,9 @@ namespace {
 constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_Variables,
     &ScriptCommands_Flow,
+    &ScriptCommands_GraphicObjects,
+    &ScriptCommands_Motions,
+    &ScriptCommands_ScreenEffects,
 };
 }  // namespace
 

@@ -5,6 +5,9 @@
 #include "sound/sound.h"
 
 void Sound_StopVoice(int32_t fadeMs, int32_t id) { Seam_Call("Sound_StopVoice", {fadeMs, id}); }
+int32_t Sound_Play(int32_t id, int32_t loop) {
+  return static_cast<int32_t>(Seam_Call("Sound_Play", {id, loop}, 0));
+}
 int32_t Sound_PlayVoiceList(const VOICELIST* list, int32_t panPreset, int32_t id, int32_t volume) {
   return static_cast<int32_t>(
       Seam_Call("Sound_PlayVoiceList", {Seam_Ptr(list), list ? list->count : 0, panPreset, id, volume}, 0));

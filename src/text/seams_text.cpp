@@ -8,6 +8,12 @@ void TextBoxes_UpdateReveals() { Seam_Call("TextBoxes_UpdateReveals"); }
 void TextBoxes_FinishReveals() { Seam_Call("TextBoxes_FinishReveals"); }
 bool TextBoxes_AnyRevealing() { return Seam_Call("TextBoxes_AnyRevealing", {}, 0) != 0; }
 
+int32_t CTextBox::AddAlpha(CTextBox* box, int32_t delta) {
+  return static_cast<int32_t>(Seam_Call("CTextBox::AddAlpha", {Seam_Ptr(box), delta}, box ? 1 : 0));
+}
+int32_t CTextBox::GetAlpha(const CTextBox* box) {
+  return static_cast<int32_t>(Seam_Call("CTextBox::GetAlpha", {Seam_Ptr(box)}, 0));
+}
 CTextBox* TextBoxes_Find(int32_t id) {
   return reinterpret_cast<CTextBox*>(Seam_Call("TextBoxes_Find", {id}, 0));
 }

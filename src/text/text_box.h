@@ -1,4 +1,4 @@
-// Text boxes as the frame loop sees them. Stand-in bodies: text/seams_text.cpp.
+// Text boxes as the frame loop and the motions see them. Stand-in bodies: text/seams_text.cpp.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,10 @@ class CTextBox {
  public:
   // Shows (1) or hides (0) the box with its glyphs; 0 for a null box, else 1.
   static int32_t Show(CTextBox* box, int32_t show);
+  // Adds delta to the box's alpha (glyphs show it clamped to 0-255); 0 for a null box, else 1.
+  static int32_t AddAlpha(CTextBox* box, int32_t delta);
+  // The box's unclamped alpha; 0 for a null box.
+  static int32_t GetAlpha(const CTextBox* box);
 };
 
 // The registered box with that id; null.

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct CDisplayObject;
+
 inline constexpr int32_t kButtonGroupSlots = 64;
 
 class CButton {
@@ -19,6 +21,8 @@ class CButton {
   void BeginClose();
   // True when the pressed entry has no running animation.
   bool IsPressDone();
+  // Takes the entry that shows obj out of the group (the object is being destroyed).
+  void RemoveByObject(CDisplayObject* obj);
   // Hovers entry (-1 none, -2 the first selectable entry when none is hovered).
   void Select(int32_t entry);
   // 1 while the group is shown.

@@ -49,6 +49,9 @@ void CButton::Show(int32_t closeMode) {
 void CButton::Hide() { Seam_Call("CButton::Hide", {Seam_Ptr(this)}); }
 void CButton::BeginClose() { Seam_Call("CButton::BeginClose", {Seam_Ptr(this)}); }
 bool CButton::IsPressDone() { return Seam_Call("CButton::IsPressDone", {Seam_Ptr(this)}, 1) != 0; }
+void CButton::RemoveByObject(CDisplayObject* obj) {
+  Seam_Call("CButton::RemoveByObject", {Seam_Ptr(this), Seam_Ptr(obj)});
+}
 void CButton::Select(int32_t entry) { Seam_Call("CButton::Select", {Seam_Ptr(this), entry}); }
 int32_t CButton::IsShown() { return static_cast<int32_t>(Seam_Call("CButton::IsShown", {Seam_Ptr(this)}, 0)); }
 int32_t CButton::OnKey(int32_t key, int32_t* pressed) {

@@ -186,31 +186,32 @@ TEST_F(DispatchTest, RevealWaits) {
 }
 
 TEST_F(DispatchTest, MotionWaits) {
-  auto motions = [] { ScriptMotions = new CMotionManager; };
-  const std::string finishAll = std::to_string(kMotionFinishAll);
+  // A table of 100 ms started with the wait: still running at 200, finished from 270 on.
+  auto motions = [] {
+    ScriptMotions = new CMotionManager;
+    ScriptMotions->Start(kStart, kStart + 100);
+  };
   const std::vector<CASE> cases = {
       {"no motions", 5, nullptr, kStart, 0, 0, {}},
-      {"running", 5, [this, motions] { motions(); answers["CMotionManager::Update"] = 0; }, 200, 1, 5,
-       {"CMotionManager::Update(200)", "Gfx_Frame(3)"}},
-      {"finished", 5, motions, 200, 1, 0, {"CMotionManager::Update(200)", "Gfx_Frame(3)"}},
+      {"running", 5, motions, 200, 1, 5, {"Gfx_Frame(3)"}},
+      {"finished", 5, motions, 270, 1, 0, {"Gfx_Frame(3)"}},
       {"forced", 5, [motions] { motions(); ReadControl = 1; }, 200, 1, 0,
-       {"SceneList_ShowLayer(24,1)", "CMotionManager::Update(" + finishAll + ")", "Gfx_Frame(3)"}},
-      {"skipping but not skippable", 5,
-       [this, motions] { motions(); ReadControl = 1; WaitSkippable = 0; answers["CMotionManager::Update"] = 0; },
-       200, 1, 5, {"SceneList_ShowLayer(24,1)", "CMotionManager::Update(200)", "Gfx_Frame(3)"}},
+       {"SceneList_ShowLayer(24,1)", "Gfx_Frame(3)"}},
+      {"skipping but not skippable", 5, [motions] { motions(); ReadControl = 1; WaitSkippable = 0; },
+       200, 1, 5, {"SceneList_ShowLayer(24,1)", "Gfx_Frame(3)"}},
       {"window fade without motions", 18, nullptr, kStart, 0, 0, {"MsgWin_Fade(2,0)", "MsgWin_Show(0,1,0)"}},
-      {"window fade finished", 18, motions, 200, 1, 0,
-       {"CMotionManager::Update(200)", "MsgWin_Fade(2,0)", "MsgWin_Show(0,1,0)", "Gfx_Frame(3)"}},
-      {"window fade running", 18, [this, motions] { motions(); answers["CMotionManager::Update"] = 0; }, 200,
-       1, 18, {"CMotionManager::Update(200)", "Gfx_Frame(3)"}},
+      {"window fade finished", 18, motions, 270, 1, 0,
+       {"MsgWin_Fade(2,0)", "MsgWin_Show(0,1,0)", "Gfx_Frame(3)"}},
+      {"window fade running", 18, motions, 200, 1, 18, {"Gfx_Frame(3)"}},
       {"followers without motions", 21, nullptr, kStart, 0, 0, {"CDisplayObject::UnlinkFollowers()"}},
       {"followers forced", 21, [motions] { motions(); ReadControl = 1; }, 200, 1, 0,
-       {"SceneList_ShowLayer(24,1)", "CMotionManager::Update(" + finishAll + ")",
-        "CDisplayObject::UnlinkFollowers()", "Gfx_Frame(3)"}},
+       {"SceneList_ShowLayer(24,1)", "CDisplayObject::UnlinkFollowers()", "Gfx_Frame(3)"}},
+      {"followers finished", 21, motions, 270, 1, 0, {"CDisplayObject::UnlinkFollowers()", "Gfx_Frame(3)"}},
       {"overlay panel running", 20, [this] { answers["OverlayPanel_Update"] = 0; }, 200, 1, 20,
        {"OverlayPanel_Update(200)", "Gfx_Frame(3)"}},
       {"overlay panel forced", 20, [] { ReadControl = 1; }, 200, 1, 0,
-       {"SceneList_ShowLayer(24,1)", "OverlayPanel_Update(" + finishAll + ")", "Gfx_Frame(3)"}},
+       {"SceneList_ShowLayer(24,1)", "OverlayPanel_Update(" + std::to_string(kMotionFinishAll) + ")",
+        "Gfx_Frame(3)"}},
       {"window layers busy", 22, [this] { answers["MsgWin_LayersIdle"] = 0; }, 200, 1, 22,
        {"MsgWin_LayersIdle()", "Gfx_Frame(3)"}},
       {"window layers idle", 22, nullptr, 200, 1, 0, {"MsgWin_LayersIdle()", "Gfx_Frame(3)"}},
@@ -344,18 +345,15 @@ TEST_F(DispatchTest, LayerEffectIsSteppedAndEnded) {
   EXPECT_TRUE(log.empty());
 
   std::vector<SEAMCALL> starts;
-  Seam_SetHook([&](const SEAMCALL& c, int64_t* answer) {
-    if (std::string(c.name) == "CMotionManager::Update") *answer = starts.empty() ? 0 : 1;
-    if (std::string(c.name) == "LayerEffect_Start") starts.push_back(c);
-  });
-  LayerEffectMotions = new CMotionManager;
-  InterpreterState.contextFlags = kContextLayerEffect;
-  FrameLoop_Dispatch(kStart, 0);
-  EXPECT_TRUE(starts.empty());
   Seam_SetHook([&](const SEAMCALL& c, int64_t*) {
     if (std::string(c.name) == "LayerEffect_Start") starts.push_back(c);
   });
-  FrameLoop_Dispatch(kStart, 0);  // finished: the effect is ended with zero arguments
+  LayerEffectMotions = new CMotionManager;
+  LayerEffectMotions->Start(kStart, kStart + 100);
+  InterpreterState.contextFlags = kContextLayerEffect;
+  FrameLoop_Dispatch(kStart + 99, 0);
+  EXPECT_TRUE(starts.empty());
+  FrameLoop_Dispatch(kStart + 100, 0);  // finished: the effect is ended with zero arguments
   ASSERT_EQ(starts.size(), 1u);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(starts[0].args[i], 0);
   EXPECT_EQ(starts[0].args[5], Seam_Ptr(&InterpreterState.waitState));

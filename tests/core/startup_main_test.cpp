@@ -13,8 +13,8 @@
 #include "script/variables.h"
 #include "startup_fixture.h"
 #include "storage/system_data.h"
+#include "support/archive_entry.h"
 #include "support/archive_writer.h"
-#include "support/graphic_bin_writer.h"
 #include "support/script_builder.h"
 
 namespace {
@@ -134,12 +134,14 @@ TEST_F(StartupTest, AMissingScriptImageEndsWithItsBox) {
   CopySampleGame();
   // archive.dat again, the text image left out (graphic.bin, which the data check reads from
   // it, stays the same).
+  const std::vector<uint8_t> graphic = ArchiveEntry_Read((folder_ / "archive.dat").string(), "graphic.bin");
+  ASSERT_FALSE(graphic.empty());
   ScriptBuilder s;
   s.Op(0x01000001);
   Write("archive.dat", ArchiveWriter()
                            .Add("scenario.dat", s.Scenario())
                            .Add("filename.dat", s.FileNames())
-                           .Add("graphic.bin", GraphicBinWriter().Build())
+                           .Add("graphic.bin", graphic)
                            .Build());
   EXPECT_EQ(RunMain(), 0);
   ASSERT_EQ(Boxes().size(), 1u);

@@ -25,9 +25,9 @@
 #include "platform/platform.h"
 #include "script/variables.h"
 #include "storage/system_data.h"
+#include "support/archive_entry.h"
 #include "support/archive_writer.h"
 #include "support/display_turn.h"
-#include "support/graphic_bin_writer.h"
 #include "support/script_builder.h"
 
 namespace fs = std::filesystem;
@@ -238,12 +238,14 @@ TEST_F(SampleGameOnDisplay, AChangedByteInGameIniShowsTheDataCheckBoxAndEnds) {
 
 TEST_F(SampleGameOnDisplay, AMissingScriptImageShowsItsBoxAndEnds) {
   // archive.dat without the text image; graphic.bin, which the data check reads from it, stays.
+  const std::vector<uint8_t> graphic = ArchiveEntry_Read((folder_ / "archive.dat").string(), "graphic.bin");
+  ASSERT_FALSE(graphic.empty());
   ScriptBuilder s;
   s.Op(0x01000001);
   Write("archive.dat", ArchiveWriter()
                            .Add("scenario.dat", s.Scenario())
                            .Add("filename.dat", s.FileNames())
-                           .Add("graphic.bin", GraphicBinWriter().Build())
+                           .Add("graphic.bin", graphic)
                            .Build());
   EXPECT_EQ(AnswerStartupBox("MORVA"), 0);
   EXPECT_FALSE(fs::exists(folder_ / "save" / "syssave.dat"));

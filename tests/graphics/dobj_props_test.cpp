@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "graphics/motion.h"
 #include "graphics/motion_links.h"
 #include "scene_fixture.h"
 
@@ -288,7 +289,7 @@ TEST_F(DobjProps, FollowMovesAddToTheirMotionLink) {
   CDisplayObject* o = Pixels(8, 8);
   CDisplayObject* child = TMakeChild(o, ATTACH_POSITION);
   ASSERT_TRUE(o && child);
-  int dummy = 0;
+  CMotionManager dummy;  // holds no motions: the links' release finds nothing to cancel
   const int32_t link = o->motionLinks->AddRef(kMotionLinkManager, &dummy);
   ASSERT_EQ(link, 0);
   ASSERT_EQ(child->motionLinks->AddRef(kMotionLinkManager, &dummy), 0);

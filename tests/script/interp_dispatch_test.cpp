@@ -15,7 +15,9 @@ using namespace sb;
 TEST(InterpCommandTable, EveryGroupRegisteredOnceWithoutDuplicates) {
   EXPECT_TRUE(ScriptCommands_Duplicates().empty());
   EXPECT_EQ(ScriptCommands_Flow().size(), 45u);
-  EXPECT_EQ(ScriptCommands_Count(), 45u + 56u);
+  size_t registered = 0;
+  for (ScriptCommandGroup group : ScriptCommands_Groups()) registered += group().size();
+  EXPECT_EQ(ScriptCommands_Count(), registered);
   for (const SCRIPTCOMMAND& c : ScriptCommands_Flow()) {
     EXPECT_EQ(c.code >> 16, 0x0100u) << std::hex << c.code;
     EXPECT_EQ(ScriptCommands_Find(c.code), c.handler) << std::hex << c.code;

@@ -1,10 +1,13 @@
-// The motion-link list of a display object. What the motion manager and the button groups do
-// when their object goes away or is replaced (cancel or retarget their motions) comes with
-// them; until then the list only keeps its entries.
+// The motion-link list of a display object: which motion managers and button groups refer to
+// it, so that destroying the object cancels their motions and entries, and replacing it moves
+// the motions to the replacement.
+#include "graphics/motion_links.h"
+
 #include <cstring>
 #include <new>
 
-#include "graphics/motion_links.h"
+#include "graphics/motion.h"
+#include "ui/button.h"
 
 CMotionLinks::~CMotionLinks() { ReleaseAll(); }
 
@@ -46,6 +49,7 @@ int32_t CMotionLinks::AddRef(int32_t key, void* user) {
 }
 
 bool CMotionLinks::Release(int32_t key, void* user) {
+  // While ReleaseAll cancels a manager's motions, the entries go with the whole list.
   if (busy_) return true;
   for (uint32_t i = 0; i < count_; ++i) {
     if (entries_[i]->key == key && entries_[i]->user == user) {
@@ -68,12 +72,26 @@ MOTIONLINK* CMotionLinks::Entry(int32_t i) {
   return entries_[i];
 }
 
-void CMotionLinks::Retarget(CDisplayObject* newOwner) { owner_ = newOwner; }
+void CMotionLinks::Retarget(CDisplayObject* newOwner) {
+  for (uint32_t i = 0; i < count_; ++i) {
+    if (entries_[i]->key == kMotionLinkManager)
+      static_cast<CMotionManager*>(entries_[i]->user)->RetargetObject(owner_, newOwner);
+  }
+  owner_ = newOwner;
+}
 
 void CMotionLinks::ReleaseAll() {
+  // Busy for the whole walk: what the users do on the way must not reorder the entries.
   busy_ = true;
-  for (uint32_t i = 0; i < count_; ++i) delete entries_[i];
+  for (uint32_t i = 0; i < count_ && owner_; ++i) {
+    MOTIONLINK* entry = entries_[i];
+    if (entry->key == kMotionLinkManager)
+      static_cast<CMotionManager*>(entry->user)->CancelForObject(owner_);
+    else if (entry->key == kMotionLinkButtonGroup)
+      static_cast<CButton*>(entry->user)->RemoveByObject(owner_);
+  }
   busy_ = false;
+  for (uint32_t i = 0; i < count_; ++i) delete entries_[i];
   delete[] entries_;
   entries_ = nullptr;
   count_ = capacity_ = 0;

@@ -1,0 +1,155 @@
+// The sample game as built into build/game/ (its archives, graphic definitions, pictures and
+// scenario), played through the real frame loop on the virtual clock: the field by day and the
+// girl's entrance, dusk falling, the fade to black, and the end it reaches by itself.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "graphics/display_object.h"
+#include "graphics/gfx_device.h"
+#include "graphics/gfx_lifecycle.h"
+#include "graphics/gfx_texture.h"
+#include "graphics/graphic_def.h"
+#include "graphics/motion.h"
+#include "graphics/scene_list.h"
+#include "script/interpreter.h"
+#include "storage/sys_settings.h"
+#include "support/harness.h"
+#include "support/png_io.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct COLOUR {
+  int r, g, b;
+};
+
+class SampleScenes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_scenes";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
+    ASSERT_TRUE(fs::exists(game / "archive.dat")) << "the sample game is built into " << game;
+    for (const auto& entry : fs::directory_iterator(game))
+      if (entry.is_regular_file() && entry.path().filename() != "morva")
+        fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    savedConfig_ = ConfigFlags;
+  }
+  void TearDown() override {
+    ConfigFlags = savedConfig_;
+    Gfx_Shutdown();
+    GraphicDefs_Free();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Opens the game's data and window and starts graphics as start-up does.
+  void Start() {
+    ASSERT_TRUE(h_.LoadFolder(dir_.string()));
+    ConfigFlags |= 0x10000000;  // animations on, as in the default settings
+    ASSERT_TRUE(h_.Start());
+    GfxDevice_BindSettings(GFXSETTINGS{});
+    ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
+    GraphicDefs_LoadFile();
+  }
+
+  // Runs until the script waits in state, at most maxPasses passes.
+  bool RunToWait(int32_t state, int maxPasses) {
+    return h_.RunUntil([&] { return h_.WaitState() == state; }, maxPasses);
+  }
+
+  // The frame last drawn, captured once per call.
+  void Capture() {
+    screen_.assign(size_t{1280} * 720, 0);
+    GfxDevice_CaptureBackBuffer();
+    ASSERT_TRUE(GfxDevice_ReadCapture(screen_.data(), 0, 0, 1280, 720, 1280 * 4));
+    // MORVA_SAMPLE_SHOTS=<folder> keeps the frames for a look.
+    if (const char* shots = std::getenv("MORVA_SAMPLE_SHOTS")) {
+      std::string error;
+      Png_Write(std::string(shots) + "/shot" + std::to_string(shot_++) + ".png",
+                Png_FromBgra(reinterpret_cast<const uint8_t*>(screen_.data()), 1280, 720, 1280 * 4), &error);
+    }
+  }
+  // True when the captured pixel at (x, y) is within 24 of the colour in every channel.
+  ::testing::AssertionResult Near(int x, int y, COLOUR c) const {
+    const uint32_t p = screen_[static_cast<size_t>(y) * 1280 + x];
+    const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+    if (std::abs(r - c.r) <= 24 && std::abs(g - c.g) <= 24 && std::abs(b - c.b) <= 24)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << r << ", " << g << ", " << b
+                                         << "; expected near " << c.r << ", " << c.g << ", " << c.b;
+  }
+
+  fs::path dir_;
+  CHarness h_;
+  int32_t savedConfig_ = 0;
+  std::vector<uint32_t> screen_;
+  int shot_ = 0;
+};
+
+// Points to probe: high in the sky at the left, and the girl's dress once she stands in the
+// centre (left of it, where she starts, is open field).
+constexpr int kSkyX = 40, kSkyY = 20;
+constexpr int kDressX = 640, kDressY = 470;
+constexpr COLOUR kDress{210, 76, 96};
+
+}  // namespace
+
+TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
+  Start();
+
+  // The entrance: the field by day on the background layer, the girl on the character layer,
+  // unseen and 200 pixels left of where she ends.
+  ASSERT_TRUE(RunToWait(kWaitMotion, 200));
+  CDisplayObject* day = SceneList_FindById(1);
+  CDisplayObject* girl = SceneList_FindById(2);
+  ASSERT_TRUE(day && girl);
+  EXPECT_EQ(day->layer, 1);
+  EXPECT_EQ(girl->layer, 4);
+  EXPECT_EQ(CDisplayObject::GetAlpha(girl), 0);
+  const float startX = girl->cur.x;
+  const uint32_t entrance = h_.Now();
+
+  // After it, she stands in full view in the centre, in front of the field.
+  ASSERT_TRUE(RunToWait(kWaitClick, 100));
+  EXPECT_GE(h_.Now() - entrance, 1000u);
+  EXPECT_EQ(CDisplayObject::GetAlpha(girl), 255);
+  EXPECT_FLOAT_EQ(girl->cur.x, startX + 200.0f);
+  Capture();
+  EXPECT_TRUE(Near(kSkyX, kSkyY, {62, 120, 196})) << "the day's sky";
+  EXPECT_TRUE(Near(kDressX, kDressY, kDress)) << "the girl's dress";
+
+  // The click wait goes on by itself; dusk fades in over the day, between it and the girl.
+  const uint32_t clickWait = h_.Now();
+  ASSERT_TRUE(RunToWait(kWaitMotion, 200));
+  EXPECT_GE(h_.Now() - clickWait, 2000u);
+  CDisplayObject* dusk = SceneList_FindById(3);
+  ASSERT_NE(dusk, nullptr);
+  EXPECT_EQ(dusk->layer, 1);
+  ASSERT_TRUE(RunToWait(kWaitTimed, 200));
+  EXPECT_EQ(SceneList_FindById(1), nullptr) << "the day's field goes once dusk covers it";
+  EXPECT_EQ(CDisplayObject::GetAlpha(dusk), 255);
+  Capture();
+  EXPECT_TRUE(Near(kSkyX, kSkyY, {34, 26, 84})) << "the dusk sky";
+  EXPECT_TRUE(Near(kDressX, kDressY, kDress)) << "the girl stays in front";
+
+  // The fade to black, then the loop of short waits and the end.
+  ASSERT_TRUE(RunToWait(kWaitMotion, 100));
+  ASSERT_TRUE(h_.RunUntil([&] { return h_.WaitState() != kWaitMotion; }, 100));
+  EXPECT_EQ(CDisplayObject::GetAlpha(girl), 0);
+  EXPECT_EQ(CDisplayObject::GetAlpha(dusk), 0);
+  h_.Run(1);
+  Capture();
+  EXPECT_TRUE(Near(kSkyX, kSkyY, {0, 0, 0}));
+  EXPECT_TRUE(Near(kDressX, kDressY, {0, 0, 0}));
+  h_.Run(100);
+  EXPECT_TRUE(h_.Ended());
+  EXPECT_LT(h_.Now() - entrance, 8000u) << "the whole scene plays in a few seconds";
+}

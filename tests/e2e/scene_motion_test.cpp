@@ -1,0 +1,231 @@
+// A scenario of graphic-object commands through the real frame loop on the virtual clock: a
+// background and a character made from graphic definitions, a fade and a move run by the
+// script's motion table, an object made at a menu level, a click, the end.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/frame_clock.h"
+#include "graphics/display_object.h"
+#include "graphics/gfx_device.h"
+#include "graphics/gfx_lifecycle.h"
+#include "graphics/gfx_texture.h"
+#include "graphics/graphic_def.h"
+#include "graphics/motion.h"
+#include "graphics/scene_list.h"
+#include "platform/crt.h"
+#include "script/interpreter.h"
+#include "storage/datafile.h"
+#include "storage/loose_files.h"
+#include "storage/sys_settings.h"
+#include "support/epa_writer.h"
+#include "support/golden.h"
+#include "support/graphic_bin_writer.h"
+#include "support/harness.h"
+#include "support/script_builder.h"
+#include "../../tools/sample_art.h"
+
+using namespace sb;
+
+namespace {
+constexpr uint32_t kCreate = 0x04000004;
+constexpr uint32_t kSetPosition = 0x04000304;
+constexpr uint32_t kSetAlpha = 0x04000503;
+constexpr uint32_t kNewTable = 0x04010001;
+constexpr uint32_t kRunTable = 0x04010103;
+constexpr uint32_t kMotionWait = 0x04010B03;
+constexpr uint32_t kAlphaShort = 0x04010504;
+constexpr uint32_t kMoveLong = 0x04010206;
+constexpr uint32_t kEnterLevel = 0x01001302;
+constexpr uint32_t kReturnFromLevel = 0x01001001;
+constexpr uint32_t kClickWait = 0x01000602;
+constexpr uint32_t kEnd = 0x01000001;
+
+class SceneMotionE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" / (std::string("e2e_") + info->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "graph");
+    Image("bgimg", 64, 36, 0xFF3060A0u);
+    Image("chimg", 40, 80, 0xFFF0C080u);
+    GraphicBinWriter defs;
+    ASSERT_TRUE(defs.Add("bg01", "src = bgimg.epa\ntype = 1\n"));
+    ASSERT_TRUE(defs.Add("ch01", "src = chimg.epa\ntype = 4\n"));
+    ASSERT_TRUE(defs.Add("field", "src = bg_field_day.epa\ntype = 1\n"));
+    ASSERT_TRUE(defs.Add("girl", "src = chara_girl.epa\ntype = 4\n"));
+    const std::vector<uint8_t> bin = defs.Build();
+    std::ofstream(dir / "graphic.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
+    savedConfig = ConfigFlags;
+  }
+  void TearDown() override {
+    ConfigFlags = savedConfig;
+    Gfx_Shutdown();
+    GraphicDefs_Free();
+    LooseFiles_Destroy();
+    FileLock_Delete();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  void Image(const std::string& name, int32_t w, int32_t h, uint32_t argb) {
+    const std::vector<uint8_t> bytes =
+        EpaWriter_FromBgra(2, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, argb));
+    std::ofstream(dir / "graph" / (name + ".epa"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // One of the sample game's pictures as graph/<name>.epa.
+  void Picture(const std::string& name) {
+    for (const sample_art::PICTURE& p : sample_art::Pictures()) {
+      if (name != p.name) continue;
+      const std::vector<uint8_t> bytes = EpaWriter_FromBgra(p.alpha ? 2 : 1, p.width, p.height, p.paint());
+      std::ofstream(dir / "graph" / (name + ".epa"), std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      return;
+    }
+    FAIL() << "no picture " << name;
+  }
+  // The game picture of the frame last drawn.
+  static RGBAIMAGE Screen() {
+    std::vector<uint32_t> px(1280 * 720);
+    GfxDevice_CaptureBackBuffer();
+    EXPECT_TRUE(GfxDevice_ReadCapture(px.data(), 0, 0, 1280, 720, 1280 * 4));
+    return Png_FromBgra(reinterpret_cast<const uint8_t*>(px.data()), 1280, 720, 1280 * 4);
+  }
+  // Loads the folder, opens the window and starts graphics and the definitions as start-up does.
+  void Start(const ScriptBuilder& s) {
+    ASSERT_TRUE(s.WriteFiles(dir.string()));
+    ASSERT_TRUE(h.LoadFolder(dir.string()));
+    ConfigFlags |= 0x10000000;  // animations on
+    FileLock_Init();
+    LooseFiles_Create();
+    ASSERT_TRUE(h.Start());
+    GfxDevice_BindSettings(GFXSETTINGS{});
+    ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
+    GraphicDefs_LoadFile();
+  }
+
+  std::filesystem::path dir;
+  CHarness h;
+  int32_t savedConfig = 0;
+};
+
+struct FRAME {
+  int pass;
+  uint32_t now;  // the logical time the pass serviced the wait with
+  int32_t wait;  // after the pass
+  float x;
+  int32_t alpha;
+};
+}  // namespace
+
+TEST_F(SceneMotionE2E, AFadeAndAMoveEndOnTheFrameTheirTableIsDone) {
+  ScriptBuilder s;
+  const int bg = s.File("bg01"), ch = s.File("ch01");
+  s.Op(kCreate, {Imm(1), bg, Imm(3)})
+      .Op(kCreate, {Imm(2), ch, Imm(3)})
+      .Op(kSetAlpha, {Imm(2), Imm(0)})
+      .Op(kSetPosition, {Imm(2), Imm(100), Imm(200)})
+      .Op(kNewTable)
+      .Op(kAlphaShort, {Imm(0), Imm(2), Imm(255)})             // fades in over the whole run
+      .Op(kMotionWait, {Imm(1), Imm(200)})                     // channel 1 waits 200 ms,
+      .Op(kMoveLong, {Imm(1), Imm(2), Imm(300), Imm(0), Imm(300)})  // then moves for 300
+      .Op(kRunTable, {Imm(600), Imm(0)})
+      .Op(kEnterLevel, {ImmAt("menu")})
+      .Op(kClickWait, {Imm(0)})
+      .Op(kEnd)
+      .Label("menu")
+      .Op(kCreate, {Imm(3), ch, Imm(3)})
+      .Op(kReturnFromLevel);
+  Start(s);
+
+  // Up to the pass whose script starts the table.
+  ASSERT_TRUE(h.RunUntil([] { return InterpreterState.waitState == kWaitMotion; }, 10));
+  const int startPass = h.Passes();
+  ASSERT_NE(ScriptMotions, nullptr);
+  const uint32_t t0 = ScriptMotions->StartTime();
+  EXPECT_EQ(t0, h.Now());
+  CDisplayObject* bgObj = SceneList_FindById(1);
+  CDisplayObject* chObj = SceneList_FindById(2);
+  ASSERT_TRUE(bgObj && chObj);
+  EXPECT_EQ(bgObj->layer, 1);
+  EXPECT_EQ(chObj->layer, 4);
+
+  std::vector<FRAME> frames;
+  uint32_t now = h.Now();
+  ASSERT_TRUE(h.RunUntil(
+      [&] {
+        frames.push_back({h.Passes(), now, h.WaitState(), chObj->cur.x, CDisplayObject::GetAlpha(chObj)});
+        now = h.Now();
+        return h.WaitState() != kWaitMotion;
+      },
+      100));
+
+  // Every pass drew one 17 ms frame; the table ends on the first frame at which 600 ms have
+  // passed: 612 ms after its start, on the 37th pass.
+  ASSERT_EQ(frames.size(), 37u);
+  for (size_t j = 0; j < frames.size(); ++j) {
+    const FRAME& f = frames[j];
+    SCOPED_TRACE(f.pass);
+    EXPECT_EQ(f.pass, startPass + 1 + static_cast<int>(j));
+    const uint32_t e = f.now - t0;
+    EXPECT_EQ(e, 17 * j);
+    if (e < 600) {
+      EXPECT_EQ(f.wait, kWaitMotion);
+      EXPECT_EQ(f.alpha, MulDiv(255, static_cast<int32_t>(e), 600));
+    } else {
+      EXPECT_EQ(f.alpha, 255);
+    }
+    if (e < 200) EXPECT_EQ(f.x, 100.0f);
+    else if (e < 500) EXPECT_FLOAT_EQ(f.x, 100.0f + (e - 200) * 300.0f / 300.0f);
+    else EXPECT_EQ(f.x, 400.0f);
+  }
+  EXPECT_EQ(frames.back().now - t0, 612u);
+
+  // The script went on in that same pass: the menu level made its object 40 layers up, came
+  // back and waits for a click.
+  EXPECT_EQ(h.WaitState(), kWaitClick);
+  EXPECT_EQ(h.Level(), 0);
+  CDisplayObject* menuObj = SceneList_FindById(3);
+  ASSERT_NE(menuObj, nullptr);
+  EXPECT_EQ(menuObj->layer, 4 + 40);
+  EXPECT_EQ(chObj->cur.y, 200.0f);
+
+  h.Click(h.Passes() + 1);
+  h.Run(5);
+  EXPECT_TRUE(h.Ended());
+}
+
+// The sample game's field and girl half way through her entrance: the fade blends her over the
+// background and the move has carried her part of the way.
+TEST_F(SceneMotionE2E, AComposedSceneHalfWayThroughItsMotionsDrawsTheGoldenFrame) {
+  Picture("bg_field_day");
+  Picture("chara_girl");
+  ScriptBuilder s;
+  const int field = s.File("field"), girl = s.File("girl");
+  s.Op(kCreate, {Imm(1), field, Imm(3)})
+      .Op(kCreate, {Imm(2), girl, Imm(3)})
+      .Op(kSetAlpha, {Imm(2), Imm(0)})
+      .Op(0x04001504, {Imm(2), Imm(-200), Imm(0)})  // starts 200 pixels left of the centre
+      .Op(kNewTable)
+      .Op(kAlphaShort, {Imm(0), Imm(2), Imm(255)})
+      .Op(0x04010205, {Imm(1), Imm(2), Imm(200), Imm(0)})
+      .Op(kRunTable, {Imm(600), Imm(0)})
+      .Op(kClickWait, {Imm(0)})
+      .Op(kEnd);
+  Start(s);
+  ASSERT_TRUE(h.RunUntil([] { return InterpreterState.waitState == kWaitMotion; }, 10));
+  const uint32_t t0 = ScriptMotions->StartTime();
+  // The pass that serviced the table at 306 ms drew the frame now in the back buffer.
+  ASSERT_TRUE(h.RunUntil([&] { return h.Now() - kFrameMs - t0 == 306; }, 40));
+  CDisplayObject* chara = SceneList_FindById(2);
+  ASSERT_NE(chara, nullptr);
+  EXPECT_EQ(CDisplayObject::GetAlpha(chara), MulDiv(255, 306, 600));
+  EXPECT_EQ(Screen().rgba.size(), size_t{1280} * 720 * 4);
+  EXPECT_TRUE(Golden_Match("e2e/scene_mid_motion", Screen()));
+}

@@ -1,0 +1,257 @@
+// The sample game's pictures, painted from simple shapes: a field by day, the same field at
+// dusk, and a girl standing. Everything is computed from fixed numbers, so every build paints
+// the same pixels (the data check's digests depend on them).
+//
+// Pixels are 32-bit values stored as the bytes B, G, R, A (0xAARRGGBB), rows top-down.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sample_art {
+
+struct RGBA {
+  float r, g, b, a;
+};
+
+inline RGBA Mix(const RGBA& p, const RGBA& q, float t) {
+  return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
+}
+
+inline RGBA Rgb(int r, int g, int b, float a = 1.0f) {
+  return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
+
+// A picture in straight (not premultiplied) alpha; shapes are laid over it one after another.
+class Canvas {
+ public:
+  Canvas(int32_t w, int32_t h, RGBA fill) : w_(w), h_(h), px_(static_cast<size_t>(w) * h, fill) {}
+  int32_t Width() const { return w_; }
+  int32_t Height() const { return h_; }
+
+  // Lays colour c over pixel (x, y) with coverage k (0 to 1).
+  void Over(int32_t x, int32_t y, RGBA c, float k) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_ || k <= 0.0f) return;
+    RGBA& d = px_[static_cast<size_t>(y) * w_ + x];
+    const float a = c.a * std::min(k, 1.0f);
+    const float out = a + d.a * (1.0f - a);
+    if (out <= 0.0f) return;
+    d.r = (c.r * a + d.r * d.a * (1.0f - a)) / out;
+    d.g = (c.g * a + d.g * d.a * (1.0f - a)) / out;
+    d.b = (c.b * a + d.b * d.a * (1.0f - a)) / out;
+    d.a = out;
+  }
+
+  // Fills the shape given by its signed distance (negative inside, in pixels) within the box,
+  // with a one-pixel soft edge; colour may vary with the position.
+  template <class Dist, class Colour>
+  void Fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Dist dist, Colour colour) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, w_ - 1);
+    y1 = std::min(y1, h_ - 1);
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = x0; x <= x1; ++x) {
+        const float px = x + 0.5f, py = y + 0.5f;
+        const float k = 0.5f - dist(px, py);
+        if (k > 0.0f) Over(x, y, colour(px, py), k);
+      }
+  }
+  template <class Dist>
+  void Fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Dist dist, RGBA c) {
+    Fill(x0, y0, x1, y1, dist, [c](float, float) { return c; });
+  }
+
+  std::vector<uint32_t> Pixels() const {
+    std::vector<uint32_t> out(px_.size());
+    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    for (size_t i = 0; i < px_.size(); ++i) {
+      const RGBA& p = px_[i];
+      out[i] = byte(p.a) << 24 | byte(p.r) << 16 | byte(p.g) << 8 | byte(p.b);
+    }
+    return out;
+  }
+
+ private:
+  int32_t w_, h_;
+  std::vector<RGBA> px_;
+};
+
+// ---- signed distances ----
+
+inline auto Circle(float cx, float cy, float r) {
+  return [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; };
+}
+
+inline auto Ellipse(float cx, float cy, float rx, float ry) {
+  return [=](float x, float y) {
+    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
+    return (std::sqrt(dx * dx + dy * dy) - 1.0f) * std::min(rx, ry);
+  };
+}
+
+// A segment from (ax, ay) to (bx, by) thickened to radius r.
+inline auto Capsule(float ax, float ay, float bx, float by, float r) {
+  return [=](float x, float y) {
+    const float vx = bx - ax, vy = by - ay;
+    const float t = std::clamp(((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+    return std::hypot(x - ax - vx * t, y - ay - vy * t) - r;
+  };
+}
+
+// A trapezoid with a level top edge (xl0..xr0 at y0) and bottom edge (xl1..xr1 at y1).
+inline auto Trapezoid(float y0, float xl0, float xr0, float y1, float xl1, float xr1) {
+  return [=](float x, float y) {
+    const float t = std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f);
+    const float l = xl0 + (xl1 - xl0) * t, r = xr0 + (xr1 - xr0) * t;
+    return std::max({y0 - y, y - y1, l - x, x - r});
+  };
+}
+
+// Below the curve y = edge(x): the ground of a landscape.
+template <class Edge>
+auto Below(Edge edge) {
+  return [=](float x, float y) { return edge(x) - y; };
+}
+
+// ---- pictures ----
+
+struct PALETTE {
+  RGBA skyTop, skyLow, sun, farHill, nearHill, nearHillLow, cloud, trunk, leaves;
+  float sunX, sunY, sunR;
+  bool stars;
+};
+
+inline float FarHill(float x) { return 430.0f + 38.0f * std::sin(x / 170.0f) + 18.0f * std::sin(x / 67.0f + 1.0f); }
+inline float NearHill(float x) { return 540.0f + 46.0f * std::sin(x / 230.0f + 2.0f) + 14.0f * std::sin(x / 90.0f); }
+
+inline std::vector<uint32_t> Landscape(const PALETTE& p) {
+  Canvas c(1280, 720, p.skyLow);
+  c.Fill(0, 0, 1279, 719, [](float, float) { return -1.0f; },
+         [&](float, float y) { return Mix(p.skyTop, p.skyLow, std::clamp(y / 470.0f, 0.0f, 1.0f)); });
+  if (p.stars) {
+    uint32_t s = 7;
+    for (int i = 0; i < 140; ++i) {
+      s = s * 1103515245u + 12345u;
+      const float x = static_cast<float>(s >> 8 & 1023) * 1.25f;
+      s = s * 1103515245u + 12345u;
+      const float y = static_cast<float>(s >> 8 & 511) * 0.6f;
+      const float r = 0.6f + static_cast<float>(s >> 20 & 3) * 0.35f;
+      c.Fill(static_cast<int32_t>(x) - 3, static_cast<int32_t>(y) - 3, static_cast<int32_t>(x) + 3,
+             static_cast<int32_t>(y) + 3, Circle(x, y, r), Rgb(255, 250, 230, 0.9f));
+    }
+  }
+  // The sun with its glow.
+  const float glow = p.sunR * 2.8f;
+  c.Fill(static_cast<int32_t>(p.sunX - glow), static_cast<int32_t>(p.sunY - glow),
+         static_cast<int32_t>(p.sunX + glow), static_cast<int32_t>(p.sunY + glow), Circle(p.sunX, p.sunY, glow),
+         [&](float x, float y) {
+           RGBA g = p.sun;
+           g.a = 0.35f * std::pow(1.0f - std::min(std::hypot(x - p.sunX, y - p.sunY) / glow, 1.0f), 2.0f);
+           return g;
+         });
+  c.Fill(static_cast<int32_t>(p.sunX - p.sunR - 2), static_cast<int32_t>(p.sunY - p.sunR - 2),
+         static_cast<int32_t>(p.sunX + p.sunR + 2), static_cast<int32_t>(p.sunY + p.sunR + 2),
+         Circle(p.sunX, p.sunY, p.sunR), p.sun);
+  // Clouds: clusters of soft ellipses.
+  const float clouds[][3] = {{200, 120, 1.0f}, {560, 80, 0.8f}, {760, 190, 1.2f}, {1150, 260, 0.7f}};
+  for (const auto& cl : clouds) {
+    const float x = cl[0], y = cl[1], k = cl[2];
+    const float parts[][4] = {{0, 0, 90, 34}, {-70, 14, 60, 24}, {70, 12, 70, 26}, {20, -22, 60, 30}};
+    for (const auto& e : parts)
+      c.Fill(static_cast<int32_t>(x + (e[0] - e[2] - 4) * k), static_cast<int32_t>(y + (e[1] - e[3] - 4) * k),
+             static_cast<int32_t>(x + (e[0] + e[2] + 4) * k), static_cast<int32_t>(y + (e[1] + e[3] + 4) * k),
+             Ellipse(x + e[0] * k, y + e[1] * k, e[2] * k, e[3] * k), p.cloud);
+  }
+  c.Fill(0, 360, 1279, 719, Below(FarHill), p.farHill);
+  // A tree on the near hill.
+  const float tx = 250.0f, ty = NearHill(250.0f);
+  c.Fill(236, static_cast<int32_t>(ty - 170), 264, static_cast<int32_t>(ty + 10),
+         Trapezoid(ty - 170, 243, 257, ty + 10, 238, 262), p.trunk);
+  const float crown[][3] = {{0, -200, 70}, {-55, -165, 55}, {55, -160, 58}, {0, -255, 48}};
+  for (const auto& b : crown)
+    c.Fill(static_cast<int32_t>(tx + b[0] - b[2] - 2), static_cast<int32_t>(ty + b[1] - b[2] - 2),
+           static_cast<int32_t>(tx + b[0] + b[2] + 2), static_cast<int32_t>(ty + b[1] + b[2] + 2),
+           Circle(tx + b[0], ty + b[1], b[2]), p.leaves);
+  c.Fill(0, 470, 1279, 719, Below(NearHill), [&](float x, float y) {
+    return Mix(p.nearHill, p.nearHillLow, std::clamp((y - NearHill(x)) / 180.0f, 0.0f, 1.0f));
+  });
+  return c.Pixels();
+}
+
+inline std::vector<uint32_t> FieldByDay() {
+  return Landscape({Rgb(62, 120, 196), Rgb(190, 222, 246), Rgb(255, 244, 205), Rgb(118, 168, 112),
+                    Rgb(78, 140, 72), Rgb(52, 104, 56), Rgb(255, 255, 255, 0.9f), Rgb(110, 78, 52),
+                    Rgb(60, 122, 66), 980, 150, 56, false});
+}
+
+inline std::vector<uint32_t> FieldAtDusk() {
+  return Landscape({Rgb(34, 26, 84), Rgb(242, 142, 92), Rgb(255, 196, 120), Rgb(96, 74, 104),
+                    Rgb(58, 48, 74), Rgb(32, 28, 46), Rgb(250, 190, 170, 0.75f), Rgb(52, 38, 40),
+                    Rgb(44, 52, 60), 900, 420, 64, true});
+}
+
+// A girl standing, facing the viewer, on a transparent ground: 360 x 640.
+inline std::vector<uint32_t> Girl() {
+  Canvas c(360, 640, Rgb(0, 0, 0, 0.0f));
+  const RGBA line = Rgb(60, 40, 40), skin = Rgb(250, 222, 200), hair = Rgb(96, 58, 44);
+  const RGBA dress = Rgb(210, 76, 96), dressDark = Rgb(160, 52, 74), white = Rgb(250, 250, 252);
+  const RGBA shoe = Rgb(70, 46, 40), eye = Rgb(70, 96, 150);
+  // Each part is drawn twice: a dark outline 3 pixels wider, then its colour.
+  auto part = [&](auto dist, RGBA fill, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    c.Fill(x0 - 4, y0 - 4, x1 + 4, y1 + 4, [&](float x, float y) { return dist(x, y) - 3.0f; }, line);
+    c.Fill(x0, y0, x1, y1, dist, fill);
+  };
+  part(Ellipse(180, 170, 112, 150), hair, 60, 10, 300, 330);            // hair behind
+  part(Capsule(150, 560, 146, 612, 13), skin, 120, 540, 180, 630);      // legs
+  part(Capsule(210, 560, 214, 612, 13), skin, 180, 540, 240, 630);
+  part(Ellipse(144, 620, 22, 11), shoe, 116, 604, 172, 636);
+  part(Ellipse(216, 620, 22, 11), shoe, 188, 604, 244, 636);
+  part(Capsule(118, 270, 92, 430, 15), skin, 70, 250, 140, 450);        // arms
+  part(Capsule(242, 270, 268, 430, 15), skin, 220, 250, 290, 450);
+  part(Trapezoid(250, 120, 240, 575, 70, 290), dress, 66, 246, 294, 579);
+  c.Fill(70, 520, 290, 579, Trapezoid(540, 76, 284, 575, 70, 290), dressDark);  // hem band
+  part(Capsule(120, 272, 104, 345, 22), dress, 80, 245, 145, 370);      // sleeves
+  part(Capsule(240, 272, 256, 345, 22), dress, 215, 245, 280, 370);
+  part(Trapezoid(238, 164, 196, 262, 160, 200), skin, 158, 236, 202, 264);  // neck
+  c.Fill(140, 248, 220, 300, Ellipse(180, 262, 38, 26), white);         // collar
+  c.Fill(140, 248, 220, 300, Trapezoid(248, 164, 196, 290, 176, 184), dress);
+  part(Circle(180, 160, 82), skin, 96, 76, 264, 244);                   // face
+  c.Fill(90, 60, 270, 150, [](float x, float y) {                       // fringe
+    const float d = std::hypot(x - 180.0f, y - 160.0f) - 88.0f;
+    const float cut = y - (118.0f + 10.0f * std::sin(x / 9.0f));
+    return std::max(d, cut);
+  }, hair);
+  for (float ex : {150.0f, 210.0f}) {
+    c.Fill(static_cast<int32_t>(ex) - 14, 150, static_cast<int32_t>(ex) + 14, 190, Ellipse(ex, 170, 11, 16), eye);
+    c.Fill(static_cast<int32_t>(ex) - 6, 155, static_cast<int32_t>(ex) + 2, 170, Circle(ex - 3, 163, 4), white);
+  }
+  c.Fill(150, 180, 210, 215, [](float x, float y) {                     // a smile
+    return std::fabs(std::hypot(x - 180.0f, y - 178.0f) - 22.0f) - 1.8f + (y < 196.0f ? 100.0f : 0.0f);
+  }, line);
+  for (float cx : {132.0f, 228.0f})                                     // cheeks
+    c.Fill(static_cast<int32_t>(cx) - 16, 186, static_cast<int32_t>(cx) + 16, 206, Ellipse(cx, 196, 14, 8),
+           Rgb(245, 150, 150, 0.45f));
+  return c.Pixels();
+}
+
+struct PICTURE {
+  const char* name;  // stored as <name>.epa
+  int32_t width, height;
+  bool alpha;
+  std::vector<uint32_t> (*paint)();
+};
+
+inline const std::vector<PICTURE>& Pictures() {
+  static const std::vector<PICTURE> pictures = {
+      {"bg_field_day", 1280, 720, false, &FieldByDay},
+      {"bg_field_dusk", 1280, 720, false, &FieldAtDusk},
+      {"chara_girl", 360, 640, true, &Girl},
+  };
+  return pictures;
+}
+
+}  // namespace sample_art
