@@ -134,15 +134,9 @@ TEST_F(StartupTest, AMissingScriptImageEndsWithItsBox) {
   CopySampleGame();
   // archive.dat again, the text image left out (graphic.bin, which the data check reads from
   // it, stays the same).
-  const std::vector<uint8_t> graphic = ArchiveEntry_Read((folder_ / "archive.dat").string(), "graphic.bin");
-  ASSERT_FALSE(graphic.empty());
-  ScriptBuilder s;
-  s.Op(0x01000001);
-  Write("archive.dat", ArchiveWriter()
-                           .Add("scenario.dat", s.Scenario())
-                           .Add("filename.dat", s.FileNames())
-                           .Add("graphic.bin", graphic)
-                           .Build());
+  const std::vector<uint8_t> archive = ArchiveEntry_GameWithoutTextImage((folder_ / "archive.dat").string());
+  ASSERT_FALSE(archive.empty());
+  Write("archive.dat", archive);
   EXPECT_EQ(RunMain(), 0);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].textSjis, Sjis("システムファイルの読み込みに失敗しました。"));

@@ -27,6 +27,7 @@
 #include "storage/system_data.h"
 #include "support/archive_entry.h"
 #include "support/archive_writer.h"
+#include "support/command_output.h"
 #include "support/display_turn.h"
 #include "support/script_builder.h"
 
@@ -34,18 +35,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-// Runs a command, returns its standard output without the last line break.
-std::string Capture(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[256];
-  while (fgets(buf, sizeof(buf), p) != nullptr) out += buf;
-  pclose(p);
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
 
 class SampleGame : public ::testing::Test {
  protected:
@@ -132,13 +121,13 @@ class SampleGame : public ::testing::Test {
   std::string FindWindow(pid_t pid, const std::string& title) {
     const auto end = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < end) {
-      const std::string ids = Capture("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
+      const std::string ids = Test_CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
       size_t start = 0;
       while (start < ids.size()) {
         const size_t nl = ids.find('\n', start);
         const std::string id = ids.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         start = nl == std::string::npos ? ids.size() : nl + 1;
-        if (!id.empty() && Capture("xdotool getwindowname " + id + " 2>/dev/null") == title) return id;
+        if (!id.empty() && Test_CommandOutput("xdotool getwindowname " + id + " 2>/dev/null") == title) return id;
       }
       if (!Running(pid)) return "";
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -238,15 +227,9 @@ TEST_F(SampleGameOnDisplay, AChangedByteInGameIniShowsTheDataCheckBoxAndEnds) {
 
 TEST_F(SampleGameOnDisplay, AMissingScriptImageShowsItsBoxAndEnds) {
   // archive.dat without the text image; graphic.bin, which the data check reads from it, stays.
-  const std::vector<uint8_t> graphic = ArchiveEntry_Read((folder_ / "archive.dat").string(), "graphic.bin");
-  ASSERT_FALSE(graphic.empty());
-  ScriptBuilder s;
-  s.Op(0x01000001);
-  Write("archive.dat", ArchiveWriter()
-                           .Add("scenario.dat", s.Scenario())
-                           .Add("filename.dat", s.FileNames())
-                           .Add("graphic.bin", graphic)
-                           .Build());
+  const std::vector<uint8_t> archive = ArchiveEntry_GameWithoutTextImage((folder_ / "archive.dat").string());
+  ASSERT_FALSE(archive.empty());
+  Write("archive.dat", archive);
   EXPECT_EQ(AnswerStartupBox("MORVA"), 0);
   EXPECT_FALSE(fs::exists(folder_ / "save" / "syssave.dat"));
 }
@@ -257,7 +240,7 @@ TEST_F(SampleGameOnDisplay, TheWindowShowsOnTheDisplayWithTheGamesTitle) {
   const std::string window = FindWindow(pid, "MORVA サンプル");
   EXPECT_FALSE(window.empty());
   if (!window.empty()) {
-    const std::string geometry = Capture("xdotool getwindowgeometry " + window);
+    const std::string geometry = Test_CommandOutput("xdotool getwindowgeometry " + window);
     EXPECT_NE(geometry.find("1280x720"), std::string::npos) << geometry;
   }
   EXPECT_EQ(Wait(pid, 60), 0);

@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
+#include "support/command_output.h"
 #include "support/display_turn.h"
 
 namespace {
@@ -35,31 +36,19 @@ intptr_t RecordingProc(uint32_t msg, uintptr_t wp, intptr_t lp) {
   return PlatWindow_DefProc(msg, wp, lp);
 }
 
-// Runs a command, returns its standard output (empty on failure).
-std::string Capture(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[256];
-  while (fgets(buf, sizeof(buf), p) != nullptr) out += buf;
-  pclose(p);
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
 // The X window id of our shown window titled exactly title, waiting for it up to twenty
 // seconds. (Searched by process and compared here: xdotool's name search does not match
 // Japanese. Only shown windows count: a window cannot take the focus before it is shown.)
 std::string FindWindow(const std::string& title) {
   auto end = Clock::now() + std::chrono::seconds(20);
   while (Clock::now() < end) {
-    std::string ids = Capture("xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " 2>/dev/null");
+    std::string ids = Test_CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " 2>/dev/null");
     size_t start = 0;
     while (start < ids.size()) {
       size_t nl = ids.find('\n', start);
       std::string id = ids.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
       start = nl == std::string::npos ? ids.size() : nl + 1;
-      if (!id.empty() && Capture("xdotool getwindowname " + id + " 2>/dev/null") == title) return id;
+      if (!id.empty() && Test_CommandOutput("xdotool getwindowname " + id + " 2>/dev/null") == title) return id;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -167,7 +156,7 @@ TEST_F(RealWindow, ClientAreaIsExactlyTheSizeAskedFor) {
   std::string id = FindWindow(title_);
   ASSERT_FALSE(id.empty());
   // What the display itself says about the window.
-  std::string geometry = Capture("xdotool getwindowgeometry " + id);
+  std::string geometry = Test_CommandOutput("xdotool getwindowgeometry " + id);
   EXPECT_NE(geometry.find("Geometry: 1280x720"), std::string::npos) << geometry;
 }
 
