@@ -12,16 +12,8 @@ namespace {
 
 using Pixels = std::vector<uint32_t>;
 
-class GraphicCacheEdit : public GraphicsFolder {
+class GraphicCacheEdit : public GraphicCacheFolder {
  protected:
-  void SetUp() override {
-    GraphicsFolder::SetUp();
-    ASSERT_TRUE(GraphicCache_Init());
-  }
-  static Pixels Buffer(const GRAPHICCACHEENTRY* e) {
-    const auto* p = static_cast<const uint32_t*>(e->pixels);
-    return Pixels(p, p + static_cast<size_t>(e->rowLength) * e->rows);
-  }
   static uint32_t At(const GRAPHICCACHEENTRY* e, int32_t bx, int32_t by) {
     return static_cast<const uint32_t*>(e->pixels)[static_cast<size_t>(by) * e->rowLength + bx];
   }

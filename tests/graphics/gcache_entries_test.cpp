@@ -13,18 +13,8 @@ namespace {
 
 using Pixels = std::vector<uint32_t>;
 
-class GraphicCacheEntries : public GraphicsFolder {
+class GraphicCacheEntries : public GraphicCacheFolder {
  protected:
-  void SetUp() override {
-    GraphicsFolder::SetUp();
-    ASSERT_TRUE(GraphicCache_Init());
-  }
-
-  // The entry's whole buffer, border included.
-  static Pixels Buffer(const GRAPHICCACHEENTRY* e) {
-    const auto* p = static_cast<const uint32_t*>(e->pixels);
-    return Pixels(p, p + static_cast<size_t>(e->rowLength) * e->rows);
-  }
   static Pixels Image(GRAPHICCACHEENTRY* e) {
     int32_t w = 0, h = 0;
     uint32_t* p = GraphicCache_CopyOutPixels(e, &w, &h);

@@ -8,12 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "graphics/graphic_cache.h"
 #include "support/game_folder.h"
 
 class GraphicsFolder : public GameFolder {
  protected:
   void SetUp() override;
   void TearDown() override;
+};
+
+// The same folder with the graphic cache started (no device: entries keep their pixels only).
+class GraphicCacheFolder : public GraphicsFolder {
+ protected:
+  void SetUp() override {
+    GraphicsFolder::SetUp();
+    ASSERT_TRUE(GraphicCache_Init());
+  }
+  // The entry's whole buffer, border included.
+  static std::vector<uint32_t> Buffer(const GRAPHICCACHEENTRY* e) {
+    const auto* p = static_cast<const uint32_t*>(e->pixels);
+    return std::vector<uint32_t>(p, p + static_cast<size_t>(e->rowLength) * e->rows);
+  }
 };
 
 // The same folder with a headless window and graphics device, the cache started and the
