@@ -8,7 +8,7 @@
 
 #include "core/click_rect.h"
 #include "core/hit_area.h"
-#include "core/input_events.h"
+#include "script/input_events.h"
 #include "storage/bytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

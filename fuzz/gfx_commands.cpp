@@ -16,7 +16,7 @@
 
 #include "core/base_folder.h"
 #include "core/frame_clock.h"
-#include "core/input_events.h"
+#include "script/input_events.h"
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/motion.h"

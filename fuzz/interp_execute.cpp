@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/input_events.h"
+#include "script/input_events.h"
 #include "platform/platform.h"
 #include "script/call_stack.h"
 #include "script/interpreter.h"

@@ -1,13 +1,13 @@
-#include "core/app.h"
+#include "app/app.h"
 
 #include <memory>
 
-#include "core/app_boxes.h"
-#include "core/app_shell.h"
-#include "core/app_startup.h"
+#include "app/app_boxes.h"
+#include "app/app_shell.h"
+#include "app/app_startup.h"
 #include "core/base_folder.h"
-#include "core/data_check.h"
-#include "core/frame_loop.h"
+#include "app/data_check.h"
+#include "app/frame_loop.h"
 #include "core/launch.h"
 #include "platform/instance.h"
 #include "platform/sysinfo.h"

@@ -1,9 +1,9 @@
-#include "core/app_boxes.h"
+#include "app/app_boxes.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "core/app_shell.h"
+#include "app/app_shell.h"
 #include "graphics/gfx_device.h"
 #include "platform/dialog.h"
 #include "platform/input.h"

@@ -9,17 +9,8 @@
 
 #include <cstdint>
 
-// Private messages of the main window.
-inline constexpr uint32_t WMU_QUIT = 0x500;              // close at once, without asking
-inline constexpr uint32_t WMU_TOGGLEFULLSCREEN = 0x501;  // as Alt+Enter
-inline constexpr uint32_t WMU_SHOWCURSOR = 0x505;        // wParam 0 hides the system cursor, else shows it
-inline constexpr uint32_t WMU_VERSIONDIALOG = 0x50C;
-inline constexpr uint32_t WMU_ERROR = 0x601;  // wParam error code, lParam file name or 0
+#include "core/shell.h"
 
-// The window is active and the renderer usable.
-extern bool AppActive;
-// A modal box holds the game paused.
-extern bool ModalPause;
 // Sound, movies and the frame clock were paused (muted) when the window became inactive.
 extern bool InactivePaused;
 extern bool InactiveMuted;
@@ -28,8 +19,6 @@ extern bool InactiveMuted;
 extern bool QuickCloseInFullScreen;
 // The next window move is not recorded into the saved window position.
 extern bool IgnoreNextMove;
-// The data version of the loaded scenario (written into every save).
-extern int32_t ScenarioVersion;
 
 // The main window's procedure (platform/window.h calls it for every message).
 intptr_t App_WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -50,13 +39,5 @@ void Window_OnActivate(bool active);
 // 0 run, 2 idle: a modal box, an inactive window that pauses, or a lost graphics device that
 // cannot be reset yet (it is retried on every call).
 int32_t App_IsPaused();
-// Switches between window and full screen.
-void Window_ToggleFullScreen();
 // The window needs repainting.
 void Window_OnPaint();
-
-// The single-instance guard is given up before any relaunch starts, so that the new instance
-// can run instead of finding this one and ending. Start-up installs how its guard is released
-// (null: nothing to release); App_ReleaseInstanceGuard calls it once and forgets it.
-void App_SetInstanceGuardRelease(void (*release)());
-void App_ReleaseInstanceGuard();

@@ -1,7 +1,7 @@
-#include "core/app_startup.h"
+#include "app/app_startup.h"
 
-#include "core/app_boxes.h"
-#include "core/app_shell.h"
+#include "app/app_boxes.h"
+#include "app/app_shell.h"
 #include "script/script_image.h"
 #include "storage/archive.h"
 #include "storage/game_ini.h"
@@ -9,7 +9,6 @@
 #include "storage/save_folder.h"
 #include "storage/sys_settings.h"
 
-int32_t ScenarioVersion = 0;
 
 namespace {
 constexpr uint32_t kCodeScenarioVersion = 0xFFFF0102u;

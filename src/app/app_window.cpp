@@ -1,11 +1,11 @@
 // The main window's procedure and what it runs: the quit rules, the switch between window and
 // full screen, activation and the pauses, and the repaint.
-#include "core/app_boxes.h"
-#include "core/app_shell.h"
-#include "core/app_startup.h"
+#include "app/app_boxes.h"
+#include "app/app_shell.h"
+#include "app/app_startup.h"
 #include "core/frame_clock.h"
-#include "core/input.h"
-#include "core/mouse_cursor.h"
+#include "app/input.h"
+#include "graphics/mouse_cursor.h"
 #include "core/seam_trace.h"
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_lifecycle.h"
@@ -20,8 +20,6 @@
 #include "ui/message_window.h"
 #include "ui/read_control.h"
 
-bool AppActive = false;
-bool ModalPause = false;
 bool InactivePaused = false;
 bool InactiveMuted = false;
 bool QuickCloseInFullScreen = false;

@@ -1,4 +1,4 @@
-#include "core/data_check.h"
+#include "app/data_check.h"
 
 #include <cstring>
 #include <vector>

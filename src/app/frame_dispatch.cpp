@@ -1,4 +1,4 @@
-#include "core/frame_dispatch.h"
+#include "app/frame_dispatch.h"
 
 #include "core/frame_clock.h"
 #include "graphics/display_object.h"
@@ -21,7 +21,6 @@
 #include "ui/scroll_bar.h"
 #include "ui/touch.h"
 
-int32_t WaitSkippable = 1;
 
 namespace {
 constexpr int32_t kSkipIndicatorLayer = 24;

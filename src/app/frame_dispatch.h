@@ -9,9 +9,6 @@
 
 #include <cstdint>
 
-// Whether skipping or a click may end the current transition or animation early; set by the
-// transition and animation commands.
-extern int32_t WaitSkippable;
 
 enum : int32_t {
   kDispatchQuitNewerSave = -2,  // quit after the message that the save is newer than the scenario

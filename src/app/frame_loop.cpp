@@ -1,9 +1,9 @@
-#include "core/frame_loop.h"
+#include "app/frame_loop.h"
 
-#include "core/app_shell.h"
+#include "app/app_shell.h"
 #include "core/frame_clock.h"
-#include "core/frame_dispatch.h"
-#include "core/input.h"
+#include "app/frame_dispatch.h"
+#include "app/input.h"
 #include "graphics/scene.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"

@@ -3,7 +3,7 @@
 // and for the Ctrl key.
 //
 // Each event is offered in a fixed order: the running mini-game, the hit areas of the widgets
-// (core/hit_area.h), the script's binding for the event (core/input_events.h), and last the
+// (core/hit_area.h), the script's binding for the event (script/input_events.h), and last the
 // current wait state, which a click or a key may end. A bound event interrupts the script like
 // a call: the position, wait state, frame selector and level are pushed on the call stack and
 // the handler's return resumes the interrupted wait.

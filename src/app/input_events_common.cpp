@@ -1,7 +1,7 @@
 // Steps shared by the mouse and key handlers, and entering script offsets from input.
-#include "core/input.h"
-#include "core/input_events.h"
-#include "core/input_events_internal.h"
+#include "app/input.h"
+#include "script/input_events.h"
+#include "app/input_events_internal.h"
 #include "script/interpreter.h"
 #include "sound/movie.h"
 #include "storage/sys_settings.h"

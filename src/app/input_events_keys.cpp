@@ -1,9 +1,9 @@
 // Key handlers: the Ctrl poll, Esc, Space, the navigation keys (recorded, processed once per
 // pass) and every other key through the key layers.
-#include "core/input.h"
-#include "core/input_events.h"
-#include "core/input_events_internal.h"
-#include "core/app_shell.h"
+#include "app/input.h"
+#include "script/input_events.h"
+#include "app/input_events_internal.h"
+#include "app/app_shell.h"
 #include "minigame/minigame.h"
 #include "platform/input.h"
 #include "platform/window_msg.h"

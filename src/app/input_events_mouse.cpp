@@ -1,12 +1,12 @@
 // Mouse handlers: moves (recorded, processed once per pass), buttons and the wheel.
 #include <initializer_list>
 
-#include "core/frame_dispatch.h"
+#include "app/frame_dispatch.h"
 #include "core/hit_area.h"
-#include "core/input.h"
-#include "core/input_events.h"
-#include "core/input_events_internal.h"
-#include "core/mouse_cursor.h"
+#include "app/input.h"
+#include "script/input_events.h"
+#include "app/input_events_internal.h"
+#include "graphics/mouse_cursor.h"
 #include "graphics/display_object.h"
 #include "graphics/motion.h"
 #include "graphics/overlay_panel.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/app.h"
+#include "app/app.h"
 
 int main() {
   std::error_code ec;

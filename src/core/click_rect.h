@@ -3,7 +3,7 @@
 // the pointer to enter, a rectangle-table area of priority 17 (owner kind 34); once entered, an
 // area of priority 18 (kind 35) that hits while the pointer is outside. A mouse move that
 // crosses the edge swaps the two and queues decision 10 with the offset to enter; the input
-// handler enters it like a bound event (core/input.h).
+// handler enters it like a bound event (app/input.h).
 //
 // Rectangles are kept in the order they were added, found by their key, and saved with the game
 // as 32-byte records (the clip rectangle is not saved). Main thread only.

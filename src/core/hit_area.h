@@ -1,5 +1,5 @@
 // Hit areas: every clickable thing registers one or more CHitArea nodes in the one process-wide
-// list, ordered by priority (lower first). The input handlers (core/input.h) ask the list which
+// list, ordered by priority (lower first). The input handlers (app/input.h) ask the list which
 // area the pointer is over, what a press or a release decides and what changed while the
 // pointer moved; changes the script must handle are queued as decisions {code, value} and
 // taken in order.

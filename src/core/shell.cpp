@@ -1,4 +1,7 @@
-#include "core/app_shell.h"
+#include "core/shell.h"
+
+bool AppActive = false;
+bool ModalPause = false;
 
 namespace {
 void (*GuardRelease)() = nullptr;

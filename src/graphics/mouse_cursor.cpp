@@ -1,8 +1,8 @@
-#include "core/mouse_cursor.h"
+#include "graphics/mouse_cursor.h"
 
 #include <new>
 
-#include "core/app_shell.h"
+#include "core/shell.h"
 #include "core/hit_area.h"
 #include "graphics/display_object.h"
 #include "graphics/gfx_device.h"

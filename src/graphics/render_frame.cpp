@@ -4,7 +4,7 @@
 #include <climits>
 #include <utility>
 
-#include "core/mouse_cursor.h"
+#include "graphics/mouse_cursor.h"
 #include "graphics/anm.h"
 #include "graphics/gfx_drawmode.h"
 #include "graphics/gfx_lifecycle.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/app_shell.h"
+#include "core/shell.h"
 #include "core/frame_clock.h"
 #include "core/hit_area.h"
-#include "core/input_events.h"
+#include "script/input_events.h"
 #include "core/launch.h"
 #include "core/util.h"
 #include "graphics/motion.h"

@@ -10,7 +10,6 @@
 #include <new>
 
 #include "core/frame_clock.h"
-#include "core/frame_dispatch.h"
 #include "graphics/display_object.h"
 #include "graphics/motion.h"
 #include "graphics/particles.h"

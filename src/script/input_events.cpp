@@ -1,4 +1,4 @@
-#include "core/input_events.h"
+#include "script/input_events.h"
 
 #include <new>
 

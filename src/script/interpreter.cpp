@@ -1,6 +1,6 @@
 #include "script/interpreter.h"
 
-#include "core/app_shell.h"
+#include "core/shell.h"
 #include "core/frame_clock.h"
 #include "script/call_stack.h"
 #include "script/command_table.h"
@@ -8,6 +8,7 @@
 #include "ui/read_control.h"
 
 INTERPRETERSTATE InterpreterState = {};
+int32_t WaitSkippable = 1;
 
 const uint8_t* Script_ExecuteOne(const uint8_t* ip, int32_t* waitState, int32_t* contextFlags) {
   SCRIPTINSTR instr;

@@ -3,7 +3,7 @@
 //
 // The interpreter runs on the main thread only while no wait state is set. Commands that have
 // to wait for time, input or an animation set WaitState, and the frame loop services it once
-// per pass (core/frame_dispatch.h). A null instruction pointer means the script has ended;
+// per pass (app/frame_dispatch.h). A null instruction pointer means the script has ended;
 // the frame loop then closes the window.
 #pragma once
 
@@ -71,6 +71,10 @@ struct INTERPRETERSTATE {
   int32_t storyCalendar[kStoryCalendarWords];
 };
 extern INTERPRETERSTATE InterpreterState;
+
+// Whether skipping or a click may end the current transition or animation early; set by the
+// transition and animation commands.
+extern int32_t WaitSkippable;
 
 // Executes the instruction at ip and returns the next position, or null when the script must
 // end: a zero word or a code that cannot be stepped over, an instruction cut short by the end

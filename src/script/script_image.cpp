@@ -16,6 +16,8 @@
 #include "storage/datafile.h"
 #include "storage/system_data.h"
 
+int32_t ScenarioVersion = 0;
+
 namespace {
 // Zero bytes kept after each image: a zero word ends every walk over the code, a whole record
 // can be read at any record start, and the last text always ends.

@@ -20,6 +20,9 @@ inline constexpr uint32_t kFileRecordSize = 32;       // one NUL-terminated Shif
 // Little-endian 32-bit word at p. Image positions need not be aligned.
 inline uint32_t Script_LoadWord(const uint8_t* p) { return Storage_GetLe32(p); }
 
+// The data version of the loaded scenario, set by start-up (written into every save).
+extern int32_t ScenarioVersion;
+
 // Loads the three images from BaseFolder through the data-file access routine, with
 // "archive.dat" as the default archive, and unscrambles the text image; then loads the system
 // data (storage/system_data.h) with the sizes of Script_ComputeSystemDataSizes, so SaveFolder

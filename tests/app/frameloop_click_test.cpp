@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/frame_dispatch.h"
+#include "app/frame_dispatch.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
 #include "storage/sys_settings.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/frame_clock.h"
-#include "core/frame_loop.h"
+#include "app/frame_loop.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/frame_clock.h"
-#include "core/frame_dispatch.h"
+#include "app/frame_dispatch.h"
 #include "core/seam_trace.h"
 #include "graphics/motion.h"
 #include "platform/clock.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/app_shell.h"
+#include "app/app_shell.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"

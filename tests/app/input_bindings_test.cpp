@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/input.h"
-#include "core/input_events.h"
+#include "app/input.h"
+#include "script/input_events.h"
 #include "platform/window.h"
 #include "script/call_stack.h"
 #include "script/interpreter.h"

@@ -8,9 +8,9 @@
 
 #include "core/click_rect.h"
 #include "core/hitarea_fixture.h"
-#include "core/input.h"
-#include "core/input_events.h"
-#include "core/mouse_cursor.h"
+#include "app/input.h"
+#include "script/input_events.h"
+#include "graphics/mouse_cursor.h"
 #include "platform/window.h"
 #include "script/call_stack.h"
 #include "script/interpreter.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app_startup.h"
-#include "core/data_check.h"
+#include "app/app_startup.h"
+#include "app/data_check.h"
 #include "morva_config.h"
 #include "platform/md5.h"
 #include "startup_fixture.h"

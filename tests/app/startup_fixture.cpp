@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/app.h"
-#include "core/app_startup.h"
+#include "app/app.h"
+#include "app/app_startup.h"
 #include "core/base_folder.h"
 #include "graphics/gfx_device.h"
 #include "platform/clock.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_shell.h"
+#include "app/app_shell.h"
 #include "core/base_folder.h"
 #include "core/launch.h"
 #include "platform/instance.h"

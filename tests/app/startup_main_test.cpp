@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <set>
 
-#include "core/app_boxes.h"
-#include "core/app_startup.h"
+#include "app/app_boxes.h"
+#include "app/app_startup.h"
 #include "core/base_folder.h"
 #include "graphics/gfx_device.h"
 #include "platform/instance.h"

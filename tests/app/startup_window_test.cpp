@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app_boxes.h"
-#include "core/app_shell.h"
-#include "core/app_startup.h"
+#include "app/app_boxes.h"
+#include "app/app_shell.h"
+#include "app/app_startup.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/sjis.h"

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/app.h"
-#include "core/app_startup.h"
+#include "app/app.h"
+#include "app/app_startup.h"
 #include "core/base_folder.h"
 #include "platform/instance.h"
 #include "platform/platform.h"

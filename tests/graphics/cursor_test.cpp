@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "core/mouse_cursor.h"
+#include "graphics/mouse_cursor.h"
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_lifecycle.h"
 #include "platform/cursor.h"

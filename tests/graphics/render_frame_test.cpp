@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/mouse_cursor.h"
+#include "graphics/mouse_cursor.h"
 #include "core/seam_trace.h"
 #include "gfxdev_fixture.h"
 #include "render_fixture.h"

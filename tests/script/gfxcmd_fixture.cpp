@@ -4,7 +4,7 @@
 
 #include "core/base_folder.h"
 #include "core/frame_clock.h"
-#include "core/frame_dispatch.h"
+#include "app/frame_dispatch.h"
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/graphic_def.h"
@@ -14,7 +14,7 @@
 #include "platform/window.h"
 #include "script/call_stack.h"
 #include "script/gfx_commands.h"
-#include "core/input_events.h"
+#include "script/input_events.h"
 #include "script/interpreter.h"
 #include "script/script_image.h"
 #include "script/variables.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/frame_dispatch.h"
+#include "app/frame_dispatch.h"
 #include "gfxcmd_fixture.h"
 #include "graphics/motion.h"
 #include "graphics/motion_links.h"

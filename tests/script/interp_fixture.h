@@ -12,7 +12,7 @@
 
 #include "core/frame_clock.h"
 #include "core/hit_area.h"
-#include "core/input_events.h"
+#include "script/input_events.h"
 #include "core/seam_trace.h"
 #include "platform/clock.h"
 #include "platform/platform.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_shell.h"
+#include "app/app_shell.h"
 #include "graphics/motion.h"
 #include "interp_fixture.h"
 #include "platform/window.h"

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "core/app_shell.h"
-#include "core/app_startup.h"
+#include "app/app_shell.h"
+#include "app/app_startup.h"
 #include "core/base_folder.h"
 #include "core/frame_clock.h"
-#include "core/frame_loop.h"
+#include "app/frame_loop.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
