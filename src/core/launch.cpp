@@ -37,8 +37,18 @@ void Launch_RelaunchOnExit() {
 
 bool Launch_OpenFolder(const char* subFolder, const char* base) {
   Seam_Call("Launch_OpenFolder", {Seam_Ptr(subFolder), Seam_Ptr(base)});
-  std::string path = base ? base : BaseFolder;
+  // A base from the script that is not absolute is taken in the game's folder, never in
+  // whatever folder the process happens to be in.
+  std::string path = BaseFolder;
+  if (base && (base[0] == '/' || base[0] == '\\')) {
+    path = base;
+  } else if (base) {
+    path += base;
+  }
   if (subFolder) path += subFolder;
+  // Only an existing folder is handed to the desktop: a file name from the data would
+  // otherwise open (or run) whatever the desktop associates with it.
+  if (!PlatFile_IsFolder(path.c_str())) return false;
   // The folder as it is named on disk (its letters' case and encoding), one argument.
   const std::string native = PlatFile_NativePath(path.c_str());
   if (native.empty()) return false;

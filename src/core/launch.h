@@ -16,7 +16,9 @@ void Launch_ClearRelaunch();
 // target's path in the program's folder and "1" or "0" for the option (the program reads no
 // command line, so the new instance simply starts the game afresh). Nothing otherwise.
 void Launch_RelaunchOnExit();
-// Opens base (BaseFolder when null) + subFolder in the desktop's file manager.
+// Opens base + subFolder in the desktop's file manager. A null or relative base is taken in
+// BaseFolder (an absolute one starts with / or \). False, with nothing started, when the
+// path is not an existing folder.
 bool Launch_OpenFolder(const char* subFolder, const char* base);
 // Opens the desktop's volume mixer when one is installed; false (and nothing) otherwise.
 bool Launch_OpenVolumeMixer();

@@ -42,13 +42,13 @@ int TimeProtocol_Connect(const char* host, uint16_t port) {
 
 uint32_t TimeProtocol_ToUnix(uint32_t seconds1900, int64_t nowUnix) {
   constexpr int64_t kEra = int64_t{1} << 32;
-  const int64_t base = int64_t{seconds1900} - kTimeProtocolUnixOffset;
-  // The era whose reading lies within half an era of now.
-  int64_t offset = nowUnix - base + kEra / 2;
-  int64_t era = offset >= 0 ? offset / kEra : -((-offset + kEra - 1) / kEra);
-  const int64_t unix = base + era * kEra;
-  if (unix <= 0) return 0;
-  return static_cast<uint32_t>(unix);
+  // The first second of era 1 (2036-02-07 06:28:16 UTC) in Unix time.
+  constexpr int64_t kWrapUnix = kEra - kTimeProtocolUnixOffset;
+  if (seconds1900 >= kTimeProtocolUnixOffset) return seconds1900 - kTimeProtocolUnixOffset;
+  // A count below 1970 is a broken answer until the computer's own clock has passed the wrap;
+  // only then is it read as a time after it.
+  if (nowUnix < kWrapUnix) return 0;
+  return static_cast<uint32_t>(int64_t{seconds1900} + kWrapUnix);
 }
 
 uint32_t TimeProtocol_Read(int socket) {

@@ -29,6 +29,8 @@ int TimeProtocol_Connect(const char* host, uint16_t port);
 // the answer is not after 1970-01-01 00:00.
 uint32_t TimeProtocol_Read(int socket);
 void TimeProtocol_Close(int socket);
-// The protocol's 32-bit count read in the 136-year era nearest nowUnix, so answers after
-// 2036-02-07 (when the count wraps) stay right. 0 when the result is not after 1970.
+// The protocol's 32-bit count as Unix time; 0 (a failure) when it is not after 1970. A count
+// below 1970 is read as a time after 2036-02-07 (when the count wraps) only once nowUnix, the
+// computer's clock, has passed that moment; before, it is a failure, so a broken server's 0
+// cannot move the game clock to 2036 for good.
 uint32_t TimeProtocol_ToUnix(uint32_t seconds1900, int64_t nowUnix);

@@ -348,6 +348,8 @@ const uint8_t* Relaunch(In in, Ctx) {
   const char* target = Script_GetFileName(static_cast<int32_t>(Raw(in, 0)));
   if (v[1] != 0) {
     Launch_SetRelaunch(target, 0);
+    // Nothing to start: this copy keeps running and keeps its guard.
+    if (!target) return in.next;
     // The new instance must not find this one still holding the guard.
     App_ReleaseInstanceGuard();
     Launch_RelaunchOnExit();

@@ -1,5 +1,7 @@
 // Starting outside programs: the relaunch's arguments, folders and the volume mixer, each
 // argument passed on as it is.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,11 +66,44 @@ TEST_F(StartupTest, TheRelaunchStartsLastWithTheGuardGivenUp) {
 
 TEST_F(StartupTest, AFolderWithSpacesOpensAsOneArgument) {
   std::filesystem::create_directories(folder_ / "my saves");
+  std::filesystem::create_directories(folder_ / "a b;c" / "x \"y\"");
+  const std::string absolute = Folder() + "a b;c/";
   ASSERT_TRUE(Launch_OpenFolder("my saves", nullptr));
-  ASSERT_TRUE(Launch_OpenFolder("x \"y\"", "/srv/a b;c/"));
+  ASSERT_TRUE(Launch_OpenFolder("x \"y\"", absolute.c_str()));
   ASSERT_EQ(PlatHeadless_Launches().size(), 2u);
   EXPECT_EQ(PlatHeadless_Launches()[0].argv, (std::vector<std::string>{"xdg-open", Folder() + "my saves"}));
-  EXPECT_EQ(PlatHeadless_Launches()[1].argv, (std::vector<std::string>{"xdg-open", "/srv/a b;c/x \"y\""}));
+  EXPECT_EQ(PlatHeadless_Launches()[1].argv, (std::vector<std::string>{"xdg-open", absolute + "x \"y\""}));
+}
+
+// A base from the data is taken in the game's folder unless absolute, and only an existing
+// folder is ever handed to the desktop.
+TEST_F(StartupTest, OnlyExistingFoldersOpenAndRelativeBasesStartInTheGameFolder) {
+  std::filesystem::create_directories(folder_ / "data" / "shots");
+  std::ofstream(folder_ / "data" / "notes.txt") << "x";
+  const std::string absolute = Folder() + "data/";
+  struct Case {
+    const char* sub;
+    const char* base;
+    std::string opened;  // empty: refused
+  };
+  const Case cases[] = {
+      {"shots", "data/", Folder() + "data/shots"},    // relative base: in the game's folder
+      {"shots", absolute.c_str(), absolute + "shots"},  // absolute base as given
+      {"notes.txt", "data/", ""},                     // a file
+      {"missing", "data/", ""},                       // no such folder
+      {"shots", "/nonexistent-base/", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.base) + c.sub);
+    PlatHeadless_ClearLaunches();
+    EXPECT_EQ(Launch_OpenFolder(c.sub, c.base), !c.opened.empty());
+    if (c.opened.empty()) {
+      EXPECT_TRUE(PlatHeadless_Launches().empty());
+    } else {
+      ASSERT_EQ(PlatHeadless_Launches().size(), 1u);
+      EXPECT_EQ(PlatHeadless_Launches()[0].argv, (std::vector<std::string>{"xdg-open", c.opened}));
+    }
+  }
 }
 
 TEST_F(StartupTest, TheVolumeMixerIsTheFirstInstalledOneOrNothing) {

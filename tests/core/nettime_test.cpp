@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int64_t kNow = 1700000000;
 constexpr uint32_t k1900(int64_t unix) { return static_cast<uint32_t>(unix + kTimeProtocolUnixOffset); }
 
-TEST(NetTimeEra, ProtocolSecondsReadInTheNearestEra) {
+TEST(NetTimeEra, CountsBefore1970AreFailuresUntilTheComputersClockPassesTheWrap) {
   const int64_t kAfterWrap = 2085978496 + 1000;  // 2036-02-07 06:28:16 UTC + 1000 s
   struct Case {
     uint32_t answer;
@@ -48,6 +48,14 @@ TEST(NetTimeEra, ProtocolSecondsReadInTheNearestEra) {
       {k1900(86400), kNow, 86400},                            // 1970-01-02 is still nearer than 2106
       {1000, kAfterWrap, static_cast<uint32_t>(kAfterWrap)},  // after the wrap
       {0xFFFFFFF0u, kAfterWrap, 2085978496 - 16},             // just before it, seen after
+      // Answers below 1970 while the computer's clock is before the wrap: failures.
+      {0, kNow, 0},
+      {1000, kNow, 0},
+      {1790000000u, kNow, 0},
+      {2208988799u, kNow, 0},
+      {2208988800u, kNow, 0},  // exactly 1970: not after it
+      {2208988801u, kNow, 1},
+      {0, kAfterWrap, 2085978496},  // era 1 once the computer's clock is past the wrap
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_shell.h"
+#include "core/launch.h"
 #include "graphics/motion.h"
 #include "interp_fixture.h"
 #include "platform/window.h"
@@ -501,6 +502,25 @@ TEST_F(InterpTest, RelaunchReleasesTheGuardBeforeStarting) {
   EXPECT_EQ(log, want);
   App_ReleaseInstanceGuard();  // released once only
   EXPECT_EQ(log.size(), want.size());
+}
+
+// An immediate relaunch whose file number names nothing starts nothing, so this copy keeps
+// its guard and a second start still finds it.
+TEST_F(InterpTest, AnImmediateRelaunchOfNoFileKeepsTheGuard) {
+  ScriptBuilder s;
+  s.File("game.exe");
+  s.Op(0x01001A04, {9999u, Imm(1), Imm(1)});
+  s.Op(kHalt);
+  Load(s);
+  std::vector<std::string> log;
+  GuardLog = &log;
+  App_SetInstanceGuardRelease(&ReleaseGuard);
+  Seam_SetHook([&](const SEAMCALL& c, int64_t*) { log.push_back(c.name); });
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(log, (std::vector<std::string>{"Launch_SetRelaunch"}));
+  EXPECT_FALSE(Launch_Request().pending);
+  log.clear();
+  App_SetInstanceGuardRelease(nullptr);
 }
 
 TEST_F(InterpTest, OutsideProgramsLeaveFullScreenFirst) {
