@@ -13,6 +13,7 @@
 #include "graphics/image.h"
 #include "graphics/pixel.h"
 #include "storage/datafile.h"
+#include "storage/save_folder.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ uint32_t* AllocPixels(int32_t rowLength, int32_t rows) {
       std::calloc(static_cast<size_t>(rowLength) * static_cast<size_t>(rows) + 1, sizeof(uint32_t)));
 }
 
-// The folder of save thumbnails.
-// TODO(sysdata): SaveFolder (storage/save_folder.h) once it is on main; this is its default.
-std::string ThumbnailFolder() { return BaseFolder + "save"; }
+// The folder of save thumbnails, with its separator: the save folder (which Install.ini may
+// move), or its default before start-up has set it.
+std::string ThumbnailFolder() { return SaveFolder.empty() ? BaseFolder + "save\\" : SaveFolder; }
 
 bool HasGraExtension(const char* name) {
   const size_t n = std::strlen(name);
@@ -174,7 +175,7 @@ uint32_t* PixelsFromSource(const GRAPHICCACHEENTRY& src, uint32_t flags) {
 // Decodes the named file into e (flags already set). False when it is missing or does not decode.
 bool PixelsFromFile(GRAPHICCACHEENTRY* e, const char* name) {
   const std::string path =
-      HasGraExtension(name) ? ThumbnailFolder() + "\\" + name : BaseFolder + "graph\\" + name;
+      HasGraExtension(name) ? ThumbnailFolder() + name : BaseFolder + "graph\\" + name;
   size_t size = 0;
   uint8_t* data = ReadFile(path, &size);
   if (!data) return false;

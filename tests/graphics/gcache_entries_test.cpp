@@ -8,6 +8,7 @@
 #include "graphics/graphic_cache.h"
 #include "graphics/image.h"
 #include "graphics/pixel.h"
+#include "storage/save_folder.h"
 
 namespace {
 
@@ -159,6 +160,19 @@ TEST_F(GraphicCacheEntries, SaveThumbnailsAreReadFromTheSaveFolderAndNeverShared
   EXPECT_EQ(Image(a)[0], 0xFF123456u);
   GRAPHICCACHEENTRY* b = GraphicCache_Load(GCF_SHARED, "thumb003.gra", nullptr, 0, 0, nullptr);
   EXPECT_NE(b, a);
+}
+
+// Install.ini may put the saves elsewhere: the thumbnails are read from there.
+TEST_F(GraphicCacheEntries, SaveThumbnailsFollowAConfiguredSaveFolder) {
+  Write("Install.ini", std::string("save=my\\slots\r\n"));
+  const std::string saved = SaveFolder;
+  ASSERT_EQ(SaveFolder_Init(), 1);
+  Write("my/slots/thumb001.gra", TestImage_Bmp32(2, 2, Pixels(4, 0xFF654321u)));
+  Write("save/thumb001.gra", TestImage_Bmp32(2, 2, Pixels(4, 0xFF000001u)));
+  GRAPHICCACHEENTRY* a = GraphicCache_Load(0, "thumb001.gra", nullptr, 0, 0, nullptr);
+  SaveFolder = saved;
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(Image(a)[0], 0xFF654321u);
 }
 
 TEST_F(GraphicCacheEntries, SolidEntriesAreSharedByName) {
