@@ -16,8 +16,6 @@
 
 namespace {
 
-// Same bound as the EPA reader: pixel bytes plus slack fit a signed 32-bit size.
-constexpr uint64_t kMaxPixels = (INT32_MAX - 4) / 4;
 // Bytes of BMP rows converted before each append to the file.
 constexpr size_t kBmpBatchBytes = 256 * 1024;
 
@@ -55,7 +53,7 @@ bool CheckRaster(RASTER& r, size_t size) {
   if (r.width <= 0 || r.height <= 0) return false;
   if (r.bitsPerPixel != 8 && r.bitsPerPixel != 24 && r.bitsPerPixel != 32) return false;
   const uint64_t w = static_cast<uint64_t>(r.width), h = static_cast<uint64_t>(r.height);
-  if (w * h > kMaxPixels) return false;
+  if (w * h > static_cast<uint64_t>(kImageMaxPixels)) return false;
   const uint64_t rowBytes = w * static_cast<uint64_t>(r.bitsPerPixel / 8);
   // 8- and 24-bit rows are padded to a multiple of 4 bytes; 32-bit rows are already.
   const uint64_t stride = (rowBytes + 3) & ~uint64_t{3};
@@ -119,7 +117,7 @@ uint32_t* DecodeRaster(const RASTER& r, const uint8_t* data) {
 uint32_t* DecodeThumbnail(const uint8_t* data, size_t size, int32_t* width, int32_t* height) {
   if (size < 16) return nullptr;
   const uint64_t w = ReadU16(data + 8), h = ReadU16(data + 12);
-  if (w == 0 || h == 0 || w * h * 4 > size - 16) return nullptr;
+  if (w == 0 || h == 0 || w * h > static_cast<uint64_t>(kImageMaxPixels) || w * h * 4 > size - 16) return nullptr;
   uint32_t* out = AllocPixels(w * h);
   if (!out) return nullptr;
   std::memcpy(out, data + 16, static_cast<size_t>(w * h * 4));

@@ -14,9 +14,6 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-// Largest image we address: its pixel bytes plus slack must fit a signed 32-bit size, which
-// is what the graphic cache and the row arithmetic of the callers use.
-constexpr int64_t kMaxPixels = (INT32_MAX - 4) / 4;
 // One input byte expands to at most 1023.5 output bytes (a two-byte token copies 2,047).
 constexpr uint64_t kMaxExpansion = 1024;
 
@@ -165,7 +162,7 @@ int Epa_ReadHeader(const uint8_t* data, size_t size, EPAINFO* info) {
   }
   if (out.width <= 0 || out.height <= 0) return EPA_ERR_DATA;
   const int64_t pixels = static_cast<int64_t>(out.width) * out.height;
-  if (pixels > kMaxPixels) return EPA_ERR_DATA;
+  if (pixels > kImageMaxPixels) return EPA_ERR_DATA;
   // The planes cannot be longer than the stream left in the file could expand to.
   if (static_cast<uint64_t>(pixels) * PlaneCount(out) > (size - offset) * kMaxExpansion)
     return EPA_ERR_DATA;

@@ -7,6 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// The largest image any decoder makes: 16,777,216 pixels (64 MiB of 32-bit pixels), e.g.
+// 4096 x 4096 or a 1280-wide scroll 13,107 rows long. A game's pictures stay far below it;
+// the cap keeps a small hostile file (an EPA stream expands up to 1,024 times, a header may
+// claim 65,535 x 65,535) from making the decoder allocate and fill gigabytes. Checked on the
+// header, before anything is allocated.
+inline constexpr int64_t kImageMaxPixels = int64_t{16} * 1024 * 1024;
+inline constexpr int64_t kImageMaxBytes = kImageMaxPixels * 4;
+
 // Header flags.
 constexpr uint32_t EPA_FLAG_ALPHA = 0x1;       // an alpha plane follows the index plane
 constexpr uint32_t EPA_FLAG_DIFFERENCE = 0x2;  // a rectangle to be copied onto a base image

@@ -226,6 +226,39 @@ TEST(EpaHeader, PaletteCountsDifferenceFieldsAndShortFiles) {
   EXPECT_EQ(std::strlen(info.baseName), 31u);
 }
 
+// A header may ask for a picture its stream could expand to; past the decoded-size cap it is
+// refused on the header, before any allocation, however long the stream.
+TEST(EpaHeader, PicturesAboveTheSizeCapAreRefused) {
+  struct Case {
+    uint32_t width, height;
+    int result;
+  };
+  const Case cases[] = {
+      {4096, 4096, EPA_OK},       // exactly at the cap
+      {4096, 4097, EPA_ERR_DATA},
+      {16777216, 1, EPA_OK},
+      {16777217, 1, EPA_ERR_DATA},
+      {65535, 65535, EPA_ERR_DATA},
+  };
+  EPAIMAGE img;
+  img.format = 0;  // 8-bit: one plane, the palette first
+  img.width = 1;
+  img.height = 1;
+  img.planes.assign(1, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Bytes data = EpaWriter_Build(img);
+    for (int i = 0; i < 4; ++i) {
+      data[8 + i] = static_cast<uint8_t>(c.width >> (8 * i));
+      data[12 + i] = static_cast<uint8_t>(c.height >> (8 * i));
+    }
+    // Stream enough for the pixels at the greatest expansion.
+    data.resize(data.size() + (uint64_t{c.width} * c.height) / 1024 + 16, 0);
+    EPAINFO info;
+    EXPECT_EQ(Epa_ReadHeader(data.data(), data.size(), &info), c.result);
+  }
+}
+
 TEST(EpaDecode, EachFormatMatchesItsPixels) {
   for (int32_t w : {1, 3, 4, 17}) {
     const int32_t h = 9;
