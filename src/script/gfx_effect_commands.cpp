@@ -190,9 +190,9 @@ const uint8_t* Streaks(In in, Ctx c) {
   const int32_t a = Val(in, 0), b = Val(in, 1), cc = Val(in, 2), d = Val(in, 3);
   int32_t width = 200, speed = 2000, last = 0, warmUp = 0;
   if (full) {
-    const int32_t e = Val(in, 4), f = Val(in, 5);
-    width = e != 0 ? e : 200;
-    speed = f != 0 ? f : 2000;
+    // Given as they are, 0 included: the defaults belong to the two shorter forms.
+    width = Val(in, 4);
+    speed = Val(in, 5);
     last = Val(in, 6);
     warmUp = Val(in, 7);
   } else if (length == 6) {

@@ -215,8 +215,10 @@ TEST_F(GfxEffectTest, StreaksInTheirThreeForms) {
   InterpreterState.contextFlags = 0;
   Resume();
   EXPECT_EQ(Count("StreakEffect_Reset"), 1);
-  EXPECT_EQ(Params("StreakEffect_SetParam"), (PARAMS{{3, 1}, {5, 2}, {9, 3}, {10, 4}, {7, 200}, {4, 900}}));
+  // A width range of 0 is passed on as 0: only the shorter forms use the defaults.
+  EXPECT_EQ(Params("StreakEffect_SetParam"), (PARAMS{{3, 1}, {5, 2}, {9, 3}, {10, 4}, {7, 0}, {4, 900}}));
   EXPECT_EQ(CallsTo("StreakEffect_Start")[0].args[0], 20);
+  EXPECT_EQ(ScreenEffectRecords.streakParams[4], 0);
   EXPECT_EQ(ScreenEffectRecords.streakParams[5], 900);
   EXPECT_EQ(ScreenEffectRecords.streakParams[6], 77);
   EXPECT_EQ(VarBanks_Value(1, 0), 1) << "the script goes on after the eighth operand";
