@@ -239,8 +239,12 @@ TEST(GpuLines, DiamondExitRule) {
       // Centre to centre: the start pixel is left, the end pixel is not.
       {0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
       {4, 4, 0, 0, {{4, 4}, {3, 3}, {2, 2}, {1, 1}}},
-      // Crossing exactly between two diamonds counts for the lower one.
-      {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},
+      // Crossing exactly between two diamonds counts for the upper (or left) one, whichever
+      // way the line runs.
+      {0, 0, 4, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+      {4, 2, 0, 0, {{4, 2}, {3, 1}, {2, 1}, {1, 0}}},
+      {0, 0, 2, 4, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
+      {0, 4, 4, 2, {{0, 4}, {1, 3}, {2, 3}, {3, 2}}},
       {3, 3, 3, 3, {}},
       {-5, -5, -1, -1, {}},
       {8, 9, 14, 9, {{8, 9}, {9, 9}}},

@@ -23,7 +23,7 @@
 //   pixel is crossed along x or y (lengths of the texture-coordinate gradients);
 // - lines light the pixels whose diamond |x - px| + |y - py| < 1/2 they leave (the
 //   diamond-exit rule: the start pixel is lit, the end pixel not), without antialiasing;
-//   a line crossing exactly between two diamonds counts for the lower (or right) one;
+//   a line crossing exactly between two diamonds counts for the upper (or left) one;
 //   attributes are taken where the line crosses the pixel's column (x-major) or row;
 // - vertices that are not finite or lie beyond +-2^21 pixels drop their triangle or line;
 //   texture coordinates are limited to +-2^16;

@@ -689,9 +689,10 @@ void DrawLine(const PIPELINE& pl, const VERTEX& p0, const VERTEX& p1) {
     if (major < 0 || major >= majorSize) continue;
     // Minor position where the line crosses the pixel's centre line, times D.
     const int128 nw = int128{W0} * D + E * (int128{256} * a - U0);
-    const int64_t b = FloorDiv128(nw + 128 * D, 256 * D);
+    // A crossing exactly half way between two pixel centres goes to the upper (or left) one.
+    const int64_t b = -FloorDiv128(128 * D - nw, 256 * D);
     if (b < 0 || b >= minorSize) continue;
-    const int128 deltaD = nw - int128{256} * b * D;  // in [-128 D, 128 D)
+    const int128 deltaD = nw - int128{256} * b * D;  // in (-128 D, 128 D]
     // Distance along u from the centre line to where the line leaves the diamond:
     // min((128 - delta) / (1 + m), (128 + delta) / (1 - m)), m = E / D.
     const int128 n1 = 128 * D - deltaD, d1 = D + E;
