@@ -1,4 +1,6 @@
 #include "storage/file_write.h"
+#include <cstdint>
+#include <cstdio>
 
 #include <atomic>
 #include <new>
@@ -83,33 +85,50 @@ int File_SafeWrite(const char* path, const void* data, size_t n) {
   return 1;
 }
 
-PLATFILE* File_OpenReadWithBackup(const char* path) {
-  if (!path) return nullptr;
-  if (PLATFILE* file = PlatFile_Open(path, PlatFileMode::Read)) return file;
-  std::string backup = std::string(path) + ".BAK";
-  return PlatFile_Open(backup.c_str(), PlatFileMode::Read);
+namespace {
+
+// The whole file; false when it cannot be opened, sized, allocated or read.
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {
+  PLATFILE* file = PlatFile_Open(path.c_str(), PlatFileMode::Read);
+  if (!file) return false;
+  const int64_t size = PlatFile_Size(file);
+  bool ok = false;
+  try {
+    if (size >= 0 && static_cast<uint64_t>(size) <= SIZE_MAX) {
+      out->resize(static_cast<size_t>(size));
+      ok = PlatFile_Read(file, out->data(), out->size()) == size;
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  PlatFile_Close(file);
+  return ok;
 }
+
+// Renames a copy nobody could use to path.BAD (.BAD2, .BAD3, ... when taken), so that the next
+// guarded write cannot overwrite what the player had.
+void MoveAside(const std::string& path) {
+  for (int n = 1; n < 100; ++n) {
+    const std::string aside = path + ".BAD" + (n == 1 ? std::string() : std::to_string(n));
+    if (PlatFile_Exists(aside.c_str())) continue;
+    if (PlatFile_Move(path.c_str(), aside.c_str())) {
+      std::fprintf(stderr, "%s could not be read; kept as %s\n", path.c_str(), aside.c_str());
+    }
+    return;
+  }
+}
+
+}  // namespace
 
 bool File_ReadWithBackup(const char* path,
                          const std::function<bool(const uint8_t* data, size_t size)>& accept) {
   if (!path || !accept) return false;
   const std::string candidates[2] = {path, std::string(path) + ".BAK"};
+  std::vector<uint8_t> bytes;
   for (const std::string& candidate : candidates) {
-    PLATFILE* file = PlatFile_Open(candidate.c_str(), PlatFileMode::Read);
-    if (!file) continue;
-    int64_t size = PlatFile_Size(file);
-    std::vector<uint8_t> bytes;
-    bool read = false;
-    try {
-      if (size >= 0 && static_cast<uint64_t>(size) <= SIZE_MAX) {
-        bytes.resize(static_cast<size_t>(size));
-        read = PlatFile_Read(file, bytes.data(), bytes.size()) == size;
-      }
-    } catch (const std::bad_alloc&) {
-      read = false;
-    }
-    PlatFile_Close(file);
-    if (read && accept(bytes.data(), bytes.size())) return true;
+    if (!PlatFile_Exists(candidate.c_str())) continue;
+    if (ReadWhole(candidate, &bytes) && accept(bytes.data(), bytes.size())) return true;
+    MoveAside(candidate);
   }
   return false;
 }

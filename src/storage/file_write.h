@@ -19,11 +19,11 @@ int File_WriteTwoParts(const char* path, const void* a, size_t na, const void* b
 // 1 on success. On any failure the target is left as it was and the result is 0.
 int File_SafeWrite(const char* path, const void* data, size_t n);
 
-// A read handle for the file, else for its backup path + ".BAK", else nullptr.
-PLATFILE* File_OpenReadWithBackup(const char* path);
-// Reads the file whole and hands it to accept; when the file is missing or unreadable, or
-// accept refuses it (the caller cannot decode it), the backup path + ".BAK" is tried the same
-// way. True when one of them was accepted.
+// The one rule for reading a guarded file: reads it whole and hands it to accept; when the file
+// is missing or unreadable, or accept refuses it (the caller cannot decode it), the backup
+// path + ".BAK" is tried the same way. A copy that exists but is not accepted is moved aside
+// to path + ".BAD" (".BAD2", ".BAD3", ... when taken) before the caller starts from defaults,
+// so that no later write can overwrite what the player had. True when one was accepted.
 bool File_ReadWithBackup(const char* path, const std::function<bool(const uint8_t* data, size_t size)>& accept);
 
 // Steps of the writers at which a test can make the write fail.

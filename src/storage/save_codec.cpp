@@ -1,6 +1,5 @@
 #include "storage/save_codec.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -85,57 +84,20 @@ size_t SaveCodec_Decode(const uint8_t* data, uint8_t* out, size_t length) {
 namespace {
 
 // The file's bytes; false when it cannot be opened or read whole.
-bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {
-  PLATFILE* file = PlatFile_Open(path.c_str(), PlatFileMode::Read);
-  if (!file) return false;
-  const int64_t size = PlatFile_Size(file);
-  bool ok = false;
-  try {
-    if (size >= 0 && static_cast<uint64_t>(size) <= SIZE_MAX) {
-      out->resize(static_cast<size_t>(size));
-      ok = PlatFile_Read(file, out->data(), out->size()) == size;
-    }
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
-  PlatFile_Close(file);
-  return ok;
-}
-
-void MoveAside(const std::string& path) {
-  for (int n = 1; n < 100; ++n) {
-    const std::string aside = path + ".BAD" + (n == 1 ? std::string() : std::to_string(n));
-    if (PlatFile_Exists(aside.c_str())) continue;
-    if (PlatFile_Move(path.c_str(), aside.c_str())) {
-      std::fprintf(stderr, "%s could not be read; kept as %s\n", path.c_str(), aside.c_str());
-    }
-    return;
-  }
-}
-
 }  // namespace
 
 bool SaveCodec_ReadFile(const char* path, const std::function<bool(const uint8_t* data, size_t size)>& accept) {
   if (!path || !accept) return false;
-  const std::string candidates[2] = {path, std::string(path) + ".BAK"};
-  std::vector<uint8_t> bytes;
   std::vector<uint8_t> plain;
-  for (const std::string& candidate : candidates) {
-    if (!PlatFile_Exists(candidate.c_str())) continue;
-    bool accepted = false;
-    if (ReadWhole(candidate, &bytes)) {
-      try {
-        plain.resize(SaveCodec_DecodedSize(bytes.size()));
-      } catch (const std::bad_alloc&) {
-        plain.clear();
-      }
-      const size_t n = plain.empty() ? 0 : SaveCodec_Decode(bytes.data(), plain.data(), bytes.size());
-      accepted = n != 0 && accept(plain.data(), n);
+  return File_ReadWithBackup(path, [&](const uint8_t* bytes, size_t size) {
+    try {
+      plain.resize(SaveCodec_DecodedSize(size));
+    } catch (const std::bad_alloc&) {
+      return false;
     }
-    if (accepted) return true;
-    MoveAside(candidate);
-  }
-  return false;
+    const size_t n = SaveCodec_Decode(bytes, plain.data(), size);
+    return n != 0 && accept(plain.data(), n);
+  });
 }
 
 int SaveCodec_WriteFile(const char* path, const uint8_t* plain, size_t n) {

@@ -27,11 +27,9 @@ size_t SaveCodec_EncodeWithSeed(const uint8_t* plain, uint8_t* out, size_t n, ui
 // byte differs (out may then hold part of the data).
 size_t SaveCodec_Decode(const uint8_t* data, uint8_t* out, size_t length);
 
-// Reads the scrambled file at path, else its backup path + ".BAK", and hands the decoded data
-// to accept, which checks its layout and takes what it needs. A copy that exists but cannot be
-// read, decoded or accepted is moved aside to path + ".BAD" (".BAD2", ".BAD3", ... when taken)
-// before the caller starts from defaults, so that no later save can overwrite what the player
-// had. True when a copy was accepted.
+// Reads the scrambled file at path through File_ReadWithBackup (the backup and the setting
+// aside of damaged copies as that says) and hands the decoded data to accept, which checks its
+// layout and takes what it needs. True when a copy was accepted.
 bool SaveCodec_ReadFile(const char* path, const std::function<bool(const uint8_t* data, size_t size)>& accept);
 // Scrambles n plain bytes and writes them to path with the backup-guarded writer; 1 or 0.
 int SaveCodec_WriteFile(const char* path, const uint8_t* plain, size_t n);

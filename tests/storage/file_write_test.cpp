@@ -70,15 +70,8 @@ TEST_F(FileWrite, GuardedWriteWithoutItsFolderFails) {
   EXPECT_EQ(File_SafeWrite(nullptr, "x", 1), 0);
 }
 
-TEST_F(FileWrite, BackupReaders) {
+TEST_F(FileWrite, BackupReaderFallsBackAndSetsDamagedCopiesAside) {
   const std::string path = Path("syssvkw.dat");
-  Write("syssvkw.dat.BAK", "backup");
-  PLATFILE* f = File_OpenReadWithBackup(path.c_str());
-  ASSERT_NE(f, nullptr);
-  char buf[16] = {};
-  EXPECT_EQ(PlatFile_Read(f, buf, sizeof buf), 6);
-  EXPECT_STREQ(buf, "backup");
-  PlatFile_Close(f);
 
   auto decodes = [](const uint8_t* data, size_t size) {
     return size >= 4 && std::string(reinterpret_cast<const char*>(data), 4) == "GOOD";
@@ -93,10 +86,12 @@ TEST_F(FileWrite, BackupReaders) {
   Write("syssvkw.dat.BAK", "GOOD backup");
   EXPECT_TRUE(File_ReadWithBackup(path.c_str(), take));
   EXPECT_EQ(taken, "GOOD backup");
-  // A main file that opens but cannot be decoded: the backup too.
+  // A main file that opens but cannot be decoded: the backup too, and the damaged copy is
+  // kept aside where no later write reaches it.
   Write("syssvkw.dat", "garbage");
   EXPECT_TRUE(File_ReadWithBackup(path.c_str(), take));
   EXPECT_EQ(taken, "GOOD backup");
+  EXPECT_EQ(ReadBack("syssvkw.dat.BAD"), "garbage");
   // A good main file wins.
   Write("syssvkw.dat", "GOOD main");
   EXPECT_TRUE(File_ReadWithBackup(path.c_str(), take));
@@ -105,7 +100,9 @@ TEST_F(FileWrite, BackupReaders) {
   Write("syssvkw.dat", "bad");
   Write("syssvkw.dat.BAK", "bad too");
   EXPECT_FALSE(File_ReadWithBackup(path.c_str(), take));
-  EXPECT_EQ(File_OpenReadWithBackup(Path("absent.dat").c_str()), nullptr);
+  EXPECT_EQ(ReadBack("syssvkw.dat.BAD2"), "bad");
+  EXPECT_EQ(ReadBack("syssvkw.dat.BAK.BAD"), "bad too");
+  EXPECT_FALSE(File_ReadWithBackup(Path("absent.dat").c_str(), take));
 }
 
 TEST_F(FileWrite, PlainWriters) {
