@@ -81,10 +81,6 @@ size_t SaveCodec_Decode(const uint8_t* data, uint8_t* out, size_t length) {
   return plainSize;
 }
 
-namespace {
-
-// The file's bytes; false when it cannot be opened or read whole.
-}  // namespace
 
 bool SaveCodec_ReadFile(const char* path, const std::function<bool(const uint8_t* data, size_t size)>& accept) {
   if (!path || !accept) return false;
