@@ -177,7 +177,10 @@ void CPlatInstanceGuard::Release() { impl_->Close(); }
 PlatInstanceResult CPlatInstanceGuard::Acquire(const std::string& name, bool* windowRaised) {
   if (windowRaised != nullptr) *windowRaised = false;
   if (Held()) return PlatInstanceResult::Acquired;
-  const std::string safe = SafeName(name);
+  // Tests that start the real program give it a guard of its own, so that a copy the player
+  // runs under the same user neither stops them nor is stopped by them.
+  const char* override = std::getenv("MORVA_INSTANCE_GUARD");
+  const std::string safe = SafeName(override != nullptr && *override != '\0' ? override : name);
 
   std::string dir;
   switch (RuntimeDir(&dir)) {

@@ -24,7 +24,9 @@ class CPlatInstanceGuard {
   CPlatInstanceGuard(const CPlatInstanceGuard&) = delete;
   CPlatInstanceGuard& operator=(const CPlatInstanceGuard&) = delete;
 
-  // name: letters, digits, '.', '_' and '-' are kept, anything else becomes '_'.
+  // name: letters, digits, '.', '_' and '-' are kept, anything else becomes '_'. The
+  // environment variable MORVA_INSTANCE_GUARD, when set and not empty, replaces the name
+  // (tests that start the real program set it).
   // For AlreadyRunning, *windowRaised tells whether the running copy had a window to show.
   PlatInstanceResult Acquire(const std::string& name, bool* windowRaised = nullptr);
   // Gives the guard up (also done by the destructor).

@@ -47,8 +47,12 @@ class SampleGame : public ::testing::Test {
     ASSERT_TRUE(fs::exists(game / "morva")) << "the sample game is built into " << game;
     for (const auto& entry : fs::directory_iterator(game))
       if (entry.is_regular_file()) fs::copy_file(entry.path(), folder_ / entry.path().filename());
+    // The copies started here, and the probes below, use a guard of their own: a sample game
+    // the player runs meanwhile neither stops these tests nor is stopped by them.
+    setenv("MORVA_INSTANCE_GUARD", ("morva-e2e-" + std::to_string(getpid())).c_str(), 1);
   }
   void TearDown() override {
+    unsetenv("MORVA_INSTANCE_GUARD");
     for (pid_t pid : running_) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
