@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -199,21 +201,76 @@ TEST_F(RealWindow, ASyntheticClickAndKeyArriveAsMessages) {
   EXPECT_EQ(y, 200);
 }
 
+// A small window manager on the virtual display for as long as it lives: without one nothing
+// resizes the X window, and a full-screen switch would only change SDL's idea of the size.
+class CWindowManager {
+ public:
+  CWindowManager() {
+    if (std::system("command -v openbox >/dev/null 2>&1") != 0) return;
+    const std::string ready = "/tmp/morva-wm-ready-" + std::to_string(getpid());
+    std::remove(ready.c_str());
+    pid_ = fork();
+    if (pid_ == 0) {
+      const std::string startup = "touch " + ready;
+      execlp("openbox", "openbox", "--sm-disable", "--startup", startup.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 200 && pid_ > 0 && access(ready.c_str(), F_OK) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    running_ = pid_ > 0 && access(ready.c_str(), F_OK) == 0;
+    std::remove(ready.c_str());
+  }
+  ~CWindowManager() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  CWindowManager(const CWindowManager&) = delete;
+  CWindowManager& operator=(const CWindowManager&) = delete;
+  bool Running() const { return running_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+// The X window's own size as the X server has it ("WxH"), from xdotool.
+std::string XGeometry(const std::string& window) {
+  const std::string out = Test_CommandOutput("xdotool getwindowgeometry " + window + " 2>/dev/null");
+  const size_t at = out.find("Geometry: ");
+  if (at == std::string::npos) return "";
+  const size_t end = out.find_first_of(" \n", at + 10);
+  return out.substr(at + 10, end == std::string::npos ? std::string::npos : end - at - 10);
+}
+
 TEST_F(RealWindow, FullScreenCoversTheDesktopAndComesBack) {
+  CWindowManager wm;
   ASSERT_TRUE(Create());
   PLATSIZE desk = PlatWindow_DesktopSize();
+  const std::string deskSize = std::to_string(desk.width) + "x" + std::to_string(desk.height);
+  const std::string window = FindWindow(title_);
+  ASSERT_FALSE(window.empty());
   ASSERT_TRUE(PlatWindow_SetFullScreen(2));
   ASSERT_TRUE(PumpUntil([&] {
     PLATRECT c = PlatWindow_ClientRect();
     return c.right == desk.width && c.bottom == desk.height;
   }));
   EXPECT_TRUE(PlatWindow_IsFullScreen());
+  if (wm.Running()) {
+    // The X server's window really covers the desktop, not only SDL's record of it.
+    EXPECT_TRUE(PumpUntil([&] { return XGeometry(window) == deskSize; })) << XGeometry(window);
+  }
   ASSERT_TRUE(PlatWindow_SetWindowed(50, 60));
   ASSERT_TRUE(PumpUntil([] {
     PLATRECT c = PlatWindow_ClientRect();
     return c.right == 1280 && c.bottom == 720;
   }));
   EXPECT_FALSE(PlatWindow_IsFullScreen());
+  if (wm.Running()) {
+    EXPECT_TRUE(PumpUntil([&] { return XGeometry(window) == "1280x720"; })) << XGeometry(window);
+  } else {
+    std::printf("openbox is not installed: the X window's own size was not checked\n");
+  }
 }
 
 TEST_F(RealWindow, ABoxIsAnsweredFromTheKeyboardAndHoldsOffTheWindow) {
