@@ -9,6 +9,7 @@
 #include "app/app_boxes.h"
 #include "app/app_shell.h"
 #include "app/app_startup.h"
+#include "graphics/gfx_device.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/sjis.h"
@@ -355,4 +356,98 @@ TEST(StartupWindow, AMinimisedActivationCountsAsInactive) {
   EXPECT_FALSE(AppActive);
   App_WndProc(PLAT_WM_ACTIVATE, PLAT_WA_CLICKACTIVE, 0);
   EXPECT_TRUE(AppActive);
+}
+
+// ---- a lost graphics device ---------------------------------------------------------------
+
+namespace {
+CGpuDevice& Device() { return *GfxDevice.device; }
+}  // namespace
+
+TEST(StartupLostDevice, TheLoopIdlesWhileTheDeviceIsLostAndRunsOnceItIsReset) {
+  CHarness h;
+  Start(h, false);
+  ASSERT_TRUE(GfxDevice.device);
+  EXPECT_EQ(App_IsPaused(), 0);
+  Device().TestHook_Lose();
+  EXPECT_EQ(App_IsPaused(), 2) << "lost: nothing can be drawn yet";
+  const uint32_t before = h.Now();
+  h.Run(5);
+  EXPECT_EQ(h.Now(), before) << "the loop idles and the clock stands";
+  Device().TestHook_MakeResettable();
+  EXPECT_EQ(App_IsPaused(), 0) << "resettable: the reset is made and the game runs on";
+  h.Run(2);
+  EXPECT_GT(h.Now(), before);
+  EXPECT_FALSE(h.Ended());
+}
+
+TEST(StartupLostDevice, AResetThatFailsKeepsTheGamePausedInFullScreen) {
+  CHarness h;
+  Start(h, true);
+  ASSERT_TRUE(GfxDevice.device);
+  Device().TestHook_Lose();
+  Device().TestHook_MakeResettable();
+  // The display no longer offers the full-screen mode: every reset fails.
+  PlatHeadless_SetDesktop(1024, 768, {{1024, 768}});
+  EXPECT_EQ(App_IsPaused(), 2);
+  EXPECT_EQ(App_IsPaused(), 2) << "tried again on every call";
+}
+
+TEST(StartupLostDevice, AnActivationThatCannotRestoreTheDevice) {
+  {
+    SCOPED_TRACE("in a window: the window is minimised and stays inactive");
+    CHarness h;
+    Start(h, false);
+    ASSERT_TRUE(GfxDevice.device);
+    App_WndProc(PLAT_WM_ACTIVATE, PLAT_WA_INACTIVE, 0);
+    Device().TestHook_Lose();
+    App_WndProc(PLAT_WM_ACTIVATE, PLAT_WA_ACTIVE, 0);
+    EXPECT_FALSE(AppActive);
+    EXPECT_TRUE(PlatWindow_IsMinimized());
+  }
+  {
+    SCOPED_TRACE("in full screen: inactive until the device can be reset");
+    CHarness h;
+    Start(h, true);
+    ASSERT_TRUE(GfxDevice.device);
+    App_WndProc(PLAT_WM_ACTIVATE, PLAT_WA_INACTIVE, 0);
+    Device().TestHook_Lose();
+    App_WndProc(PLAT_WM_ACTIVATE, PLAT_WA_ACTIVE, 0);
+    EXPECT_FALSE(AppActive);
+    EXPECT_FALSE(PlatWindow_IsMinimized());
+    Device().TestHook_MakeResettable();
+    App_WndProc(PLAT_WM_ACTIVATE, PLAT_WA_ACTIVE, 0);
+    EXPECT_TRUE(AppActive);
+  }
+}
+
+TEST(StartupLostDevice, ARepaintWhileLostLeavesTheLossToThePause) {
+  CHarness h;
+  Start(h, false);
+  ASSERT_TRUE(GfxDevice.device);
+  Device().TestHook_Lose();
+  const int presents = PlatHeadless_Window().presentCount;
+  Window_OnPaint();  // the redraw itself reports no failure: the present is refused
+  EXPECT_FALSE(PlatWindow_IsMinimized());
+  EXPECT_EQ(PlatHeadless_Window().presentCount, presents);
+  EXPECT_EQ(App_IsPaused(), 2);
+  Device().TestHook_MakeResettable();
+  EXPECT_EQ(App_IsPaused(), 0);
+  Window_OnPaint();
+  EXPECT_EQ(PlatHeadless_Window().presentCount, presents + 1);
+}
+
+TEST(StartupLostDevice, AFailedSwitchToFullScreenMinimisesTheWindow) {
+  {
+    SCOPED_TRACE("full screen in a mode the display does not offer");
+    CHarness h;
+    Start(h, false);
+    ASSERT_TRUE(GfxDevice.device);
+    const int32_t type = SysSettings.FullScreenType;
+    SysSettings.FullScreenType = 1;  // the game's own size as a display mode
+    PlatHeadless_SetDesktop(1024, 768, {{1024, 768}});
+    Window_ToggleFullScreen();
+    SysSettings.FullScreenType = type;
+    EXPECT_TRUE(PlatWindow_IsMinimized());
+  }
 }
