@@ -1,6 +1,7 @@
 // Category 0x04 group 0x01: the script's motion table filled, run and waited for.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "app/frame_dispatch.h"
@@ -204,4 +205,117 @@ TEST_F(GfxCmdTest, ANewTableFinishesTheOldOne) {
   EXPECT_EQ(ScriptMotions->Slot(0, 0), nullptr);
   EXPECT_EQ(CDisplayObject::GetAlpha(Find(1)), 200);
   EXPECT_EQ(Find(1)->motionLinks->Count(), 0u);
+}
+
+// Each adder hands its operands to the motion manager in their own places: every operand
+// takes a different value, and the slot the command makes must equal the slot of the
+// manager's adder called with the operands in the command's order.
+TEST_F(GfxCmdTest, EachOperandOfEveryAdderReachesItsOwnParameter) {
+  using Ref = std::function<void(CMotionManager&, CDisplayObject*, const std::vector<int32_t>&, int32_t, int32_t)>;
+  struct CASE {
+    uint32_t shortCode;
+    std::vector<int32_t> ops;  // between the id and the duration
+    Ref ref;
+  };
+  const auto f = [](int32_t v) { return static_cast<float>(v); };
+  const std::vector<CASE> cases = {
+      {0x04010205, {11, 22}, [&](auto& m, auto* o, auto& v, int d, int a) { m.AddMove(3, o, f(v[0]), f(v[1]), 0, d, a); }},
+      {0x04010307, {11, 22, 33, 44},
+       [&](auto& m, auto* o, auto& v, int d, int a) { m.AddAccelMove(3, o, f(v[0]), f(v[1]), f(v[2]), f(v[3]), 0, d, a); }},
+      {0x04010406, {11, 22, 33},
+       [&](auto& m, auto* o, auto& v, int d, int a) { m.AddOrbit(3, o, f(v[0]), f(v[1]), f(v[2]), 0, d, a); }},
+      {0x04010504, {-11}, [&](auto& m, auto* o, auto& v, int d, int a) { m.AddAlpha(3, o, v[0], d, a); }},
+      {0x04010604, {11}, [&](auto& m, auto* o, auto& v, int d, int a) { m.AddScale(3, o, v[0], d, a); }},
+      {0x04010704, {11}, [&](auto& m, auto* o, auto& v, int d, int a) { m.AddRotate(3, o, f(v[0]), 0, d, a); }},
+      {0x04010808, {11, 22, 33, 44, 55},
+       [&](auto& m, auto* o, auto& v, int d, int a) {
+         m.AddVibrate(3, o, f(v[0]), f(v[1]), f(v[2]), f(v[3]), f(v[4]), 1, d, a);
+       }},
+      {0x04010906, {11, 22, 33},
+       [&](auto& m, auto* o, auto& v, int d, int a) { m.AddRotateXYZ(3, o, f(v[0]), f(v[1]), f(v[2]), 0, d, a); }},
+      {0x04010A07, {11, 22, 33, 44},
+       [&](auto& m, auto* o, auto& v, int d, int a) { m.AddClipRect(3, o, v[0], v[1], v[2], v[3], 0, d, a); }},
+      {0x04010D04, {5}, [&](auto& m, auto* o, auto& v, int d, int a) { m.AddMoveToStand(3, o, v[0], 0, d, a); }},
+      {0x04010E07, {11, 22, 33, 44},
+       [&](auto& m, auto* o, auto& v, int d, int a) {
+         m.AddVelocityMove(3, o, f(v[0]), f(v[1]), f(v[2]), f(v[3]), 0, d, a);
+       }},
+      {0x04010F08, {11, 22, 33, 44, 2},
+       [&](auto& m, auto* o, auto& v, int d, int a) { m.AddArc(3, o, f(v[0]), f(v[1]), f(v[2]), f(v[3]), v[4], 0, d, a); }},
+      {0x04011005, {11, 22}, [&](auto& m, auto* o, auto& v, int d, int a) { m.AddScaleRatio(3, o, v[0], v[1], d, a); }},
+      {0x04011105, {11, 22}, [&](auto& m, auto* o, auto& v, int d, int a) { m.AddAxisScale(3, o, 0, v[0], v[1], d, a); }},
+      {0x04011205, {11, 22}, [&](auto& m, auto* o, auto& v, int d, int a) { m.AddAxisScale(3, o, 1, v[0], v[1], d, a); }},
+      {0x04011307, {11, 22, 33, 44},
+       [&](auto& m, auto* o, auto& v, int d, int a) {
+         m.AddQuadCurveMove(3, o, f(v[0]), f(v[1]), f(v[2]), f(v[3]), 0, d, a);
+       }},
+      {0x04011409, {11, 22, 33, 44, 55, 66},
+       [&](auto& m, auto* o, auto& v, int d, int a) {
+         m.AddCubicCurveMove(3, o, f(v[0]), f(v[1]), f(v[2]), f(v[3]), f(v[4]), f(v[5]), 0, d, a);
+       }},
+      {0x04011508, {11, 22, 33, 44, 55},
+       [&](auto& m, auto* o, auto& v, int d, int a) {
+         m.AddVibrateAlt(3, o, f(v[0]), f(v[1]), f(v[2]), f(v[3]), f(v[4]), 1, d, a);
+       }},
+      {0x04011606, {11, -22, 33},
+       [&](auto& m, auto* o, auto& v, int d, int a) { m.AddColour(3, o, v[0], v[1], v[2], 0, d, a); }},
+      {0x04011705, {11, 22}, [&](auto& m, auto* o, auto& v, int d, int a) { m.AddUvOffset(3, o, f(v[0]), f(v[1]), 0, d, a); }},
+      // Step change over divisor: 22 / 4 in floating point.
+      {0x04011807, {11, 22, 4, 44}, [&](auto& m, auto* o, auto&, int d, int a) { m.AddRaster(3, o, 11.0f, 5.5f, 44, 0, d, a); }},
+  };
+  SceneList_CreateColourObject(0, 0xFFFFFFFFu, 5, 1);
+  for (const CASE& c : cases) {
+    for (const bool longForm : {false, true}) {
+      SCOPED_TRACE(testing::Message() << std::hex << c.shortCode << (longForm ? " long" : " short"));
+      std::vector<SbWord> ops{Imm(3), Imm(1)};
+      for (int32_t v : c.ops) ops.push_back(Imm(v));
+      if (longForm) ops.push_back(Imm(250));
+      ScriptBuilder s;
+      s.Op(kNewTable).Op(c.shortCode + (longForm ? 1 : 0), ops).Op(kHalt);
+      Load(s);
+      EXPECT_FALSE(Run());
+      ASSERT_NE(ScriptMotions, nullptr);
+      const MOTIONSLOT* got = ScriptMotions->Slot(3, 0);
+      ASSERT_NE(got, nullptr);
+      CMotionManager want;
+      c.ref(want, Find(1), c.ops, longForm ? 250 : 0, longForm ? 1 : 0);
+      const MOTIONSLOT* w = want.Slot(3, 0);
+      ASSERT_NE(w, nullptr);
+      EXPECT_EQ(got->kind, w->kind);
+      EXPECT_EQ(got->back, w->back);
+      EXPECT_EQ(got->givenDuration, w->givenDuration);
+      EXPECT_EQ(std::vector<float>(got->pf, got->pf + 12), std::vector<float>(w->pf, w->pf + 12));
+      EXPECT_EQ(std::vector<int32_t>(got->pi, got->pi + 12), std::vector<int32_t>(w->pi, w->pi + 12));
+    }
+  }
+}
+
+// The vibrations are added with the back flag: when the run is over the object stands where
+// it started, while a move without it stays where it went.
+TEST_F(GfxCmdTest, VibrationsEndWhereTheyStarted) {
+  struct CASE {
+    uint32_t code;
+    std::vector<int32_t> ops;
+    float endX;
+  };
+  const CASE cases[] = {
+      {0x04010808, {30, 5, 0, 0, 0}, 0.0f},
+      {0x04011508, {30, 5, 0, 0, 0}, 0.0f},
+      {0x04010205, {40, 0}, 40.0f},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.code);
+    SceneList_CreateColourObject(0, 0xFFFFFFFFu, 5, 1);
+    std::vector<SbWord> ops{Imm(0), Imm(1)};
+    for (int32_t v : c.ops) ops.push_back(Imm(v));
+    ScriptBuilder s;
+    s.Op(kNewTable).Op(c.code, ops).Op(kRun, {Imm(300), Imm(0)}).Op(kHalt);
+    Load(s);
+    EXPECT_FALSE(Run());
+    ScriptMotions->Update(Clock_Now() + 150);
+    ScriptMotions->Update(Clock_Now() + 1000);
+    EXPECT_EQ(Find(1)->cur.x, c.endX);
+    EXPECT_EQ(Find(1)->cur.y, 0.0f);
+    SceneList_DeleteObject(Find(1));
+  }
 }
