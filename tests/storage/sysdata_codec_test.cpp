@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/md5.h"
 #include "storage/save_codec.h"
+#include "storage/save_codec_keys.h"
 #include "support/game_folder.h"
 
 namespace {
@@ -64,6 +66,18 @@ TEST(SaveCodec, RoundTripPadsTheLastBlock) {
   EXPECT_NE(a, b);
   EXPECT_EQ(Decode(a), Decode(b));
   EXPECT_NE(std::vector<uint8_t>(a.begin() + 1, a.begin() + 17), std::vector<uint8_t>(plain.begin(), plain.begin() + 16));
+}
+
+// The scrambled bytes of a fixed input and seed. Round trips cannot see a change of the key
+// tables or of the block order; this can, and such a change would make every stored
+// syssave.dat and syssvkw.dat unreadable.
+TEST(SaveCodec, AFixedSeedGivesTheSameBytesAsEver) {
+  std::vector<uint8_t> plain(512);
+  for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<uint8_t>(i * 7 + 3);
+  std::vector<uint8_t> out(SaveCodec_EncodedSize(plain.size()));
+  ASSERT_EQ(SaveCodec_EncodeWithSeed(plain.data(), out.data(), plain.size(), 0x5A), out.size());
+  EXPECT_EQ(PlatMd5_HexOf(out.data(), out.size()), "9a1302cf242281fcd74b2af4e91b8387");
+  EXPECT_EQ(out[0], static_cast<uint8_t>(0x5A - kSaveCodecSeedOffset)) << "the seed leads the file";
 }
 
 TEST(SaveCodec, EveryAlteredByteIsDetected) {

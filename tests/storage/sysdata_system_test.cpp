@@ -128,6 +128,22 @@ TEST_F(SystemData, RoundTripOfEveryPart) {
   EXPECT_EQ(plain[64 + 8000 + 628], 1);  // entry 1 is bit 0
   const size_t settings = 64 + 8000 + 628 + 16 + 128;
   EXPECT_EQ(Storage_GetLe32(plain.data() + settings + 14 * 4), 77u);
+  // The voice volume table follows the 196 bytes of settings: entry 0 is the default (its
+  // first byte 1 once set), then 40-byte named entries.
+  const size_t voices = settings + 196;
+  EXPECT_EQ(plain[voices], 1);
+  EXPECT_EQ(Storage_GetLeI32(plain.data() + voices + 32), 500);
+  EXPECT_EQ(Storage_GetLeI32(plain.data() + voices + 36), -1);
+  EXPECT_EQ(std::memcmp(plain.data() + voices + 40, "KA\0", 3), 0);
+  EXPECT_EQ(Storage_GetLeI32(plain.data() + voices + 40 + 32), 8000);
+  EXPECT_EQ(Storage_GetLeI32(plain.data() + voices + 40 + 36), 3);
+  // Then the 1,000 64-bit slots, eight little-endian bytes each.
+  const size_t slots = voices + 2560;
+  EXPECT_EQ(Storage_GetLe32(plain.data() + slots), 0xFFFFFFFFu);
+  EXPECT_EQ(Storage_GetLe32(plain.data() + slots + 4), 0xFFFFFFFFu);
+  EXPECT_EQ(Storage_GetLe32(plain.data() + slots + 999 * 8), 0x56789ABCu);
+  EXPECT_EQ(Storage_GetLe32(plain.data() + slots + 999 * 8 + 4), 0x1234u);
+  EXPECT_EQ(slots + 8000, kImageSize);
 
   // Everything changes in memory, then comes back from the file.
   Vars_ResetAll();
