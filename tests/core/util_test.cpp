@@ -152,6 +152,7 @@ TEST(UtilAngle, SweptAngleAroundTheCentre) {
 
 TEST(UtilCorners, InterpolatesAndExtrapolates) {
   const CORNERRECT source{0, 100, 0, 50, 0.0f, 1.0f, 10.0f, 11.0f};
+  // A target with the source's own edges takes the source's corners.
   CORNERRECT same = source;
   same.topLeft = same.topRight = same.bottomLeft = same.bottomRight = -1;
   Util_InterpolateCorners(source, &same);

@@ -119,10 +119,20 @@ TEST_F(Variables, DirectBankAccessIgnoresWhatDoesNotExist) {
 }
 
 TEST_F(Variables, ScrollBarStoresAMaskedValueAsAnImmediate) {
-  // The scroll bar hands its position over as an immediate of 24 bits.
-  const int32_t position = 0x00ABCDEF;
-  ASSERT_TRUE(Script_ApplyBinaryOp(0x02000103, Var(3, 12), static_cast<uint32_t>(position) & 0xFFFFFF));
-  EXPECT_EQ(VarBanks[2][12], 0x00ABCDEF);
+  // The scroll bar hands its position over as an immediate of 24 bits. Immediates are
+  // sign-extended from 28 bits, so the masked value always arrives as a non-negative number,
+  // a negative position included.
+  struct CASE {
+    int32_t position, stored;
+  };
+  const CASE cases[] = {
+      {0, 0}, {0x00ABCDEF, 0x00ABCDEF}, {0x00FFFFFF, 0x00FFFFFF}, {-5, 0x00FFFFFB}, {0x01234567, 0x00234567},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.position);
+    ASSERT_TRUE(Script_ApplyBinaryOp(0x02000103, Var(3, 12), static_cast<uint32_t>(c.position) & 0xFFFFFF));
+    EXPECT_EQ(VarBanks[2][12], c.stored);
+  }
 }
 
 TEST_F(Variables, StackPushesAndPopsCopiesOfBanks) {

@@ -123,6 +123,62 @@ TEST(DefTokens, StringsAndLines) {
   }
 }
 
+// Every constant in its place with its value: data files name draw modes and layers by these
+// words, so a changed value silently changes what a picture does.
+TEST(DefTables, TheConstantTableInOrderWithItsValues) {
+  struct PAIR {
+    const char* name;
+    int32_t value;
+  };
+  const PAIR want[] = {
+      {"background", 1}, {"bgfilter", 2}, {"bgcolor", 3}, {"character", 4}, {"charactor", 4},
+      {"normal", 5}, {"filter", 6}, {"color", 7}, {"forward", 8}, {"forwardfilter", 9},
+      {"forwardcolor", 10}, {"backface", 17}, {"face", 18}, {"forwardface", 19},
+      {"backwindow", 11}, {"backncwindow", 12}, {"window", 13}, {"ncwindow", 14}, {"button", 29},
+      {"button2", 31}, {"clickmark", 28}, {"selectwindow", 32}, {"allfilter", 33},
+      {"allcolor", 34}, {"otback", 35}, {"otnormal", 36}, {"otforward", 37}, {"otbutton", 38},
+      {"otwindow", 39}, {"l_none", 0}, {"l_multi", 1}, {"l_screen", 2}, {"l_dodge", 3},
+      {"l_invert", 4}, {"l_add", 5}, {"l_sub", 6}, {"l_trueadd", 7},
+      {"l_alphamulti", static_cast<int32_t>(0x201u)},
+      {"l_alphascreen", static_cast<int32_t>(0x102u)},
+      {"l_alphadodge", static_cast<int32_t>(0x303u)}, {"l_alphaadd", static_cast<int32_t>(0x105u)},
+      {"l_alphasub", static_cast<int32_t>(0x206u)},
+      {"l_alphatrueadd", static_cast<int32_t>(0x107u)}, {"l_rgbadd", static_cast<int32_t>(0x700u)},
+      {"p_none", static_cast<int32_t>(0x13010000u)},
+      {"p_multi", static_cast<int32_t>(0x13010001u)},
+      {"p_screen", static_cast<int32_t>(0x13010002u)},
+      {"p_dodge", static_cast<int32_t>(0x13010003u)},
+      {"p_invert", static_cast<int32_t>(0x13010004u)},
+      {"p_add", static_cast<int32_t>(0x13010005u)}, {"p_sub", static_cast<int32_t>(0x13010006u)},
+      {"p_trueadd", static_cast<int32_t>(0x13010007u)},
+      {"v_none", static_cast<int32_t>(0x20000000u)},
+      {"v_multi", static_cast<int32_t>(0x20000001u)},
+      {"v_screen", static_cast<int32_t>(0x20000002u)},
+      {"v_dodge", static_cast<int32_t>(0x20000003u)},
+      {"v_invert", static_cast<int32_t>(0x20000004u)},
+      {"v_add", static_cast<int32_t>(0x20000005u)}, {"v_sub", static_cast<int32_t>(0x20000006u)},
+      {"v_trueadd", static_cast<int32_t>(0x20000007u)},
+      {"v_alphamulti", static_cast<int32_t>(0x20000201u)},
+      {"v_alphascreen", static_cast<int32_t>(0x20000102u)},
+      {"v_alphadodge", static_cast<int32_t>(0x20000303u)},
+      {"v_alphainvert", static_cast<int32_t>(0x20000404u)},
+      {"v_alphaadd", static_cast<int32_t>(0x20000105u)},
+      {"v_alphasub", static_cast<int32_t>(0x20000206u)},
+      {"v_alphatrueadd", static_cast<int32_t>(0x20000107u)}, {"b_none", 0}, {"b_normal", 0},
+      {"b_multi", 1}, {"b_screen", 2}, {"b_dodge", 3}, {"b_invert", 4}, {"b_add", 5}, {"b_sub", 6},
+      {"b_trueadd", 7}, {"b_back", 8}, {"b_write", 9}, {"ba_write", 10}, {"ba_multi", 11},
+      {"c_normal", 0}, {"c_mono", 1}, {"c_sepia", 2}, {"invert", 1}, {"true", 1}, {"false", 0},
+      {"xchain", 1}, {"ychain", 2}, {"xychain", 3}, {"point", static_cast<int32_t>(0x3000000u)},
+      {"liner", 0}, {"eraseborder", 4},
+  };
+  ASSERT_EQ(std::size(want), static_cast<size_t>(kDefConstantCount));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(want[i].name);
+    EXPECT_STREQ(DefConstantTable[i].name, want[i].name);
+    EXPECT_EQ(DefConstantTable[i].value, want[i].value);
+  }
+}
+
 // ---- graphic definitions -----------------------------------------------------------------
 
 struct GraphicCase {
