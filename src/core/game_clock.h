@@ -1,6 +1,8 @@
 // The game clock: Unix-second stamps of the first start and of this run's start, anchored on
-// the network time once per run, plus the play time that presented frames add up (the frame
-// clock's tick, core/frame_clock.h). It gives the script and the mini-games a time that passes
+// the network time once per run, plus the play time that drawn frames add up (the frame
+// clock's tick, core/frame_clock.h). Play time grows by 17 ms for every pass that drew a frame,
+// whether or not the frame loop could still present it in time; the steps skipped to catch up
+// after an overrun are not play time. It gives the script and the mini-games a time that passes
 // across runs and that setting the computer's clock back cannot rewind. Every value lives in
 // SysSettings (storage/config.h) and is stored with the system data.
 //

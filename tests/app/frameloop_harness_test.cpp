@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_shell.h"
+#include "core/frame_clock.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -198,6 +199,27 @@ TEST(FrameLoopHarness, WorkThatOverrunsAFrameIsMadeUpBySkippedSteps) {
   EXPECT_EQ(presentedAt[2] - presentedAt[1], 17u);
   EXPECT_EQ(presentedAt[3] - presentedAt[2], 51u);  // the late frame is shown at its deadline
   EXPECT_EQ(presentedAt[4] - presentedAt[3], 17u);
+}
+
+// Play time is 17 ms for every drawn frame; the steps skipped to make up an overrun move the
+// logical clock on but are not play time.
+TEST(FrameLoopHarness, PlayTimeCountsDrawnFramesAndNotTheStepsSkippedToCatchUp) {
+  CHarness h;
+  ScriptBuilder s;
+  s.Label("loop").Op(kTimedWait, {Imm(0)}).Op(0x01000202, {At("loop")});
+  ASSERT_TRUE(h.Load(s));
+  ASSERT_TRUE(h.Start());
+  h.ClearCalls();
+  h.Answer("Gfx_Frame", [&](const HARNESSCALL& c, int64_t a) {
+    if (c.pass == 5) PlatClock_AdvanceVirtual(40);  // two steps are skipped after this frame
+    return a;
+  });
+  const uint32_t playBefore = PlayTime.runMs;
+  const uint32_t logicalBefore = h.Now();
+  h.Run(8);
+  const uint32_t frames = static_cast<uint32_t>(h.Count("Gfx_Frame"));
+  EXPECT_EQ(PlayTime.runMs - playBefore, 17 * frames);
+  EXPECT_EQ(h.Now() - logicalBefore, 17 * (frames + 2));
 }
 
 TEST(FrameLoopHarness, PausedLoopIdlesWithoutDispatching) {
