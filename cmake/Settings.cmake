@@ -4,8 +4,8 @@
 # the sample game's (demo/, built into build/game/); a test fails when these and the built
 # files part ways, so a change to the sample game's data updates them here.
 set(MORVA_SAMPLE_DIGEST_GAMEINI "95aadca17695cd8bce761082d13626be")
-set(MORVA_SAMPLE_DIGEST_BGMINI  "f2bc66645406f270652bc540ed8feb2f")
-set(MORVA_SAMPLE_DIGEST_BGMDAT  "70e1301f807a1392fe9f7941092fc8e2")
+set(MORVA_SAMPLE_DIGEST_BGMINI  "4743dc5b81eac60a8b5fc6d3b87071ee")
+set(MORVA_SAMPLE_DIGEST_BGMDAT  "269fb869029c2c44d8b753088e9125a2")
 set(MORVA_SAMPLE_DIGEST_SEDAT   "f2cd08f34e97c76074859bcb5c7d4011")
 set(MORVA_SAMPLE_DIGEST_GRAPHIC "ea9babbd3a89990dac13ab55b578cd56")
 foreach(file GAMEINI BGMINI BGMDAT SEDAT GRAPHIC)

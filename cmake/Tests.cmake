@@ -8,7 +8,7 @@ if(NOT support_srcs)
 endif()
 add_library(morva_testsupport STATIC ${support_srcs})
 target_include_directories(morva_testsupport PUBLIC ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(morva_testsupport PUBLIC morva_engine GTest::gtest PkgConfig::LIBPNG)
+target_link_libraries(morva_testsupport PUBLIC morva_engine GTest::gtest PkgConfig::LIBPNG PkgConfig::VORBISENC)
 target_compile_definitions(morva_testsupport PUBLIC
   MORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MORVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
 # GoogleTest's headers dominate the compile time of the test programs: compile them once.
@@ -30,8 +30,8 @@ foreach(dir IN LISTS test_dirs)
   target_link_libraries(test_${mod} PRIVATE morva_testsupport GTest::gtest_main GTest::gmock)
   target_precompile_headers(test_${mod} REUSE_FROM morva_testsupport)
   set(extra_properties)
-  if(mod STREQUAL "core" OR mod STREQUAL "e2e")
-    # Their start-up tests play the sample game of build/game/.
+  if(mod STREQUAL "core" OR mod STREQUAL "e2e" OR mod STREQUAL "sound")
+    # Their start-up tests play the sample game of build/game/ (sound reads its music).
     add_dependencies(test_${mod} sample_game)
   endif()
   if(mod STREQUAL "e2e")

@@ -7,7 +7,8 @@
 // the Shift-JIS files the engine reads. GAME.ini, Install.ini and archive.ini lie loose in the
 // game folder; the scenario images, graphic.bin (the graphic definitions demo/graph/<label>.def,
 // in byte order of their labels) and the pictures (painted by sample_art.h) are packed into
-// archive.dat, BGM.ini into BGM.dat, and SE.dat holds the sound effects (none yet). The output
+// archive.dat, BGM.ini and the music (synthesised by sample_sound.h, encoded to Ogg Vorbis) into
+// BGM.dat, and SE.dat holds the sound effects (none yet). The output
 // depends on nothing but the sources, so the data check's digests stay valid from build to build.
 //
 // The text form of the scenario: one instruction per line, its code word and then its operands;
@@ -32,11 +33,13 @@
 
 #include "platform/sjis.h"
 #include "sample_art.h"
+#include "sample_sound.h"
 #include "script/instruction_size.h"
 #include "storage/def_reader.h"
 #include "support/archive_writer.h"
 #include "support/epa_writer.h"
 #include "support/graphic_bin_writer.h"
+#include "support/ogg_writer.h"
 #include "support/script_builder.h"
 
 namespace fs = std::filesystem;
@@ -258,6 +261,20 @@ bool Build(const fs::path& demo, const fs::path& out) {
     archive.Add(std::string(p.name) + ".epa", EpaWriter_FromBgra(p.alpha ? 2 : 1, p.width, p.height, p.paint()));
   ArchiveWriter bgm;
   bgm.SetTag(kTag).Add("BGM.ini", bgmIni);
+  // The theme's three parts, as BGM.ini names them.
+  const struct {
+    const char* name;
+    std::vector<int16_t> pcm;
+    int serial;
+  } music[] = {{"m01_intro.ogg", sample_sound::MusicIntro(), sample_sound::kIntroSerial},
+               {"m01_loop.ogg", sample_sound::MusicLoop(), sample_sound::kLoopSerial},
+               {"m01_outro.ogg", sample_sound::MusicOutro(), sample_sound::kOutroSerial}};
+  for (const auto& m : music) {
+    std::vector<uint8_t> ogg = OggWriter_Encode(m.pcm, sample_sound::kMusicChannels, sample_sound::kMusicRate,
+                                                m.serial, sample_sound::kMusicQuality);
+    if (ogg.empty()) return Fail(std::string("cannot encode ") + m.name);
+    bgm.Add(m.name, ogg);
+  }
   ArchiveWriter se;
   se.SetTag(kTag);
 

@@ -105,6 +105,8 @@ TEST_F(DataCheck, AnyDifferenceFails) {
 
 // The digests the build carries are the sample game's: a change to the sample game's data
 // that is not carried into cmake/Settings.cmake fails here (and the game would not start).
+// BGM.dat holds Ogg Vorbis encoded at build time: its bytes carry the encoder library's version
+// string and are those of Debian 12's libvorbis (1.3.7); another version gives other bytes.
 TEST_F(StartupTest, TheBuildsDigestsMatchTheSampleGame) {
   CopySampleGame();
   App_OpenDataFiles();
@@ -112,6 +114,10 @@ TEST_F(StartupTest, TheBuildsDigestsMatchTheSampleGame) {
                                                  MorvaConfig::kDigestBgmDat, MorvaConfig::kDigestSeDat,
                                                  MorvaConfig::kDigestGraphic};
   for (int i = 0; i < kDataCheckFiles; ++i)
-    EXPECT_EQ(App_DataFileDigest(kDataCheckNames[i]), expected[i]) << kDataCheckNames[i];
+    EXPECT_EQ(App_DataFileDigest(kDataCheckNames[i]), expected[i])
+        << kDataCheckNames[i]
+        << (i == 2 ? " (its music is encoded by the libvorbis installed here; the digest was taken with "
+                     "Debian 12's libvorbis 1.3.7, whose version string the encoded bytes carry)"
+                   : "");
   EXPECT_TRUE(App_CheckDataFiles());
 }
