@@ -57,11 +57,11 @@ endif()
 # With clang and MORVA_LIBFUZZER they become libFuzzer programs; otherwise each is linked
 # with a replay driver that runs its seeds and a fixed series of mutations of them as a test.
 file(GLOB fuzz_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/*.cpp)
-list(FILTER fuzz_srcs EXCLUDE REGEX "/fuzz/replay_main\\.cpp$")
+list(FILTER fuzz_srcs EXCLUDE REGEX "/fuzz/(replay_main|libfuzzer_init)\\.cpp$")
 foreach(src IN LISTS fuzz_srcs)
   get_filename_component(n ${src} NAME_WE)
   if(MORVA_LIBFUZZER)
-    add_executable(fuzz_${n} ${src})
+    add_executable(fuzz_${n} ${src} ${PROJECT_SOURCE_DIR}/fuzz/libfuzzer_init.cpp)
     target_compile_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
   else()

@@ -112,8 +112,8 @@ TEST_F(BoxLayout, BoxesHoldTheirTextAndButtons) {
   const char* texts[] = {
       "終了しますか？",
       "ファイルの書き込みに失敗しました。\r\n FILENAME : save\\save000.sav\r\nディスク容量をチェックして下さい。",
-      "別のユーザーが起動中です。ユーザーを切り替えて終了させてから起動して下さい。別のユーザーが起動中です。"
-      "ユーザーを切り替えて終了させてから起動して下さい。",
+      ("別のユーザーが起動中です。ユーザーを切り替えて終了させてから起動して下さい。別のユーザーが起動中です。"
+       "ユーザーを切り替えて終了させてから起動して下さい。"),  // one long text
       "",
   };
   const uint32_t types[] = {PLAT_MB_OK, PLAT_MB_OKCANCEL | PLAT_MB_ICONERROR, PLAT_MB_YESNO | PLAT_MB_ICONWARNING,

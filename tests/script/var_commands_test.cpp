@@ -387,7 +387,7 @@ TEST(VarCommands, SlotDigitsAndComparisons) {
   for (auto [value, count] : std::vector<std::pair<int64_t, int32_t>>{
            {0, 1}, {-100, 3}, {9, 1}, {10, 2}, {INT64_MAX, 19}, {INT64_MIN, 19}}) {
     programs.push_back({"digit count of " + std::to_string(value),
-                        [value](ScriptBuilder& s) {
+                        [value = value](ScriptBuilder& s) {
                           SetSlot(s, 3, value);
                           s.Op(0x02038102, {Imm(3)});
                         },
@@ -422,7 +422,7 @@ TEST(VarCommands, SlotDigitsAndComparisons) {
   for (auto [value, expected] : std::vector<std::pair<int64_t, int32_t>>{
            {0, 0}, {1LL << 32, 1}, {-1, 1}}) {
     programs.push_back({"slot non-zero " + std::to_string(value),
-                        [value](ScriptBuilder& s) {
+                        [value = value](ScriptBuilder& s) {
                           SetSlot(s, 1, value);
                           s.Op(0x02040802, {Imm(1)});
                         },
