@@ -6,9 +6,10 @@
 // scenario.dat, filename.dat and textdata.bin; the configuration texts (UTF-8 in demo/) become
 // the Shift-JIS files the engine reads. GAME.ini, Install.ini and archive.ini lie loose in the
 // game folder; the scenario images, graphic.bin (the graphic definitions demo/graph/<label>.def,
-// in byte order of their labels) and the pictures (painted by sample_art.h) are packed into
-// archive.dat, BGM.ini and the music (synthesised by sample_sound.h, encoded to Ogg Vorbis) into
-// BGM.dat, and SE.dat holds the sound effects (none yet). The output
+// in byte order of their labels), the pictures (painted by sample_art.h) and the bitmap font
+// fontdata.000 (external glyphs painted by sample_glyphs.h) are packed into archive.dat,
+// BGM.ini and the music (synthesised by sample_sound.h, encoded to Ogg Vorbis) into BGM.dat,
+// and SE.dat holds the sound effects (none yet). The output
 // depends on nothing but the sources, so the data check's digests stay valid from build to build.
 //
 // The text form of the scenario: one instruction per line, its code word and then its operands;
@@ -33,6 +34,7 @@
 
 #include "platform/sjis.h"
 #include "sample_art.h"
+#include "sample_glyphs.h"
 #include "sample_sound.h"
 #include "script/instruction_size.h"
 #include "storage/def_reader.h"
@@ -259,6 +261,8 @@ bool Build(const fs::path& demo, const fs::path& out) {
       .Add("graphic.bin", defs.Build());
   for (const sample_art::PICTURE& p : sample_art::Pictures())
     archive.Add(std::string(p.name) + ".epa", EpaWriter_FromBgra(p.alpha ? 2 : 1, p.width, p.height, p.paint()));
+  // The story's external glyphs: a heart, a note and a star.
+  archive.Add("fontdata.000", sample_glyphs::FontFile());
   ArchiveWriter bgm;
   bgm.SetTag(kTag).Add("BGM.ini", bgmIni);
   // The theme's three parts, as BGM.ini names them.

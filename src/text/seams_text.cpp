@@ -2,7 +2,6 @@
 // (core/seam_trace.h).
 #include "core/seam_trace.h"
 #include "text/text_box.h"
-#include "text/text_system.h"
 
 void TextBoxes_UpdateReveals() { Seam_Call("TextBoxes_UpdateReveals"); }
 void TextBoxes_FinishReveals() { Seam_Call("TextBoxes_FinishReveals"); }
@@ -20,6 +19,3 @@ CTextBox* TextBoxes_Find(int32_t id) {
 int32_t CTextBox::Show(CTextBox* box, int32_t show) {
   return static_cast<int32_t>(Seam_Call("CTextBox::Show", {Seam_Ptr(box), show}, box ? 1 : 0));
 }
-
-void TextSys_Init() { Seam_Call("TextSys_Init"); }
-void TextSys_Shutdown() { Seam_Call("TextSys_Shutdown"); }

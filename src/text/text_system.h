@@ -1,8 +1,10 @@
-// The text system's life. Stand-in bodies: text/seams_text.cpp.
+// The text system's life.
 #pragma once
 
-// Creates the glyph back end (the glyph atlas) and loads the bitmap fonts; once, after the
+// Starts the glyph back end (the glyph atlas) and loads the bitmap fonts; once, after the
 // graphics have started.
 void TextSys_Init();
-// Frees the glyph back end, the text boxes, the default font and the bitmap fonts.
+// Frees the text boxes, the default font, the bitmap fonts and the glyph back end.
 void TextSys_Shutdown();
+// True between the two.
+bool TextSys_IsStarted();

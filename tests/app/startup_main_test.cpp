@@ -21,7 +21,7 @@ namespace {
 
 // The calls of the engine's initialisation and shutdown into the other subsystems.
 const std::set<std::string> kLifeCycle = {
-    "TextSys_Init",           "Sound_Start",
+    "Sound_Start",
     "Sound_SetBgmVolume",     "Sound_SetGroupVolume",
     "Movie_BindLibrary",      "SaveState_Init",
     "Backlog_Reset",          "MenuPanels_Init",
@@ -30,7 +30,7 @@ const std::set<std::string> kLifeCycle = {
     "StreakEffect_Clear",     "SpinSpriteEffect_Clear",
     "SpriteFallEffect_Clear", "MenuPanels_DestroyAll",
     "KeyLayers_FreeAll",      "Sound_Stop",
-    "TextSys_Shutdown",       "Movie_UnbindLibrary",
+    "Movie_UnbindLibrary",
     "MgItem_ListDelete",      "SaveState_FreeBuffers",
     "Backlog_Destroy",
 };
@@ -69,7 +69,6 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
   for (const std::string& name : Calls())
     if (kLifeCycle.count(name)) seen.push_back(name);
   const std::vector<std::string> want = {
-      "TextSys_Init",
       "Sound_Start",
       "Sound_SetBgmVolume",
       "Sound_SetGroupVolume",
@@ -88,7 +87,6 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
       "MenuPanels_DestroyAll",
       "KeyLayers_FreeAll",
       "Sound_Stop",
-      "TextSys_Shutdown",
       "Movie_UnbindLibrary",
       "MgItem_ListDelete",
       "SaveState_FreeBuffers",
@@ -181,7 +179,7 @@ TEST_F(StartupTest, GraphicsThatCannotStartEndWithTheWindowCreationBoxAfterAGuar
   // The shutdown ran before the box: the system data was written ...
   EXPECT_TRUE(Exists("save/syssave.dat"));
   // ... and nothing that never started was stopped.
-  for (const char* never : {"TextSys_Init", "TextSys_Shutdown", "Sound_Start", "Sound_Stop", "Movie_UnbindLibrary",
+  for (const char* never : {"Sound_Start", "Sound_Stop", "Movie_UnbindLibrary",
                             "MiniGame_Stop", "Backlog_Destroy", "MgItem_ListDelete", "SaveState_FreeBuffers"})
     EXPECT_EQ(Count(never), 0) << never;
 }
