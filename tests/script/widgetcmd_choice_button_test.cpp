@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/display_object.h"
+#include "graphics/motion.h"
+#include "graphics/mouse_cursor.h"
+#include "graphics/scene_list.h"
 #include "script/command_table.h"
 #include "script/interpreter.h"
 #include "script/variables.h"
@@ -300,4 +304,52 @@ TEST_F(WidgetCmdTest, ButtonDescriptionsFieldByField) {
     EXPECT_EQ(d.code, want[i].code);
     EXPECT_EQ(d.modeTarget, want[i].mode);
   }
+}
+
+// The commands that act on an entry's display object: alpha (accumulated), a child image, the
+// cursor moved to the entry's centre, and at level 0 the sway taking in each new entry.
+TEST_F(WidgetCmdTest, EntryObjectsAlphaChildCursorAndSway) {
+  Image("entry_img", 20, 10, 0xFFFFFFFFu);
+  Image("child_img", 4, 4, 0xFF000000u);
+  CDisplayObject* obj = SceneList_CreateObjectPtr("entry_img", 0, 50, 0);
+  ASSERT_NE(obj, nullptr);
+  answers["CButton::GetObject"] = Seam_Ptr(obj);
+  answers["CButton::GetCentre"] = (300 << 16) | 200;
+  ScriptBuilder s;
+  const int child = s.File("child_img"), img = s.File("entry_img");
+  s.Op(0x01020B04, {Imm(1), Imm(2), Imm(100)})
+      .Op(0x01020F05, {Imm(1), Imm(2), Imm(child), Imm(0x02)})
+      .Op(0x01020C03, {Imm(1), Imm(2)})  // no cursor object yet: nothing
+      .Op(0x01050001)
+      .Op(0x01050402, {Imm(1000)})
+      .Op(0x01020C03, {Imm(1), Imm(2)})
+      .Op(0x01020109, {Imm(1), Imm(3), Imm(0), Imm(0), Imm(1), Imm(1), RawWord(img), 0u})
+      .Op(0x01020705, {Imm(1), Imm(4), RawWord(img), 0u});
+  ButtonGroups[1] = new CButton(1, 0, "");
+  LayerEffectMotions = new CMotionManager();
+  InterpreterState.contextFlags |= kContextLayerEffect;
+  RunAll(s);
+  ASSERT_FALSE(EndedEarly());
+  EXPECT_EQ(CDisplayObject::GetAlpha(obj), 100);
+  EXPECT_EQ(obj->childCount, 1u);
+  ASSERT_NE(MouseCursor, nullptr);
+  EXPECT_TRUE(MouseCursor->IsMoving());
+  EXPECT_EQ(Count("CButton::GetCentre"), 1);
+  const auto joined = CallsTo("LayerEffect_ApplyToNewObject");
+  ASSERT_EQ(joined.size(), 2u);
+  EXPECT_EQ(joined[0].args[0], Seam_Ptr(obj));
+
+  // Above level 0, or without the sway's table, new entries do not join it.
+  calls.clear();
+  ScriptBuilder q;
+  q.Op(0x01020109, {Imm(1), Imm(5), Imm(0), Imm(0), Imm(1), Imm(1), 0u, 0u});
+  InterpreterState.level = 1;
+  RunAll(q);
+  InterpreterState.level = 0;
+  delete LayerEffectMotions;
+  LayerEffectMotions = nullptr;
+  RunAll(q);
+  EXPECT_EQ(Count("LayerEffect_ApplyToNewObject"), 0);
+  EXPECT_EQ(Count("CButton::AddButton"), 2);
+  InterpreterState.contextFlags = 0;
 }
