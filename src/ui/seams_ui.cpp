@@ -11,7 +11,6 @@
 #include "ui/backlog.h"
 #include "ui/button.h"
 #include "ui/choice_list.h"
-#include "ui/key_layers.h"
 #include "ui/menu_panel.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
@@ -239,8 +238,4 @@ void MenuPanels_DestroyAll() {
 }
 void MenuPanels_SetAutoHide(int32_t on) { Seam_Call("MenuPanels_SetAutoHide", {on}); }
 
-int32_t KeyLayers_Dispatch(int32_t key, int32_t level) {
-  return static_cast<int32_t>(Seam_Call("KeyLayers_Dispatch", {key, level}, -1));
-}
-void KeyLayers_Clear() { Seam_Call("KeyLayers_Clear"); }
-void KeyLayers_FreeAll() { Seam_Call("KeyLayers_FreeAll"); }
+

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "app/input.h"
@@ -10,6 +12,7 @@
 #include "platform/window.h"
 #include "script/call_stack.h"
 #include "script/interpreter.h"
+#include "key_layer_spy.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
@@ -32,7 +35,9 @@ class InputKeys : public ::testing::Test {
     ASSERT_TRUE(h.Load(script));
     ASSERT_TRUE(h.Start());
     h.Run(1);
+    spy = std::make_unique<CKeyLayerSpy>();
   }
+  void TearDown() override { spy.reset(); }
   uint32_t At(const char* label) const { return script.LabelOffset(label); }
   // The stand-in `name` answers value from now on.
   void Answer(const char* name, int64_t value) {
@@ -45,6 +50,7 @@ class InputKeys : public ::testing::Test {
 
   CHarness h;
   ScriptBuilder script;
+  std::unique_ptr<CKeyLayerSpy> spy;
 };
 }  // namespace
 
@@ -129,16 +135,14 @@ TEST_F(InputKeys, PageKeysGoThroughTheKeyLayers) {
   InputEvents_Set(0, kEventPageDown, At("a"));
   Input_OnNavigationKey(PLAT_VK_NEXT);
   Input_ProcessNavigationKey();
-  EXPECT_EQ(h.Count("KeyLayers_Dispatch"), 0);  // bound: the binding takes it
+  EXPECT_TRUE(spy->keys.empty());  // bound: the binding takes it
   EXPECT_EQ(CallStack_Count(), 1);
 
-  h.Answer("KeyLayers_Dispatch", [this](const HARNESSCALL& c, int64_t) {
-    return c.Arg(0) == PLAT_VK_HOME ? static_cast<int64_t>(At("b")) : -1;
-  });
+  spy->answer = [this](int32_t key) { return key == PLAT_VK_HOME ? static_cast<int32_t>(At("b")) : -1; };
   Input_OnNavigationKey(PLAT_VK_HOME);
   Input_ProcessNavigationKey();
   EXPECT_EQ(CallStack_Count(), 2);
-  EXPECT_EQ(h.CallsTo("KeyLayers_Dispatch")[0].Arg(1), 0);  // at the current level
+  EXPECT_EQ(spy->keys, (std::vector<int32_t>{PLAT_VK_HOME}));  // the spy answers at the current level
 
   ScrollBars[0] = new CScrollBar(0, 0);
   Answer("CScrollBar::TakesKeys", 1);
@@ -179,7 +183,7 @@ TEST_F(InputKeys, KeyLayerResults) {
     BacklogView.open = 1;
     ReadControl = c.readControl;
     const int64_t result = c.result == 0 ? At("c") : c.result;
-    Answer("KeyLayers_Dispatch", result);
+    spy->answer = [result](int32_t) { return static_cast<int32_t>(result); };
     h.ClearCalls();
     EXPECT_EQ(Input_OnKeyDown(PLAT_VK_A), c.returns);
     if (c.call) {
@@ -198,15 +202,14 @@ TEST_F(InputKeys, SpaceAndEscape) {
   // Space: the mini-game, then its binding, then the key layers.
   Answer("MiniGame_Decide", 1);
   EXPECT_EQ(Input_OnSpace(), 0);
-  EXPECT_EQ(h.Count("KeyLayers_Dispatch"), 0);
+  EXPECT_TRUE(spy->keys.empty());
   Unanswer("MiniGame_Decide");
   Input_OnSpace();
-  ASSERT_EQ(h.Count("KeyLayers_Dispatch"), 1);
-  EXPECT_EQ(h.CallsTo("KeyLayers_Dispatch")[0].Arg(0), PLAT_VK_SPACE);
+  EXPECT_EQ(spy->keys, (std::vector<int32_t>{PLAT_VK_SPACE}));
   EXPECT_EQ(h.CallsTo("MiniGame_Decide")[0].Arg(0), 0);
   InputEvents_Set(0, kEventSpace, At("a"));
   Input_OnSpace();
-  EXPECT_EQ(h.Count("KeyLayers_Dispatch"), 1);
+  EXPECT_EQ(spy->keys.size(), 1u);
   EXPECT_EQ(CallStack_Count(), 1);
 
   // Esc through the window: the first press only.
@@ -224,8 +227,8 @@ TEST_F(InputKeys, SpaceAndEscape) {
   h.Key(h.Passes() + 1, PLAT_VK_RETURN);
   h.Key(h.Passes() + 1, PLAT_VK_F1);
   h.ClearCalls();
+  spy->keys.clear();
   h.Run(1);
   EXPECT_EQ(h.Count("MsgWin_Advance"), 1);
-  ASSERT_EQ(h.Count("KeyLayers_Dispatch"), 1);
-  EXPECT_EQ(h.CallsTo("KeyLayers_Dispatch")[0].Arg(0), PLAT_VK_F1);
+  EXPECT_EQ(spy->keys, (std::vector<int32_t>{PLAT_VK_F1}));
 }

@@ -17,6 +17,7 @@
 #include "script/script_image.h"
 #include "script/variables.h"
 #include "storage/sys_settings.h"
+#include "key_layer_spy.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
@@ -357,6 +358,7 @@ TEST_F(InputMouse, FullScreenMovie) {
     bool stops;
     int32_t bank;  // the handler that ran, or -1
   };
+  CKeyLayerSpy spy;
   const CASE cases[] = {
       {"space", [] { return Input_OnSpace(); }, true, -1},
       {"right button", [] { return Input_OnRightButtonUp(); }, true, -1},
@@ -378,7 +380,8 @@ TEST_F(InputMouse, FullScreenMovie) {
     EXPECT_EQ(c.input(), 0);
     EXPECT_EQ(h.Count("Movie_StopFullScreen"), c.stops ? 1 : 0);
     EXPECT_EQ(h.WaitState(), c.stops ? kWaitRun : kWaitMovie);
-    EXPECT_EQ(h.Count("MiniGame_Wheel") + h.Count("KeyLayers_Dispatch") + h.Count("MiniGame_Decide"), 0);
+    EXPECT_EQ(h.Count("MiniGame_Wheel") + h.Count("MiniGame_Decide"), 0);
+    EXPECT_TRUE(spy.keys.empty());
     EXPECT_EQ(CallStack_Count(), c.bank >= 0 ? 1 : 0);
     if (c.bank >= 0) {
       int32_t wait = -1;
