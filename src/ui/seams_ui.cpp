@@ -14,13 +14,11 @@
 #include "ui/menu_panel.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
-#include "ui/scroll_bar.h"
 #include "ui/touch.h"
 
 uint32_t ReadControl = 0;
 uint32_t AutoWait = 0;
 CButton* ButtonGroups[kButtonGroupSlots] = {};
-CScrollBar* ScrollBars[kScrollBarSlots] = {};
 CTextBrunch* ChoiceList = nullptr;
 BACKLOGVIEWSTATE BacklogView = {};
 int32_t MsgWinNameBoxIds[kMsgWinBoxes] = {-1, -1, -1, -1, -1};
@@ -88,51 +86,6 @@ int32_t CButton::OnKey(int32_t key, int32_t* pressed) {
   return static_cast<int32_t>(Seam_Call("CButton::OnKey", {Seam_Ptr(this), key, Seam_Ptr(pressed)}, -1));
 }
 
-CScrollBar::CScrollBar(int32_t id, int32_t depth) : id_(id), depth_(depth) {}
-CScrollBar::~CScrollBar() { Seam_Call("CScrollBar::~CScrollBar", {Seam_Ptr(this), id_, depth_}); }
-int32_t CScrollBar::Setup(const SCROLLBARDESC& desc) {
-  return static_cast<int32_t>(Seam_Call("CScrollBar::Setup", {Seam_Ptr(this), Seam_Ptr(&desc)}, 1));
-}
-int32_t CScrollBar::AddItem(const SCROLLITEMDESC& desc) {
-  return static_cast<int32_t>(Seam_Call("CScrollBar::AddItem", {Seam_Ptr(this), Seam_Ptr(&desc)}, 1));
-}
-void CScrollBar::Show() {
-  shown_ = 1;
-  Seam_Call("CScrollBar::Show", {Seam_Ptr(this)});
-}
-void CScrollBar::Hide() {
-  shown_ = 0;
-  Seam_Call("CScrollBar::Hide", {Seam_Ptr(this)});
-}
-bool CScrollBar::MoveBy(int32_t dx, int32_t dy) {
-  return Seam_Call("CScrollBar::MoveBy", {Seam_Ptr(this), dx, dy}, 1) != 0;
-}
-void CScrollBar::SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  Seam_Call("CScrollBar::SetClipRect", {Seam_Ptr(this), left, top, right, bottom});
-}
-bool CScrollBar::GetSteps(int32_t* line, int32_t* page) {
-  (void)line;
-  (void)page;
-  return Seam_Call("CScrollBar::GetSteps", {Seam_Ptr(this)}, 0) != 0;
-}
-void CScrollBar::SetValue(int32_t value) {
-  const int32_t maximum = Maximum();
-  value_ = value < 0 ? 0 : (value > maximum ? maximum : value);
-  Seam_Call("CScrollBar::SetValue", {Seam_Ptr(this), value});
-}
-int32_t CScrollBar::Maximum() const {
-  return static_cast<int32_t>(Seam_Call("CScrollBar::Maximum", {Seam_Ptr(this)}, 0));
-}
-int32_t CScrollBar::ApplyValue() {
-  return static_cast<int32_t>(Seam_Call("CScrollBar::ApplyValue", {Seam_Ptr(this), value_}, 1));
-}
-int32_t CScrollBar::OnWheel(uintptr_t wParam) {
-  return static_cast<int32_t>(Seam_Call("CScrollBar::OnWheel", {Seam_Ptr(this), static_cast<int64_t>(wParam)}, value_));
-}
-int32_t CScrollBar::OnKey(int32_t key) {
-  return static_cast<int32_t>(Seam_Call("CScrollBar::OnKey", {Seam_Ptr(this), key}, -1));
-}
-bool CScrollBar::TakesKeys() { return Seam_Call("CScrollBar::TakesKeys", {Seam_Ptr(this)}, 0) != 0; }
 
 CTextBrunch::CTextBrunch() = default;
 void CTextBrunch::SetStyles(const CHOICESTYLEDESC& normal, const CHOICESTYLEDESC& chosen) {

@@ -13,6 +13,8 @@
 #include "script/call_stack.h"
 #include "script/interpreter.h"
 #include "key_layer_spy.h"
+#include "scroll_bar_helper.h"
+#include "script/variables.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
@@ -76,7 +78,8 @@ TEST_F(InputKeys, NavigationKeysAreTakenOncePerPassTheLastOneWins) {
 }
 
 TEST_F(InputKeys, ArrowRouting) {
-  // Each case: what is there to take the arrow; the stand-in that gets it.
+  // Each case: what is there to take the arrow; the stand-in that gets it ("bar": the scroll
+  // bar that takes keys, which applies its new value to bank 1 [6]).
   struct CASE {
     const char* what;
     void (*setup)(InputKeys*);
@@ -86,27 +89,30 @@ TEST_F(InputKeys, ArrowRouting) {
       {"the mini-game", [](InputKeys* t) { t->Answer("MiniGame_Key", 1); }, "MiniGame_Key"},
       {"the backlog", [](InputKeys*) { BacklogView.open = 1; }, "Backlog_LayoutView"},
       {"the choice list", [](InputKeys*) { ChoiceList = new CTextBrunch(); }, "CTextBrunch::OnKey"},
-      {"a scroll bar", [](InputKeys* t) { t->Answer("CScrollBar::TakesKeys", 1); }, "CScrollBar::ApplyValue"},
+      {"a scroll bar", [](InputKeys*) { ScrollBars[2] = Test_VariableBar(2, 6, true); }, "bar"},
       {"a button group", [](InputKeys* t) { t->Answer("CButton::IsShown", 1); }, "CButton::OnKey"},
   };
-  CScrollBar backlogBar(30, 0);
-  BacklogView.scrollBar = &backlogBar;
-  ScrollBars[2] = new CScrollBar(2, 0);
+  auto taken = [this](const std::string& t) {
+    return t == "bar" ? (h.Bank(1, 6) != -5 ? 1 : 0) : h.Count(t);
+  };
+  std::unique_ptr<CScrollBar> backlogBar(Test_VariableBar(30, 7, false));
+  BacklogView.scrollBar = backlogBar.get();
+  ScrollBars[1] = Test_VariableBar(1, 5, false);  // takes no keys
   ButtonGroups[1] = new CButton(1, 1, "other level");
   ButtonGroups[3] = new CButton(3, 0, "this level");
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
     h.ClearCalls();
+    VarBanks_Set(1, 6, -5);
     c.setup(this);
     Input_OnNavigationKey(PLAT_VK_UP);
     EXPECT_EQ(Input_ProcessNavigationKey(), 0);
-    EXPECT_EQ(h.Count(c.taker), 1);
-    const char* takers[] = {"MiniGame_Key", "Backlog_LayoutView", "CTextBrunch::OnKey", "CScrollBar::ApplyValue",
-                            "CButton::OnKey"};
+    EXPECT_EQ(taken(c.taker), 1);
+    const char* takers[] = {"MiniGame_Key", "Backlog_LayoutView", "CTextBrunch::OnKey", "bar", "CButton::OnKey"};
     bool after = false;
     for (const char* t : takers) {
       if (after) {
-        EXPECT_EQ(h.Count(t), 0) << t;
+        EXPECT_EQ(taken(t), 0) << t;
       }
       after = after || std::string(t) == c.taker;
     }
@@ -115,7 +121,8 @@ TEST_F(InputKeys, ArrowRouting) {
     BacklogView.open = 0;
     delete ChoiceList;
     ChoiceList = nullptr;
-    Unanswer("CScrollBar::TakesKeys");
+    delete ScrollBars[2];
+    ScrollBars[2] = nullptr;
   }
   ASSERT_EQ(h.CallsTo("CButton::OnKey").size(), 1u);
   EXPECT_EQ(h.CallsTo("CButton::OnKey")[0].Arg(0), Seam_Ptr(ButtonGroups[3]));
@@ -144,15 +151,14 @@ TEST_F(InputKeys, PageKeysGoThroughTheKeyLayers) {
   EXPECT_EQ(CallStack_Count(), 2);
   EXPECT_EQ(spy->keys, (std::vector<int32_t>{PLAT_VK_HOME}));  // the spy answers at the current level
 
-  ScrollBars[0] = new CScrollBar(0, 0);
-  Answer("CScrollBar::TakesKeys", 1);
+  ScrollBars[0] = Test_VariableBar(0, 3, true);
   Input_OnNavigationKey(PLAT_VK_END);
   Input_ProcessNavigationKey();
-  EXPECT_EQ(h.Count("CScrollBar::OnKey"), 1);
-  EXPECT_EQ(h.Count("CScrollBar::ApplyValue"), 1);
+  EXPECT_EQ(h.Bank(1, 3), 100) << "End: the whole range, applied";
   EXPECT_EQ(CallStack_Count(), 2);
+  VarBanks_Set(1, 3, 0);
   EXPECT_EQ(Input_ProcessNavigationKey(), 0);  // taken: nothing pending
-  EXPECT_EQ(h.Count("CScrollBar::OnKey"), 1);
+  EXPECT_EQ(h.Bank(1, 3), 0);
 }
 
 TEST_F(InputKeys, KeyLayerResults) {

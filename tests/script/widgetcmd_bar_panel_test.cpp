@@ -34,9 +34,32 @@ struct RECORD {
   }
   std::vector<uint8_t> bytes;
 };
+
+// The words in which two records differ, as "@offset got/want"; empty when equal.
+std::string Differences(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+  if (got.size() != want.size()) return "sizes " + std::to_string(got.size()) + "/" + std::to_string(want.size());
+  std::string out;
+  for (size_t at = 0; at + 4 <= got.size(); at += 4) {
+    int32_t g, w;
+    std::memcpy(&g, &got[at], 4);
+    std::memcpy(&w, &want[at], 4);
+    if (g != w) out += "@" + std::to_string(at) + " " + std::to_string(g) + "/" + std::to_string(w) + " ";
+  }
+  return out;
+}
 }  // namespace
 
+// The bar's stored description (the saved block without its count, items and shown flag).
+std::vector<uint8_t> StoredDescription(const CScrollBar* bar) {
+  std::vector<uint8_t> block(bar->Serialize(nullptr));
+  if (block.size() < kScrollBlockBytes) return {};
+  bar->Serialize(block.data());
+  return std::vector<uint8_t>(block.begin() + 4, block.begin() + 4 + kScrollBarDescBytes);
+}
+
 TEST_F(WidgetCmdTest, ScrollBarShortFormLeavesEverythingToTheImages) {
+  Image("bar_img", 200, 20, 0xFF808080u);
+  Image("thumb_img", 20, 20, 0xFFFFFFFFu);
   ScriptBuilder s;
   const int bar = s.File("bar_img"), thumb = s.File("thumb_img");
   s.Op(0x01040107, {Imm(2), Imm(bar), Imm(thumb), Imm(1), Imm(3), Imm(77)})
@@ -44,14 +67,32 @@ TEST_F(WidgetCmdTest, ScrollBarShortFormLeavesEverythingToTheImages) {
       .Op(0x01040107, {Imm(-1), Imm(bar), Imm(thumb), Imm(1), Imm(3), Imm(77)});
   RunAll(s);
   ASSERT_FALSE(EndedEarly());
-  EXPECT_EQ(trace, (std::vector<std::string>{"CScrollBar::Setup(bar2,*)"}));
-  ASSERT_EQ(barDescs.size(), 1u);
-  const RECORD want = RECORD(188).W(4, 1).Name(8, "bar_img").Name(56, "thumb_img").W(140, 3).W(144, 77);
-  EXPECT_EQ(barDescs[0], want.bytes);
+  for (int i = 0; i < kScrollBarSlots; ++i) EXPECT_EQ(ScrollBars[i] != nullptr, i == 2) << i;
   ASSERT_NE(ScrollBars[2], nullptr);
+  // Positions and hit rectangles from the images (an image without a definition stands in the
+  // centre of the screen: the bar at 540, 350), travel along the bar, the range and steps of an
+  // alpha target.
+  const RECORD want = RECORD(188)
+                          .W(4, 1)
+                          .Name(8, "bar_img")
+                          .W(48, 200).W(52, 20)
+                          .Name(56, "thumb_img")
+                          .W(96, 20).W(100, 20)
+                          .W(104, 540).W(108, 350)
+                          .W(112, 540).W(116, 350)
+                          .W(120, 180)
+                          .W(124, 1).W(128, 32)
+                          .W(132, 255)
+                          .W(140, 3).W(144, 77)
+                          .W(156, 540).W(160, 350).W(164, 740).W(168, 370)
+                          .W(172, 540).W(176, 350).W(180, 560).W(184, 370);
+  EXPECT_EQ(Differences(StoredDescription(ScrollBars[2]), want.bytes), "");
+  EXPECT_EQ(ScrollBars[2]->Maximum(), 255);
 }
 
 TEST_F(WidgetCmdTest, ScrollBarFullFormTakesEveryOperand) {
+  Image("bar_img", 30, 300, 0xFF808080u);
+  Image("thumb_img", 20, 20, 0xFFFFFFFFu);
   ScriptBuilder s;
   const int bar = s.File("bar_img"), thumb = s.File("thumb_img");
   const uint32_t variable = Var(1, 10);
@@ -61,13 +102,11 @@ TEST_F(WidgetCmdTest, ScrollBarFullFormTakesEveryOperand) {
                       Imm(0), Imm(kindWord), target});
   };
   full(1, 0x0101, variable);   // a variable: the operand word itself is the target
-  full(1, 0x0203, Imm(42));    // the existing bar receives the new description
   full(3, 0x0004, Var(1, 1));  // evaluated: bank 1 [1] holds 0 here
+  full(4, 0x0203, Imm(42));
+  full(4, 0x0203, Imm(43));    // the existing bar receives the new description
   RunAll(s);
   ASSERT_FALSE(EndedEarly());
-  EXPECT_EQ(trace, (std::vector<std::string>{"CScrollBar::Setup(bar1,*)", "CScrollBar::Setup(bar1,*)",
-                                             "CScrollBar::Setup(bar3,*)"}));
-  ASSERT_EQ(barDescs.size(), 3u);
   auto want = [&](uint32_t flags, uint32_t kind, uint32_t target) {
     return RECORD(188)
         .W(0, flags)
@@ -82,14 +121,24 @@ TEST_F(WidgetCmdTest, ScrollBarFullFormTakesEveryOperand) {
         .W(124, 5).W(128, 50)
         .W(132, 245).W(136, static_cast<uint32_t>(-10))
         .W(140, kind).W(144, target)
+        .W(156, 101).W(160, 202).W(164, 130).W(168, 500)  // the screen hit rectangles
+        .W(172, 108).W(176, 194).W(180, 125).W(184, 211)
         .bytes;
   };
-  EXPECT_EQ(barDescs[0], want(0x1F, 1, variable));
-  EXPECT_EQ(barDescs[1], want(0x2F, 3, 42));
-  EXPECT_EQ(barDescs[2], want(0x0F, 4, 0));
+  ASSERT_TRUE(ScrollBars[1] && ScrollBars[3] && ScrollBars[4]);
+  EXPECT_EQ(Differences(StoredDescription(ScrollBars[1]), want(0x1F, 1, variable)), "");
+  EXPECT_EQ(Differences(StoredDescription(ScrollBars[3]), want(0x0F, 4, 0)), "");
+  EXPECT_EQ(Differences(StoredDescription(ScrollBars[4]), want(0x2F, 3, 43)), "");
+  EXPECT_TRUE(ScrollBars[1]->TakesKeys());
+  EXPECT_FALSE(ScrollBars[4]->TakesKeys());
+  // The whole value reaches the variable, negatives included.
+  ScrollBars[1]->SetValue(-10);
+  ScrollBars[1]->ApplyValue();
+  EXPECT_EQ(VarBanks_Value(1, 10), -10);
 }
 
 TEST_F(WidgetCmdTest, ScrollBarItemsAndTheRestOfTheGroup) {
+  Image("btn_up", 16, 8, 0xFFFFFFFFu);
   ScriptBuilder s;
   const int up = s.File("btn_up");
   s.Op(0x01040204, {Imm(2), Imm(up), Imm(1)})
@@ -102,32 +151,40 @@ TEST_F(WidgetCmdTest, ScrollBarItemsAndTheRestOfTheGroup) {
       .Op(0x01040402, {Imm(2)})
       .Op(0x01040602, {Imm(2)})
       .Op(0x02000103, {Var(1, 1), Result()})
-      .Op(0x01040503, {Imm(2), Imm(77)})
-      .Op(0x01040806, {Imm(2), Imm(1), Imm(2), Imm(3), Imm(4)})
+      .Op(0x01040503, {Imm(2), Imm(77)})  // no range (no images): the value stays 0
+      .Op(0x01040806, {Imm(2), Imm(0), Imm(0), Imm(640), Imm(360)})
       .Op(0x01040704, {Imm(2), Imm(5), Imm(-6)})
       .Op(0x02000103, {Var(1, 2), Result()})
       .Op(0x02000103, {Result(), Imm(kUntouched)})
       .Op(0x01040602, {Imm(9)})  // no bar 9: the result stays
       .Op(0x01040704, {Imm(40), Imm(5), Imm(-6)});
   ScrollBars[2] = new CScrollBar(2, 0);
+  ScrollBars[2]->Setup(SCROLLBARDESC{});
   RunAll(s);
   ASSERT_FALSE(EndedEarly());
-  EXPECT_EQ(trace, (std::vector<std::string>{
-                       "CScrollBar::AddItem(bar2,*)", "CScrollBar::AddItem(bar2,*)", "CScrollBar::AddItem(bar2,*)",
-                       "CScrollBar::Show(bar2)", "CScrollBar::Hide(bar2)", "CScrollBar::SetValue(bar2,77)",
-                       "CScrollBar::SetClipRect(bar2,1,2,3,4)", "CScrollBar::MoveBy(bar2,5,-6)"}));
   EXPECT_EQ(VarBanks_Value(1, 0), 1);
   EXPECT_EQ(VarBanks_Value(1, 1), 0);
   EXPECT_EQ(VarBanks_Value(1, 2), 1);
   EXPECT_EQ(ResultRegister, kUntouched);
-  ASSERT_EQ(itemDescs.size(), 3u);
-  EXPECT_EQ(itemDescs[0], RECORD(88).W(4, 1).Name(8, "btn_up").bytes);
-  const auto placed = [](uint32_t flags, uint32_t action) {
-    return RECORD(88).W(0, flags).W(4, action).Name(8, "btn_up").W(40, 1).W(44, 2).W(48, 30).W(52, 31).W(56, 40).W(
-        60, 50).bytes;
+  EXPECT_EQ(ScrollBars[2]->Value(), 0);
+  EXPECT_EQ(ScrollBars[4], nullptr);
+  // The saved block: three items (index, then the descriptor as stored), moved by (5, -6), each
+  // shown once (state 5, appearing). The first takes its place from its image (centred: 632, 356).
+  std::vector<uint8_t> block(ScrollBars[2]->Serialize(nullptr));
+  ASSERT_EQ(block.size(), 196u + 3 * 92u);
+  ScrollBars[2]->Serialize(block.data());
+  auto item = [&](int i) { return std::vector<uint8_t>(block.begin() + 192 + 92 * i, block.begin() + 192 + 92 * (i + 1)); };
+  EXPECT_EQ(Differences(item(0), RECORD(92).W(0, 0).W(8, 1).Name(12, "btn_up").W(52, 16).W(56, 8).W(60, 637).W(64, 350)
+                         .W(72, 637).W(76, 350).W(80, 653).W(84, 358).W(88, 5).bytes), "");
+  const auto placed = [](uint32_t index, uint32_t flags, uint32_t action) {
+    return RECORD(92).W(0, index).W(4, flags).W(8, action).Name(12, "btn_up")
+        .W(44, 1).W(48, 2).W(52, 30).W(56, 31)
+        .W(60, 45).W(64, 44)
+        .W(72, 46).W(76, 46).W(80, 75).W(84, 75)
+        .W(88, 5).bytes;
   };
-  EXPECT_EQ(itemDescs[1], placed(0x101, 5));
-  EXPECT_EQ(itemDescs[2], placed(0x1, 0x800000));
+  EXPECT_EQ(Differences(item(1), placed(1, 0x101, 5)), "");
+  EXPECT_EQ(Differences(item(2), placed(2, 0x1, 0x800000)), "");
 }
 
 TEST_F(WidgetCmdTest, DeletingScrollBars) {
@@ -138,12 +195,10 @@ TEST_F(WidgetCmdTest, DeletingScrollBars) {
   RunAll(s);
   EXPECT_EQ(ScrollBars[1], nullptr);
   EXPECT_NE(ScrollBars[5], nullptr);
-  trace.clear();
   ScriptBuilder all;
   all.Op(0x01040002, {Imm(32)});
   RunAll(all);
-  EXPECT_EQ(trace, (std::vector<std::string>{"CScrollBar::~CScrollBar(bar5,5,0)"}));
-  EXPECT_EQ(ScrollBars[5], nullptr);
+  for (CScrollBar* bar : ScrollBars) EXPECT_EQ(bar, nullptr);
 }
 
 TEST_F(WidgetCmdTest, CursorCommands) {
