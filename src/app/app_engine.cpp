@@ -21,6 +21,7 @@
 #include "script/interpreter.h"
 #include "script/registries.h"
 #include "script/script_image.h"
+#include "script/widget_commands.h"
 #include "sound/movie.h"
 #include "sound/sound.h"
 #include "storage/config.h"
@@ -72,6 +73,7 @@ void ResetScriptTables() {
   for (CButton*& group : ButtonGroups) group = nullptr;
   for (CScrollBar*& bar : ScrollBars) bar = nullptr;
   ChoiceList = nullptr;
+  ChoiceStyleSettings = CHOICESTYLESETTINGS{};
   ScriptMotions = nullptr;
   LayerEffectMotions = nullptr;
   for (int i = 0; i < kMsgWinBoxes; ++i) MsgWinNameBoxIds[i] = MsgWinMessageBoxIds[i] = -1;

@@ -139,6 +139,8 @@ void HitArea_SetOwnerOps(int32_t kind, const HITAREAOWNEROPS* ops) {
   if (kind >= 0 && kind < kHitOwnerKinds) List.ops[kind] = ops;
 }
 
+const HITAREAOWNEROPS& HitArea_GetOwnerOps(int32_t kind) { return Ops(kind); }
+
 // ---- nodes -----------------------------------------------------------------------------
 
 void CHitArea::SetOwner(int32_t kind, void* newOwner) {

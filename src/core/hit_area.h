@@ -120,6 +120,8 @@ struct HITAREAOWNEROPS {
 
 // Installs the table of an owner kind (null removes it). The table must outlive its use.
 void HitArea_SetOwnerOps(int32_t kind, const HITAREAOWNEROPS* ops);
+// The table of an owner kind (panel strips: the panels'); an empty table when none is installed.
+const HITAREAOWNEROPS& HitArea_GetOwnerOps(int32_t kind);
 
 struct CHitArea {
   CHitArea* prev;

@@ -5,6 +5,7 @@ namespace {
 constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_Variables,
     &ScriptCommands_Flow,
+    &ScriptCommands_Widgets,
     &ScriptCommands_GraphicObjects,
     &ScriptCommands_Motions,
     &ScriptCommands_ScreenEffects,

@@ -45,6 +45,9 @@ std::vector<uint32_t> ScriptCommands_Duplicates();
 std::span<const SCRIPTCOMMAND> ScriptCommands_Variables();
 // Group 0x0100: flow, calls, waits, timers, levels and small utilities (flow_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_Flow();
+// Category 0x01 groups 0x01, 0x02 and 0x04-0x07: choices, buttons, scroll bars, the cursor, menu
+// panels and click rectangles (widget_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Widgets();
 // Category 0x04 group 0x00: display objects (gfx_object_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_GraphicObjects();
 // Category 0x04 group 0x01: the script motion table (gfx_motion_commands.cpp).

@@ -25,6 +25,8 @@ void Backlog_LayoutView(int32_t value, CButton* view);
 // Commits the newest jump-back snapshot (a choice or a group-0 button decided); false when
 // there is none.
 bool Backlog_CommitSnapshot();
+// Pushes a copy of the current saved state as a jump-back snapshot (a choice or a button wait).
+void Backlog_PushSnapshot();
 // A voice button of the view was decided: finds the view slot that holds button, records its
 // entry and the button's script offset; false when no slot holds it.
 bool Backlog_HitVoiceButton(int32_t button);

@@ -6,6 +6,18 @@
 struct CDisplayObject;
 
 inline constexpr int32_t kButtonGroupSlots = 64;
+inline constexpr int32_t kButtonEntries = 255;  // entries 0-254; a higher index: first free / all
+
+// What AddButton makes an entry from. Held in memory only.
+struct BUTTONDESC {
+  int32_t noHit;          // 1: no hit rectangle (the entry cannot be moved)
+  const char* image;      // image file name; null none
+  int32_t objectId;       // an existing display object used instead of the image; 0 none
+  int32_t left, top, right, bottom;  // hit rectangle
+  int32_t enabled;        // the extra value kept with the entry
+  int32_t code;           // returned when the entry is decided
+  int32_t modeTarget;     // script target run after a mode button switched the mode
+};
 
 class CButton {
  public:
@@ -13,6 +25,21 @@ class CButton {
   virtual ~CButton();
   CButton(const CButton&) = delete;
   CButton& operator=(const CButton&) = delete;
+
+  // Adds (or replaces) the entry at index (above 254: the first free); the index, or -1.
+  int32_t AddButton(int32_t entry, const BUTTONDESC& desc);
+  void Remove(int32_t entry);
+  void Enable(int32_t entry);
+  void Disable(int32_t entry);
+  void MoveTo(int32_t entry, int32_t x, int32_t y);
+  // An index above 254 moves every entry.
+  void MoveBy(int32_t entry, int32_t dx, int32_t dy);
+  // The entry's display object; null when none.
+  CDisplayObject* GetObject(int32_t entry);
+  // The centre of the entry's rectangle; false when the entry does not exist.
+  bool GetCentre(int32_t entry, int32_t* x, int32_t* y);
+  // Hit rectangles are cut to it.
+  void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
   // Shows the entries and keeps the close mode applied after a press.
   void Show(int32_t closeMode);

@@ -2,22 +2,23 @@
 // button groups and scroll bars are empty shells whose press has always finished. The tables
 // here (flags, widget slots, the backlog view) are the real ones and stay when the stand-in
 // functions are replaced. Each stand-in reports itself (core/seam_trace.h).
+#include <algorithm>
+#include <new>
+#include <vector>
+
 #include "core/seam_trace.h"
 #include "sound/sound.h"
 #include "ui/backlog.h"
 #include "ui/button.h"
 #include "ui/choice_list.h"
-#include "ui/key_layers.h"
 #include "ui/menu_panel.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
-#include "ui/scroll_bar.h"
 #include "ui/touch.h"
 
 uint32_t ReadControl = 0;
 uint32_t AutoWait = 0;
 CButton* ButtonGroups[kButtonGroupSlots] = {};
-CScrollBar* ScrollBars[kScrollBarSlots] = {};
 CTextBrunch* ChoiceList = nullptr;
 BACKLOGVIEWSTATE BacklogView = {};
 int32_t MsgWinNameBoxIds[kMsgWinBoxes] = {-1, -1, -1, -1, -1};
@@ -42,6 +43,33 @@ CButton::CButton(int32_t id, int32_t ownerLevel, const char* name) : id_(id), ow
   (void)name;
 }
 CButton::~CButton() { Seam_Call("CButton::~CButton", {Seam_Ptr(this), id_}); }
+int32_t CButton::AddButton(int32_t entry, const BUTTONDESC& desc) {
+  const int32_t index = entry >= kButtonEntries ? 0 : entry;
+  return static_cast<int32_t>(Seam_Call("CButton::AddButton", {Seam_Ptr(this), entry, Seam_Ptr(&desc)}, index));
+}
+void CButton::Remove(int32_t entry) { Seam_Call("CButton::Remove", {Seam_Ptr(this), entry}); }
+void CButton::Enable(int32_t entry) { Seam_Call("CButton::Enable", {Seam_Ptr(this), entry}); }
+void CButton::Disable(int32_t entry) { Seam_Call("CButton::Disable", {Seam_Ptr(this), entry}); }
+void CButton::MoveTo(int32_t entry, int32_t x, int32_t y) {
+  Seam_Call("CButton::MoveTo", {Seam_Ptr(this), entry, x, y});
+}
+void CButton::MoveBy(int32_t entry, int32_t dx, int32_t dy) {
+  Seam_Call("CButton::MoveBy", {Seam_Ptr(this), entry, dx, dy});
+}
+CDisplayObject* CButton::GetObject(int32_t entry) {
+  return reinterpret_cast<CDisplayObject*>(Seam_Call("CButton::GetObject", {Seam_Ptr(this), entry}, 0));
+}
+bool CButton::GetCentre(int32_t entry, int32_t* x, int32_t* y) {
+  // The answer packs the centre as x << 16 | y; 0 means no entry.
+  const int64_t a = Seam_Call("CButton::GetCentre", {Seam_Ptr(this), entry}, 0);
+  if (a == 0) return false;
+  *x = static_cast<int32_t>(a >> 16);
+  *y = static_cast<int32_t>(a & 0xFFFF);
+  return true;
+}
+void CButton::SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  Seam_Call("CButton::SetClipRect", {Seam_Ptr(this), left, top, right, bottom});
+}
 void CButton::Show(int32_t closeMode) {
   closeMode_ = closeMode;
   Seam_Call("CButton::Show", {Seam_Ptr(this), closeMode});
@@ -58,33 +86,22 @@ int32_t CButton::OnKey(int32_t key, int32_t* pressed) {
   return static_cast<int32_t>(Seam_Call("CButton::OnKey", {Seam_Ptr(this), key, Seam_Ptr(pressed)}, -1));
 }
 
-CScrollBar::CScrollBar(int32_t id, int32_t depth) : id_(id), depth_(depth) {}
-CScrollBar::~CScrollBar() { Seam_Call("CScrollBar::~CScrollBar", {Seam_Ptr(this), id_, depth_}); }
-bool CScrollBar::GetSteps(int32_t* line, int32_t* page) {
-  (void)line;
-  (void)page;
-  return Seam_Call("CScrollBar::GetSteps", {Seam_Ptr(this)}, 0) != 0;
-}
-void CScrollBar::SetValue(int32_t value) {
-  const int32_t maximum = Maximum();
-  value_ = value < 0 ? 0 : (value > maximum ? maximum : value);
-  Seam_Call("CScrollBar::SetValue", {Seam_Ptr(this), value});
-}
-int32_t CScrollBar::Maximum() const {
-  return static_cast<int32_t>(Seam_Call("CScrollBar::Maximum", {Seam_Ptr(this)}, 0));
-}
-int32_t CScrollBar::ApplyValue() {
-  return static_cast<int32_t>(Seam_Call("CScrollBar::ApplyValue", {Seam_Ptr(this), value_}, 1));
-}
-int32_t CScrollBar::OnWheel(uintptr_t wParam) {
-  return static_cast<int32_t>(Seam_Call("CScrollBar::OnWheel", {Seam_Ptr(this), static_cast<int64_t>(wParam)}, value_));
-}
-int32_t CScrollBar::OnKey(int32_t key) {
-  return static_cast<int32_t>(Seam_Call("CScrollBar::OnKey", {Seam_Ptr(this), key}, -1));
-}
-bool CScrollBar::TakesKeys() { return Seam_Call("CScrollBar::TakesKeys", {Seam_Ptr(this)}, 0) != 0; }
 
 CTextBrunch::CTextBrunch() = default;
+void CTextBrunch::SetStyles(const CHOICESTYLEDESC& normal, const CHOICESTYLEDESC& chosen) {
+  Seam_Call("CTextBrunch::SetStyles", {Seam_Ptr(this), Seam_Ptr(&normal), Seam_Ptr(&chosen)});
+}
+int32_t CTextBrunch::AddChoice(const char* text, int32_t target, int32_t choiceId) {
+  const int32_t index = choices_;
+  const int32_t r = static_cast<int32_t>(
+      Seam_Call("CTextBrunch::AddChoice", {Seam_Ptr(this), Seam_Ptr(text), target, choiceId}, index));
+  ++choices_;
+  return r;
+}
+void CTextBrunch::Show() { Seam_Call("CTextBrunch::Show", {Seam_Ptr(this)}); }
+void TextBrunch_AddChoice(const char* text, int32_t target) {
+  if (ChoiceList) ChoiceList->AddChoice(text, target, 0);
+}
 CTextBrunch::~CTextBrunch() { Seam_Call("CTextBrunch::~CTextBrunch", {Seam_Ptr(this)}); }
 int32_t CTextBrunch::OnKey(int32_t key) {
   return static_cast<int32_t>(Seam_Call("CTextBrunch::OnKey", {Seam_Ptr(this), key}, -1));
@@ -96,6 +113,7 @@ void Backlog_LayoutView(int32_t value, CButton* view) {
   Seam_Call("Backlog_LayoutView", {value, Seam_Ptr(view)});
 }
 
+void Backlog_PushSnapshot() { Seam_Call("Backlog_PushSnapshot"); }
 bool Backlog_CommitSnapshot() { return Seam_Call("Backlog_CommitSnapshot", {}, 0) != 0; }
 bool Backlog_HitVoiceButton(int32_t button) { return Seam_Call("Backlog_HitVoiceButton", {button}, 0) != 0; }
 int32_t Backlog_SelectedButton() { return static_cast<int32_t>(Seam_Call("Backlog_SelectedButton", {}, 0)); }
@@ -110,15 +128,67 @@ void Touch_Frame() { Seam_Call("Touch_Frame"); }
 void Touch_OnClick(int32_t item) { Seam_Call("Touch_OnClick", {item}); }
 void Touch_End() { Seam_Call("Touch_End"); }
 
+namespace {
+std::vector<CMenuPanel*>& Panels() {
+  static std::vector<CMenuPanel*> panels;
+  return panels;
+}
+}  // namespace
+
 void MenuPanels_DismissOpen() { Seam_Call("MenuPanels_DismissOpen"); }
 void MenuPanels_StepSlides() { Seam_Call("MenuPanels_StepSlides"); }
 void MenuPanels_DrawAll() { Seam_Call("MenuPanels_DrawAll"); }
-void MenuPanels_Init() { Seam_Call("MenuPanels_Init"); }
-void MenuPanels_DestroyAll() { Seam_Call("MenuPanels_DestroyAll"); }
+void MenuPanels_Init() {
+  Seam_Call("MenuPanels_Init");
+  Panels().clear();
+}
+CMenuPanel::CMenuPanel(int32_t key) : key_(key) {}
+CMenuPanel::~CMenuPanel() { Seam_Call("CMenuPanel::~CMenuPanel", {Seam_Ptr(this), key_}); }
+void CMenuPanel::SetBase(const char* image, int32_t mode, int32_t edgeType, int32_t openStrip, int32_t closeStrip) {
+  Seam_Call("CMenuPanel::SetBase", {Seam_Ptr(this), Seam_Ptr(image), mode, edgeType, openStrip, closeStrip});
+}
+int32_t CMenuPanel::AddItem(int32_t item, const char* image, int32_t x, int32_t y, int32_t width, int32_t height) {
+  return static_cast<int32_t>(Seam_Call("CMenuPanel::AddItem", {Seam_Ptr(this), item, Seam_Ptr(image), x, y, width, height},
+                                        item < 0 ? 0 : item));
+}
+bool CMenuPanel::SetItemAction(int32_t item, int32_t action, int32_t modeMask, int32_t value1, int32_t value2,
+                               int32_t keyCode) {
+  return Seam_Call("CMenuPanel::SetItemAction", {Seam_Ptr(this), item, action, modeMask, value1, value2, keyCode},
+                   item >= 0 && item < kMenuItems) != 0;
+}
+void CMenuPanel::Open(int32_t autoHide, CMenuPanel* opener) {
+  Seam_Call("CMenuPanel::Open", {Seam_Ptr(this), autoHide, Seam_Ptr(opener)});
+}
+void CMenuPanel::Close() { Seam_Call("CMenuPanel::Close", {Seam_Ptr(this)}); }
+void CMenuPanel::Suspend(bool on) { Seam_Call("CMenuPanel::Suspend", {Seam_Ptr(this), on ? 1 : 0}); }
+void CMenuPanel::SetItemEnabled(int32_t item, bool on) {
+  Seam_Call("CMenuPanel::SetItemEnabled", {Seam_Ptr(this), item, on ? 1 : 0});
+}
+
+CMenuPanel* MenuPanels_Create(int32_t key) {
+  Seam_Call("MenuPanels_Create", {key});
+  CMenuPanel* panel = new (std::nothrow) CMenuPanel(key);
+  if (panel) Panels().push_back(panel);
+  return panel;
+}
+CMenuPanel* MenuPanels_Find(int32_t key) {
+  for (CMenuPanel* p : Panels())
+    if (p->Key() == key) return p;
+  return nullptr;
+}
+void MenuPanels_Destroy(int32_t key) {
+  Seam_Call("MenuPanels_Destroy", {key});
+  auto& v = Panels();
+  auto it = std::find_if(v.begin(), v.end(), [key](CMenuPanel* p) { return p->Key() == key; });
+  if (it == v.end()) return;
+  delete *it;
+  v.erase(it);
+}
+void MenuPanels_DestroyAll() {
+  Seam_Call("MenuPanels_DestroyAll");
+  for (CMenuPanel* p : Panels()) delete p;
+  Panels().clear();
+}
 void MenuPanels_SetAutoHide(int32_t on) { Seam_Call("MenuPanels_SetAutoHide", {on}); }
 
-int32_t KeyLayers_Dispatch(int32_t key, int32_t level) {
-  return static_cast<int32_t>(Seam_Call("KeyLayers_Dispatch", {key, level}, -1));
-}
-void KeyLayers_Clear() { Seam_Call("KeyLayers_Clear"); }
-void KeyLayers_FreeAll() { Seam_Call("KeyLayers_FreeAll"); }
+

@@ -286,37 +286,31 @@ TEST_F(DispatchTest, ButtonPress) {
 
 TEST_F(DispatchTest, BacklogView) {
   // A backlog scroll bar at value v with a maximum of 10; steps 1 and 5.
-  auto bar = [this](int32_t v) {
-    return [this, v] {
-      answers["CScrollBar::Maximum"] = 10;
+  auto bar = [](int32_t v) {
+    return [v] {
       BacklogView.scrollBar = new CScrollBar(0, 1);
+      BacklogView.scrollBar->Setup(SCROLLBARDESC{});
+      BacklogView.scrollBar->SetRange(0, 10);
       BacklogView.scrollBar->SetValue(v);
     };
   };
   const std::vector<CASE> cases = {
       {"no scroll bar", 101, nullptr, kStart, 1, 0, {"Gfx_Frame(3)"}},
       {"a line newer", 101, bar(3), kStart, 1, 0,
-       {"CScrollBar::GetSteps()", "CScrollBar::Maximum()", "CScrollBar::SetValue(2)",
-        "Backlog_LayoutView(2,0)", "Gfx_Frame(3)"}},
+       {"Backlog_LayoutView(2,0)", "Gfx_Frame(3)"}},
       {"newer at the newest end closes the view", 101, bar(0), kStart, 0, 101,
-       {"CScrollBar::GetSteps()", "Backlog_CloseView()"}},
+       {"Backlog_CloseView()"}},
       {"a page newer stops at the newest end", 103, bar(3), kStart, 1, 0,
-       {"CScrollBar::GetSteps()", "CScrollBar::Maximum()", "CScrollBar::SetValue(0)",
-        "Backlog_LayoutView(0,0)", "Gfx_Frame(3)"}},
+       {"Backlog_LayoutView(0,0)", "Gfx_Frame(3)"}},
       {"a line older", 102, bar(3), kStart, 1, 0,
-       {"CScrollBar::GetSteps()", "CScrollBar::Maximum()", "CScrollBar::SetValue(4)",
-        "Backlog_LayoutView(4,0)", "Gfx_Frame(3)"}},
+       {"Backlog_LayoutView(4,0)", "Gfx_Frame(3)"}},
       {"a page older", 104, bar(3), kStart, 1, 0,
-       {"CScrollBar::GetSteps()", "CScrollBar::Maximum()", "CScrollBar::SetValue(8)",
-        "Backlog_LayoutView(8,0)", "Gfx_Frame(3)"}},
-      {"older at the oldest end tries again next pass", 104, bar(10), kStart, 0, 104,
-       {"CScrollBar::GetSteps()", "CScrollBar::Maximum()", "CScrollBar::SetValue(15)"}},
+       {"Backlog_LayoutView(8,0)", "Gfx_Frame(3)"}},
+      {"older at the oldest end tries again next pass", 104, bar(10), kStart, 0, 104, {}},
       {"the oldest end", 105, bar(3), kStart, 1, 0,
-       {"CScrollBar::GetSteps()", "CScrollBar::Maximum()", "CScrollBar::Maximum()",
-        "CScrollBar::SetValue(10)", "Backlog_LayoutView(10,0)", "Gfx_Frame(3)"}},
+       {"Backlog_LayoutView(10,0)", "Gfx_Frame(3)"}},
       {"the newest end", 106, bar(3), kStart, 1, 0,
-       {"CScrollBar::GetSteps()", "CScrollBar::Maximum()", "CScrollBar::SetValue(0)",
-        "Backlog_LayoutView(0,0)", "Gfx_Frame(3)"}},
+       {"Backlog_LayoutView(0,0)", "Gfx_Frame(3)"}},
       {"close", 107, nullptr, kStart, 0, 107, {"Backlog_CloseView()"}},
       {"close (108)", 108, nullptr, kStart, 0, 108, {"Backlog_CloseView()"}},
   };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "app/input.h"
@@ -10,6 +12,9 @@
 #include "platform/window.h"
 #include "script/call_stack.h"
 #include "script/interpreter.h"
+#include "key_layer_spy.h"
+#include "scroll_bar_helper.h"
+#include "script/variables.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
@@ -32,7 +37,9 @@ class InputKeys : public ::testing::Test {
     ASSERT_TRUE(h.Load(script));
     ASSERT_TRUE(h.Start());
     h.Run(1);
+    spy = std::make_unique<CKeyLayerSpy>();
   }
+  void TearDown() override { spy.reset(); }
   uint32_t At(const char* label) const { return script.LabelOffset(label); }
   // The stand-in `name` answers value from now on.
   void Answer(const char* name, int64_t value) {
@@ -45,6 +52,7 @@ class InputKeys : public ::testing::Test {
 
   CHarness h;
   ScriptBuilder script;
+  std::unique_ptr<CKeyLayerSpy> spy;
 };
 }  // namespace
 
@@ -70,7 +78,8 @@ TEST_F(InputKeys, NavigationKeysAreTakenOncePerPassTheLastOneWins) {
 }
 
 TEST_F(InputKeys, ArrowRouting) {
-  // Each case: what is there to take the arrow; the stand-in that gets it.
+  // Each case: what is there to take the arrow; the stand-in that gets it ("bar": the scroll
+  // bar that takes keys, which applies its new value to bank 1 [6]).
   struct CASE {
     const char* what;
     void (*setup)(InputKeys*);
@@ -80,27 +89,30 @@ TEST_F(InputKeys, ArrowRouting) {
       {"the mini-game", [](InputKeys* t) { t->Answer("MiniGame_Key", 1); }, "MiniGame_Key"},
       {"the backlog", [](InputKeys*) { BacklogView.open = 1; }, "Backlog_LayoutView"},
       {"the choice list", [](InputKeys*) { ChoiceList = new CTextBrunch(); }, "CTextBrunch::OnKey"},
-      {"a scroll bar", [](InputKeys* t) { t->Answer("CScrollBar::TakesKeys", 1); }, "CScrollBar::ApplyValue"},
+      {"a scroll bar", [](InputKeys*) { ScrollBars[2] = Test_VariableBar(2, 6, true); }, "bar"},
       {"a button group", [](InputKeys* t) { t->Answer("CButton::IsShown", 1); }, "CButton::OnKey"},
   };
-  CScrollBar backlogBar(30, 0);
-  BacklogView.scrollBar = &backlogBar;
-  ScrollBars[2] = new CScrollBar(2, 0);
+  auto taken = [this](const std::string& t) {
+    return t == "bar" ? (h.Bank(1, 6) != -5 ? 1 : 0) : h.Count(t);
+  };
+  std::unique_ptr<CScrollBar> backlogBar(Test_VariableBar(30, 7, false));
+  BacklogView.scrollBar = backlogBar.get();
+  ScrollBars[1] = Test_VariableBar(1, 5, false);  // takes no keys
   ButtonGroups[1] = new CButton(1, 1, "other level");
   ButtonGroups[3] = new CButton(3, 0, "this level");
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
     h.ClearCalls();
+    VarBanks_Set(1, 6, -5);
     c.setup(this);
     Input_OnNavigationKey(PLAT_VK_UP);
     EXPECT_EQ(Input_ProcessNavigationKey(), 0);
-    EXPECT_EQ(h.Count(c.taker), 1);
-    const char* takers[] = {"MiniGame_Key", "Backlog_LayoutView", "CTextBrunch::OnKey", "CScrollBar::ApplyValue",
-                            "CButton::OnKey"};
+    EXPECT_EQ(taken(c.taker), 1);
+    const char* takers[] = {"MiniGame_Key", "Backlog_LayoutView", "CTextBrunch::OnKey", "bar", "CButton::OnKey"};
     bool after = false;
     for (const char* t : takers) {
       if (after) {
-        EXPECT_EQ(h.Count(t), 0) << t;
+        EXPECT_EQ(taken(t), 0) << t;
       }
       after = after || std::string(t) == c.taker;
     }
@@ -109,7 +121,8 @@ TEST_F(InputKeys, ArrowRouting) {
     BacklogView.open = 0;
     delete ChoiceList;
     ChoiceList = nullptr;
-    Unanswer("CScrollBar::TakesKeys");
+    delete ScrollBars[2];
+    ScrollBars[2] = nullptr;
   }
   ASSERT_EQ(h.CallsTo("CButton::OnKey").size(), 1u);
   EXPECT_EQ(h.CallsTo("CButton::OnKey")[0].Arg(0), Seam_Ptr(ButtonGroups[3]));
@@ -129,26 +142,23 @@ TEST_F(InputKeys, PageKeysGoThroughTheKeyLayers) {
   InputEvents_Set(0, kEventPageDown, At("a"));
   Input_OnNavigationKey(PLAT_VK_NEXT);
   Input_ProcessNavigationKey();
-  EXPECT_EQ(h.Count("KeyLayers_Dispatch"), 0);  // bound: the binding takes it
+  EXPECT_TRUE(spy->keys.empty());  // bound: the binding takes it
   EXPECT_EQ(CallStack_Count(), 1);
 
-  h.Answer("KeyLayers_Dispatch", [this](const HARNESSCALL& c, int64_t) {
-    return c.Arg(0) == PLAT_VK_HOME ? static_cast<int64_t>(At("b")) : -1;
-  });
+  spy->answer = [this](int32_t key) { return key == PLAT_VK_HOME ? static_cast<int32_t>(At("b")) : -1; };
   Input_OnNavigationKey(PLAT_VK_HOME);
   Input_ProcessNavigationKey();
   EXPECT_EQ(CallStack_Count(), 2);
-  EXPECT_EQ(h.CallsTo("KeyLayers_Dispatch")[0].Arg(1), 0);  // at the current level
+  EXPECT_EQ(spy->keys, (std::vector<int32_t>{PLAT_VK_HOME}));  // the spy answers at the current level
 
-  ScrollBars[0] = new CScrollBar(0, 0);
-  Answer("CScrollBar::TakesKeys", 1);
+  ScrollBars[0] = Test_VariableBar(0, 3, true);
   Input_OnNavigationKey(PLAT_VK_END);
   Input_ProcessNavigationKey();
-  EXPECT_EQ(h.Count("CScrollBar::OnKey"), 1);
-  EXPECT_EQ(h.Count("CScrollBar::ApplyValue"), 1);
+  EXPECT_EQ(h.Bank(1, 3), 100) << "End: the whole range, applied";
   EXPECT_EQ(CallStack_Count(), 2);
+  VarBanks_Set(1, 3, 0);
   EXPECT_EQ(Input_ProcessNavigationKey(), 0);  // taken: nothing pending
-  EXPECT_EQ(h.Count("CScrollBar::OnKey"), 1);
+  EXPECT_EQ(h.Bank(1, 3), 0);
 }
 
 TEST_F(InputKeys, KeyLayerResults) {
@@ -179,7 +189,7 @@ TEST_F(InputKeys, KeyLayerResults) {
     BacklogView.open = 1;
     ReadControl = c.readControl;
     const int64_t result = c.result == 0 ? At("c") : c.result;
-    Answer("KeyLayers_Dispatch", result);
+    spy->answer = [result](int32_t) { return static_cast<int32_t>(result); };
     h.ClearCalls();
     EXPECT_EQ(Input_OnKeyDown(PLAT_VK_A), c.returns);
     if (c.call) {
@@ -198,15 +208,14 @@ TEST_F(InputKeys, SpaceAndEscape) {
   // Space: the mini-game, then its binding, then the key layers.
   Answer("MiniGame_Decide", 1);
   EXPECT_EQ(Input_OnSpace(), 0);
-  EXPECT_EQ(h.Count("KeyLayers_Dispatch"), 0);
+  EXPECT_TRUE(spy->keys.empty());
   Unanswer("MiniGame_Decide");
   Input_OnSpace();
-  ASSERT_EQ(h.Count("KeyLayers_Dispatch"), 1);
-  EXPECT_EQ(h.CallsTo("KeyLayers_Dispatch")[0].Arg(0), PLAT_VK_SPACE);
+  EXPECT_EQ(spy->keys, (std::vector<int32_t>{PLAT_VK_SPACE}));
   EXPECT_EQ(h.CallsTo("MiniGame_Decide")[0].Arg(0), 0);
   InputEvents_Set(0, kEventSpace, At("a"));
   Input_OnSpace();
-  EXPECT_EQ(h.Count("KeyLayers_Dispatch"), 1);
+  EXPECT_EQ(spy->keys.size(), 1u);
   EXPECT_EQ(CallStack_Count(), 1);
 
   // Esc through the window: the first press only.
@@ -224,8 +233,8 @@ TEST_F(InputKeys, SpaceAndEscape) {
   h.Key(h.Passes() + 1, PLAT_VK_RETURN);
   h.Key(h.Passes() + 1, PLAT_VK_F1);
   h.ClearCalls();
+  spy->keys.clear();
   h.Run(1);
   EXPECT_EQ(h.Count("MsgWin_Advance"), 1);
-  ASSERT_EQ(h.Count("KeyLayers_Dispatch"), 1);
-  EXPECT_EQ(h.CallsTo("KeyLayers_Dispatch")[0].Arg(0), PLAT_VK_F1);
+  EXPECT_EQ(spy->keys, (std::vector<int32_t>{PLAT_VK_F1}));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "script/script_image.h"
 #include "script/variables.h"
 #include "storage/sys_settings.h"
+#include "key_layer_spy.h"
+#include "scroll_bar_helper.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
@@ -272,7 +275,9 @@ TEST_F(InputMouse, AButtonOfAGroupThatIsGoneFallsThroughToTheBinding) {
 
 TEST_F(InputMouse, ThumbDragAndTrackPress) {
   MouseCursor_Create();
-  ScrollBars[3] = new CScrollBar(3, 0);
+  ScrollBars[3] = Test_VariableBar(3, 9, false);
+  ScrollBars[3]->SetValue(40);
+  VarBanks_Set(1, 9, -5);
   widget.id = 3;
   widget.value = -1;  // a thumb decides nothing on release
   CHitArea* bar = MakeArea(kHitPriorityScrollBar, kHitOwnerScrollBar, &widget, {0, 0, 20, 20}, kScrollThumbItem);
@@ -289,8 +294,7 @@ TEST_F(InputMouse, ThumbDragAndTrackPress) {
   h.ClearCalls();
   h.Run(1);
   EXPECT_EQ(widget.Count("drag 10,200"), 1);
-  ASSERT_EQ(h.Count("CScrollBar::ApplyValue"), 1);
-  EXPECT_EQ(h.CallsTo("CScrollBar::ApplyValue")[0].Arg(0), Seam_Ptr(ScrollBars[3]));
+  EXPECT_EQ(h.Bank(1, 9), 40) << "the value went to the bar's target";
   h.Run(1);
   EXPECT_EQ(MouseCursor->PressState(), 0);
   EXPECT_FALSE(HitArea_IsDragging());
@@ -299,31 +303,33 @@ TEST_F(InputMouse, ThumbDragAndTrackPress) {
   // A press on the track jumps the thumb there.
   h.ClearCalls();
   widget.hovered = kScrollTrackItem;
+  VarBanks_Set(1, 9, -5);
   EXPECT_EQ(Input_OnLeftButtonDown(Point(10, 300)), 0);
   EXPECT_EQ(widget.Count("jumpTo 10,300"), 1);
-  EXPECT_EQ(h.Count("CScrollBar::ApplyValue"), 1);
+  EXPECT_EQ(h.Bank(1, 9), 40);
   EXPECT_EQ(h.Count("MenuPanels_DismissOpen"), 1);
   delete ScrollBars[3];
   ScrollBars[3] = nullptr;
 }
 
 TEST_F(InputMouse, WheelOnTheBacklogAndOnScrollBars) {
-  CScrollBar backlogBar(31, 0);
+  // The backlog's bar grows upwards: turning the wheel away from the user shows older entries.
+  std::unique_ptr<CScrollBar> backlogBar(Test_VariableBar(31, 8, false, 2));
   CButton view(63, 1, "view");
   BacklogView.open = 1;
-  BacklogView.scrollBar = &backlogBar;
+  BacklogView.scrollBar = backlogBar.get();
   BacklogView.view = &view;
   const uintptr_t towards = static_cast<uintptr_t>(static_cast<uint16_t>(-120)) << 16;
   const uintptr_t away = static_cast<uintptr_t>(120) << 16;
   Input_OnMouseWheel(towards, 0);  // at the newest entry: the view closes
   EXPECT_EQ(h.Count("Backlog_CloseView"), 1);
-  EXPECT_EQ(h.Count("CScrollBar::OnWheel"), 0);
+  EXPECT_EQ(backlogBar->Value(), 0);
   h.ClearCalls();
-  h.Answer("CScrollBar::OnWheel", [](const HARNESSCALL&, int64_t) { return 4; });
   Input_OnMouseWheel(away, 0);
   EXPECT_EQ(h.Count("CButton::Select"), 1);
   ASSERT_EQ(h.Count("Backlog_LayoutView"), 1);
-  EXPECT_EQ(h.CallsTo("Backlog_LayoutView")[0].Arg(0), 4);
+  EXPECT_EQ(h.CallsTo("Backlog_LayoutView")[0].Arg(0), 10);  // one line step
+  EXPECT_EQ(h.Bank(1, 8), 0) << "the backlog's bar is laid out, not applied";
   BacklogView.scrollBar = nullptr;
   h.ClearCalls();
   Input_OnMouseWheel(away, 0);  // no bar: only turning towards the user closes it
@@ -333,19 +339,22 @@ TEST_F(InputMouse, WheelOnTheBacklogAndOnScrollBars) {
   BacklogView = BACKLOGVIEWSTATE{};
 
   // Otherwise the first bar that takes the keys and the wheel.
-  ScrollBars[1] = new CScrollBar(1, 0);
-  ScrollBars[4] = new CScrollBar(4, 0);
-  h.Answer("CScrollBar::TakesKeys", [](const HARNESSCALL& c, int64_t) { return c.Arg(0) == Seam_Ptr(ScrollBars[4]); });
+  ScrollBars[1] = Test_VariableBar(1, 1, false);
+  ScrollBars[4] = Test_VariableBar(4, 4, true);
+  ScrollBars[4]->SetValue(30);
+  VarBanks_Set(1, 1, -5);
+  VarBanks_Set(1, 4, -5);
   h.ClearCalls();
   Input_OnMouseWheel(away, 0);
-  ASSERT_EQ(h.Count("CScrollBar::ApplyValue"), 1);
-  EXPECT_EQ(h.CallsTo("CScrollBar::ApplyValue")[0].Arg(0), Seam_Ptr(ScrollBars[4]));
+  EXPECT_EQ(h.Bank(1, 1), -5);
+  EXPECT_EQ(h.Bank(1, 4), 20) << "a line back, applied";
 
   // A mini-game that takes the wheel takes it first.
   h.Answer("MiniGame_Wheel", [](const HARNESSCALL&, int64_t) { return 1; });
   h.ClearCalls();
   Input_OnMouseWheel(away, 0);
-  EXPECT_EQ(h.Count("CScrollBar::OnWheel"), 0);
+  EXPECT_EQ(h.Bank(1, 4), 20);
+  EXPECT_EQ(ScrollBars[4]->Value(), 20);
 }
 
 TEST_F(InputMouse, FullScreenMovie) {
@@ -357,6 +366,7 @@ TEST_F(InputMouse, FullScreenMovie) {
     bool stops;
     int32_t bank;  // the handler that ran, or -1
   };
+  CKeyLayerSpy spy;
   const CASE cases[] = {
       {"space", [] { return Input_OnSpace(); }, true, -1},
       {"right button", [] { return Input_OnRightButtonUp(); }, true, -1},
@@ -378,7 +388,8 @@ TEST_F(InputMouse, FullScreenMovie) {
     EXPECT_EQ(c.input(), 0);
     EXPECT_EQ(h.Count("Movie_StopFullScreen"), c.stops ? 1 : 0);
     EXPECT_EQ(h.WaitState(), c.stops ? kWaitRun : kWaitMovie);
-    EXPECT_EQ(h.Count("MiniGame_Wheel") + h.Count("KeyLayers_Dispatch") + h.Count("MiniGame_Decide"), 0);
+    EXPECT_EQ(h.Count("MiniGame_Wheel") + h.Count("MiniGame_Decide"), 0);
+    EXPECT_TRUE(spy.keys.empty());
     EXPECT_EQ(CallStack_Count(), c.bank >= 0 ? 1 : 0);
     if (c.bank >= 0) {
       int32_t wait = -1;

@@ -14,6 +14,7 @@
 #include "startup_fixture.h"
 #include "storage/system_data.h"
 #include "support/archive_entry.h"
+#include "ui/key_layers.h"
 #include "support/archive_writer.h"
 #include "support/script_builder.h"
 
@@ -25,12 +26,11 @@ const std::set<std::string> kLifeCycle = {
     "Sound_SetBgmVolume",     "Sound_SetGroupVolume",
     "Movie_BindLibrary",      "SaveState_Init",
     "Backlog_Reset",          "MenuPanels_Init",
-    "KeyLayers_Clear",        "EffectPlugin_Load",
+    "EffectPlugin_Load",
     "MiniGame_Stop",          "Touch_End",
     "StreakEffect_Clear",     "SpinSpriteEffect_Clear",
     "SpriteFallEffect_Clear", "MenuPanels_DestroyAll",
-    "KeyLayers_FreeAll",      "Sound_Stop",
-    "Movie_UnbindLibrary",
+    "Sound_Stop",             "Movie_UnbindLibrary",
     "MgItem_ListDelete",      "SaveState_FreeBuffers",
     "Backlog_Destroy",
 };
@@ -77,7 +77,6 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
       "SaveState_Init",
       "Backlog_Reset",
       "MenuPanels_Init",
-      "KeyLayers_Clear",
       // the sample game names no screen-effect module
       "MiniGame_Stop",
       "Touch_End",
@@ -85,7 +84,6 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
       "SpinSpriteEffect_Clear",
       "SpriteFallEffect_Clear",
       "MenuPanels_DestroyAll",
-      "KeyLayers_FreeAll",
       "Sound_Stop",
       "Movie_UnbindLibrary",
       "MgItem_ListDelete",
@@ -93,6 +91,7 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
       "Backlog_Destroy",
   };
   EXPECT_EQ(seen, want);
+  EXPECT_EQ(KeyLayers_First(), nullptr) << "the key layers are freed at shutdown";
   // The volumes of the settings: music, then the effects (group 0) and the voices (group 1).
   const std::vector<SEAMCALL> groups = CallsTo("Sound_SetGroupVolume");
   ASSERT_EQ(groups.size(), 2u);

@@ -15,7 +15,10 @@
 #include "graphics/gfx_texture.h"
 #include "graphics/graphic_def.h"
 #include "graphics/motion.h"
+#include "graphics/mouse_cursor.h"
 #include "graphics/scene_list.h"
+#include "platform/cursor.h"
+#include "platform/window.h"
 #include "script/interpreter.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
@@ -152,4 +155,58 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   h_.Run(100);
   EXPECT_TRUE(h_.Ended());
   EXPECT_LT(h_.Now() - entrance, 8000u) << "the whole scene plays in a few seconds";
+}
+
+// The game makes its cursor, and a click rectangle lies over the girl once she stands in the
+// centre: a pointer moved onto her turns into the hand in the pass that delivers the move (the
+// rectangle's enter handler runs before the pass ends), and back into the arrow when it leaves
+// her; a pointer at rest hides after the game's 90 frames.
+TEST_F(SampleScenes, ThePointerTurnsIntoTheHandOverTheGirl) {
+  Start();
+  ASSERT_TRUE(RunToWait(kWaitClick, 200)) << "she stands in the centre";
+  ASSERT_NE(MouseCursor, nullptr);
+  EXPECT_EQ(SysSettings.cursorHideFrames, 90);
+  CDisplayObject* girl = SceneList_FindById(2);
+  ASSERT_NE(girl, nullptr);
+  EXPECT_EQ(PlatCursor_Shape(), 0);
+
+  struct STEP {
+    int x, y;
+    int shape;  // after the pass that delivered the move
+  };
+  const STEP path[] = {
+      {200, 400, 0},  // open field left of her
+      {515, 400, 0},  // one pixel short of her rectangle
+      {516, 400, 2},  // on her hair
+      {640, 300, 2},  // across her
+      {763, 679, 2},
+      {764, 679, 0},  // one pixel past her right edge
+      {900, 100, 0},
+      {kDressX, kDressY, 2},
+  };
+  for (const STEP& step : path) {
+    SCOPED_TRACE(std::to_string(step.x) + ", " + std::to_string(step.y));
+    const int pass = h_.Passes() + 1;
+    h_.At(pass, [step] { PlatHeadless_MouseMove(step.x, step.y); });
+    h_.Run(1);
+    EXPECT_EQ(PlatCursor_Shape(), step.shape);
+    EXPECT_EQ(h_.WaitState(), kWaitClick) << "the handlers return to the click wait";
+  }
+
+  // At rest the pointer hides after 90 drawn frames, and shows again when it moves.
+  EXPECT_TRUE(MouseCursor->SystemCursorShown());
+  h_.Run(95);
+  EXPECT_FALSE(MouseCursor->SystemCursorShown());
+  h_.At(h_.Passes() + 1, [] { PlatHeadless_MouseMove(100, 100); });
+  h_.Run(2);
+  EXPECT_TRUE(MouseCursor->SystemCursorShown());
+  EXPECT_EQ(PlatCursor_Shape(), 0);
+
+  // Before the fade to black the rectangle goes and the arrow is set again.
+  h_.At(h_.Passes() + 1, [] { PlatHeadless_MouseMove(kDressX, kDressY); });
+  h_.Run(1);
+  EXPECT_EQ(PlatCursor_Shape(), 2);
+  h_.Run(400);
+  EXPECT_TRUE(h_.Ended());
+  EXPECT_EQ(PlatCursor_Shape(), 0);
 }
