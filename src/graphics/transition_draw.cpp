@@ -347,9 +347,8 @@ void StarWipe(const PROGRESS& pr) {
       part(0, GFX_GAME_WIDTH, false);
     } else {
       const int32_t cut = static_cast<int32_t>(X);
-      part(0, cut, !left);
-      part(cut, GFX_GAME_WIDTH, left);
-      (void)0;
+      part(0, cut, left);
+      part(cut, GFX_GAME_WIDTH, !left);
     }
     if (allOld) continue;
     // 2. Tint, solid trail and fading trail in the transition colour.
