@@ -411,9 +411,16 @@ void D3DTransition_End() {
       EffectPlugin_End();
       break;
     case kTransFadeIn | 1:
-    case kTransFadeOut | 1:
       ForgetColourObject();
       break;
+    case kTransFadeOut | 1:
+      // The last frame of a fade to a colour is all colour: the scene under it shows again only
+      // on the next frame, once the script has had the pass to change it.
+      if (T().colourObject) CDisplayObject::SetAlpha(T().colourObject, 255, false);
+      DrawLive();
+      ForgetColourObject();
+      T().kind = 0;
+      return;
     default:
       break;
   }
