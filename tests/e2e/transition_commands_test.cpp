@@ -243,4 +243,52 @@ TEST_F(TransitionCommands, AFadeToBlackHoldsItsColourOverTheSceneToTheEnd) {
   EXPECT_EQ(h.Bank(1, 0), 1);
 }
 
+// Each command of the group right after a frame of the day background: the wait it leaves and
+// what it started.
+struct WAITCASE {
+  const char* what;
+  uint32_t code;
+  std::vector<int32_t> operands;  // immediate values; a rule file operand is its raw number
+  int32_t wait;
+  uint32_t kind;  // the transition kind after it
+};
+
+void PrintTo(const WAITCASE& c, std::ostream* os) { *os << c.what; }
+
+class TransitionCommandWaits : public TransitionCommands, public ::testing::WithParamInterface<WAITCASE> {};
+
+TEST_P(TransitionCommandWaits, LeaveTheirWaitAndStartTheirKind) {
+  const WAITCASE& c = GetParam();
+  ScriptBuilder s;
+  const int day = s.File("bg_day");
+  s.File("no_such_rule");  // file 2
+  std::vector<SbWord> ops;
+  for (size_t i = 0; i < c.operands.size(); ++i) {
+    const bool file = (c.code == 0x80010604 || c.code == 0x80010C04) && i == 0;
+    ops.push_back(file ? SbWord(static_cast<uint32_t>(c.operands[i])) : SbWord(Imm(c.operands[i])));
+  }
+  s.Op(kBackground, {day}).Op(kTransition, {Imm(0), Imm(0), Imm(0)}).Op(c.code, ops).Op(kClickWait, {Imm(0)}).Op(kEnd);
+  Start(s);
+  h.Run(2);
+  EXPECT_EQ(h.WaitState(), c.wait);
+  EXPECT_EQ(TransitionState.kind, c.kind);
+  if (c.kind == 1001 || c.kind == 1002) EXPECT_EQ(TransitionState.colour, 0xFF8000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Group, TransitionCommandWaits,
+    ::testing::Values(
+        WAITCASE{"transition_second_code_word", 0x80010B04, {1, 500, 0}, kWaitTransition, 1},
+        WAITCASE{"star_wipe", 0x80010804, {0xFF8000, 500, 0}, kWaitTransition, 1001},
+        WAITCASE{"star_wipe_the_other_way", 0x80010A04, {0xFF8000, 500, 0}, kWaitTransition, 1002},
+        WAITCASE{"star_wipe_of_no_length", 0x80010804, {0xFF8000, 0, 2}, kWaitDrawOnce, 0},
+        WAITCASE{"rule_wipe_without_a_rule_file", 0x80010604, {0, 500, 2}, kWaitDrawOnce, 0},
+        WAITCASE{"rule_wipe_whose_picture_is_missing", 0x80010C04, {2, 500, 0}, kWaitTransition, 0},
+        WAITCASE{"tile_transition", 0x80010906, {1, 1, 500, 500, 0}, kWaitTileTransition, 0},
+        WAITCASE{"fade_from_a_colour", 0x80010404, {1, 500, 0}, kWaitTransition, 0x10000001},
+        WAITCASE{"fade_with_n_0", 0x80010404, {0, 500, 0}, kWaitDrawOnce, 0},
+        WAITCASE{"characters_to_a_stand", 0x80010304, {0, 3, 300}, kWaitMotion, 0},
+        WAITCASE{"plugin_effect_that_does_not_start", 0x80010D04, {0, 500, 0}, kWaitClick, 0}),
+    [](const ::testing::TestParamInfo<WAITCASE>& info) { return std::string(info.param.what); });
+
 }  // namespace
