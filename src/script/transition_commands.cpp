@@ -257,7 +257,9 @@ const uint8_t* PluginEffect(In in, Ctx c) {
   if (TransitionsOn() && !SkippedNow()) {
     const uint32_t start = EffectPlugin_Start(effect, duration, flags);
     InterpreterState.waitStart[Level()] = start;
-    if (start != 0) Wait(c, kWaitTransition);
+    // Logical time 0 is a start time too (the first frame of a game): whether the effect runs
+    // is the host's to say.
+    if (start != 0 || EffectPlugin_Current()) Wait(c, kWaitTransition);
   } else {
     Wait(c, kWaitDrawOnce);
   }

@@ -25,7 +25,7 @@ const std::set<std::string> kLifeCycle = {
     "Sound_SetBgmVolume",     "Sound_SetGroupVolume",
     "Movie_BindLibrary",      "SaveState_Init",
     "Backlog_Reset",          "MenuPanels_Init",
-    "KeyLayers_Clear",        "EffectPlugin_Load",
+    "KeyLayers_Clear",
     "MiniGame_Stop",          "Touch_End",
     "StreakEffect_Clear",     "SpinSpriteEffect_Clear",
     "SpriteFallEffect_Clear", "MenuPanels_DestroyAll",
@@ -79,7 +79,7 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
       "Backlog_Reset",
       "MenuPanels_Init",
       "KeyLayers_Clear",
-      // the sample game names no screen-effect module
+      // (the sample game's screen-effect module is loaded by the real plug-in host)
       "MiniGame_Stop",
       "Touch_End",
       "StreakEffect_Clear",

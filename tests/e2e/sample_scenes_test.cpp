@@ -12,6 +12,7 @@
 
 #include "graphics/display_object.h"
 #include "graphics/gfx_device.h"
+#include "graphics/effect_plugin.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/gfx_texture.h"
 #include "graphics/graphic_def.h"
@@ -19,6 +20,7 @@
 #include "graphics/scene_list.h"
 #include "graphics/transition_internal.h"
 #include "script/interpreter.h"
+#include "storage/game_ini.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
 #include "support/png_io.h"
@@ -60,6 +62,10 @@ class SampleScenes : public ::testing::Test {
     GfxDevice_BindSettings(GFXSETTINGS{});
     ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
     GraphicDefs_LoadFile();
+    // The harness starts no shell: load GAME.ini's modules as start-up does.
+    ASSERT_EQ(GameIni_Load(&GameInfo), 1);
+    for (const char* module : GameInfo.modules)
+      if (module[0] != '\0') EffectPlugin_Load(0, module);
   }
 
   // Runs until the script waits in state, at most maxPasses passes.
@@ -106,6 +112,16 @@ constexpr COLOUR kDress{210, 76, 96};
 
 TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   Start();
+
+  // The opening: the field by day comes out of the dark through the mosaic plug-in.
+  ASSERT_TRUE(RunToWait(kWaitTransition, 20));
+  EXPECT_EQ(TransitionState.kind, 0x10000u);
+  ASSERT_NE(EffectPlugin_Current(), nullptr);
+  EXPECT_STREQ(EffectPlugin_Current()->name, "mosaic.so");
+  const uint32_t opening = InterpreterState.waitStart[0];
+  ASSERT_TRUE(h_.RunUntil([&] { return h_.Now() - opening >= 900; }, 100));
+  Capture();
+  EXPECT_TRUE(Near(kSkyX, kSkyY, {62, 120, 196})) << "the day's sky in coarse blocks";
 
   // The entrance: the field by day on the background layer, the girl on the character layer,
   // unseen and 200 pixels left of where she ends.
