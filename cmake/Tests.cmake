@@ -62,6 +62,7 @@ if(MORVA_BENCH)
     add_executable(bench_${n} ${src})
     target_link_libraries(bench_${n} PRIVATE morva_testsupport benchmark::benchmark)
   endforeach()
+  add_dependencies(bench_effect_plugin_frame mosaic)
 endif()
 
 # Fuzz targets: each file defines LLVMFuzzerTestOneInput (and may define FuzzSeeds()).

@@ -48,6 +48,9 @@ class EffectPlugins : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
+    CopyPlugins();
+  }
+  void CopyPlugins() {
     for (const char* name : {"effect_scripted.so", "effect_nocaps.so"})
       fs::copy_file(fs::path(MORVA_BINARY_DIR) / "test_plugins" / name, root_ / name);
     fs::copy_file(fs::path(MORVA_BINARY_DIR) / "plugins" / "mosaic.so", root_ / "mosaic.so");
@@ -66,6 +69,12 @@ class EffectPlugins : public RenderTest {
     RenderTest::TearDown();
   }
   void Script(const SCRIPTEDEFFECT& c) { configure_(&c); }
+  // The device services the scripted plug-in was handed (through the callback).
+  const EFFECTDEVICE* Device() const {
+    using DeviceFn = const EFFECTDEVICE* (*)();
+    auto fn = reinterpret_cast<DeviceFn>(PlatLib_GetExport(lib_, "Scripted_Device"));
+    return fn ? fn() : nullptr;
+  }
   std::vector<std::string> Log() const { return Split(log_()); }
   std::vector<std::string> SetModes() const {
     std::vector<std::string> out;
@@ -332,6 +341,68 @@ TEST_F(EffectPlugins, TheMosaicCoarsensTheOldSceneThenRefinesTheNewOneAndEndsOnT
   EXPECT_TRUE(Golden_Match("effect/mosaic_750", Crop(Screen(), 0, 0, 1280, 720)));
   EXPECT_EQ(Transition_Advance(start, start + 999), 0);
   EXPECT_EQ(Transition_Advance(start, start + 1000), 1);
+}
+
+// Full screen of type 2 on 1920 x 1200: the plug-in gets the same pictures as in a window, and
+// the screen information tells it where the game area lies.
+class LetterboxedEffectPlugins : public EffectPlugins {
+ protected:
+  void SetUp() override {
+    GraphicsFolder::SetUp();
+    PlatHeadless_ResetWindow();
+    PlatHeadless_SetDesktop(1920, 1200, {{1920, 1200}});
+    TGFXSETTINGS::fullScreen = true;
+    TGFXSETTINGS::type = 2;
+    TBindSettings();
+    PLATWINDOWDESC d;
+    d.titleSjis = "letterbox";
+    d.wndProc = TDefProc;
+    ASSERT_TRUE(PlatWindow_Create(d));
+    ASSERT_EQ(Gfx_Startup("letterbox", kRendererDirect3D | kRendererFullScreen), 1);
+    CopyPlugins();
+  }
+  void TearDown() override {
+    EffectPlugins::TearDown();
+    TGFXSETTINGS::fullScreen = false;
+    TGFXSETTINGS::type = 1;
+    GfxDevice_BindSettings(GFXSETTINGS{});
+  }
+};
+
+TEST_F(LetterboxedEffectPlugins, ThePluginGetsTheGamePicturesAndWhereTheyLie) {
+  for (uint32_t caps : {0x10101u, 0x10202u}) {
+    SCOPED_TRACE(caps);
+    SCRIPTEDEFFECT config = Config(caps);
+    config.advInfoMask = EFFECT_INFO_SCREEN | EFFECT_INFO_CALLBACK;
+    Script(config);
+    ASSERT_TRUE(EffectPlugin_Load(0, "effect_scripted.so"));
+    TwoScenes();
+    EffectPlugin_Start(0, 500, 0);
+    ASSERT_NE(EffectPlugin_Current(), nullptr);
+    const EFFECTPLUGINSLOT& s = *EffectPlugin_Current();
+    for (const auto& [p, colour] : {std::pair{s.source, kOldColour}, std::pair{s.work, kNewColour}}) {
+      std::vector<uint32_t> px(size_t{1280} * 720);
+      if (caps == 0x10101u) {
+        std::memcpy(px.data(), p, px.size() * 4);
+      } else {
+        // The surfaces lock through the device services the callback handed out.
+        void* bits = nullptr;
+        int32_t pitch = 0;
+        auto screen = reinterpret_cast<const EFFECTSCREENINFO* (*)()>(PlatLib_GetExport(lib_, "Scripted_Screen"))();
+        EXPECT_EQ(screen->displayWidth, 1920);
+        EXPECT_EQ(screen->offsetY, 60);
+        const EFFECTDEVICE* device = Device();
+        ASSERT_NE(device, nullptr);
+        ASSERT_EQ(device->lock(p, &bits, &pitch), 0);
+        for (int32_t y = 0; y < 720; ++y)
+          std::memcpy(&px[size_t(y) * 1280], static_cast<uint8_t*>(bits) + size_t(y) * pitch, 1280 * 4);
+        device->unlock(p);
+      }
+      for (size_t i : {size_t{0}, size_t{1280 * 360 + 640}, size_t{1280 * 720 - 1}}) EXPECT_EQ(px[i] | 0xFF000000u, colour);
+    }
+    Transition_End();
+    EffectPlugin_UnloadAll();
+  }
 }
 
 }  // namespace

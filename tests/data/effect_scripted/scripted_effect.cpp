@@ -53,6 +53,8 @@ const char* Scripted_Log() { return g_log.c_str(); }
 
 const EFFECTSCREENINFO* Scripted_Screen() { return &g_screen; }
 
+const EFFECTDEVICE* Scripted_Device() { return g_device; }
+
 uint32_t GetDllVersion(void) {
   Log("GetDllVersion");
   return g_config.version;
