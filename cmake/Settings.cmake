@@ -3,7 +3,7 @@
 # BGM.dat, SE.dat and graphic.bin), 32 lower-case hexadecimal digits each. Left empty, each is
 # the sample game's (demo/, built into build/game/); a test fails when these and the built
 # files part ways, so a change to the sample game's data updates them here.
-set(MORVA_SAMPLE_DIGEST_GAMEINI "95aadca17695cd8bce761082d13626be")
+set(MORVA_SAMPLE_DIGEST_GAMEINI "d3395490f35137ceca7d911a481e61a5")
 set(MORVA_SAMPLE_DIGEST_BGMINI  "4743dc5b81eac60a8b5fc6d3b87071ee")
 set(MORVA_SAMPLE_DIGEST_BGMDAT  "269fb869029c2c44d8b753088e9125a2")
 set(MORVA_SAMPLE_DIGEST_SEDAT   "f2cd08f34e97c76074859bcb5c7d4011")

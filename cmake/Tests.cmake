@@ -43,6 +43,17 @@ foreach(dir IN LISTS test_dirs)
     PROPERTIES TIMEOUT 300 ${extra_properties})
 endforeach()
 
+# The scripted screen-effect plug-in of the host's tests, with every export and without GetCaps.
+foreach(variant effect_scripted effect_nocaps)
+  add_library(${variant} MODULE ${PROJECT_SOURCE_DIR}/tests/data/effect_scripted/scripted_effect.cpp)
+  target_include_directories(${variant} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  set_target_properties(${variant} PROPERTIES PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test_plugins)
+  add_dependencies(test_graphics ${variant})
+endforeach()
+target_compile_definitions(effect_nocaps PRIVATE SCRIPTED_NO_CAPS)
+add_dependencies(test_graphics mosaic)
+
 # Benchmarks: one program per file, built but never run by the tests.
 if(MORVA_BENCH)
   file(GLOB bench_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
@@ -51,6 +62,7 @@ if(MORVA_BENCH)
     add_executable(bench_${n} ${src})
     target_link_libraries(bench_${n} PRIVATE morva_testsupport benchmark::benchmark)
   endforeach()
+  add_dependencies(bench_effect_plugin_frame mosaic)
 endif()
 
 # Fuzz targets: each file defines LLVMFuzzerTestOneInput (and may define FuzzSeeds()).

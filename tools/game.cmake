@@ -29,4 +29,10 @@ add_custom_command(OUTPUT ${MORVA_GAME_DIR}/morva
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:morva> ${MORVA_GAME_DIR}/morva
   DEPENDS morva
   VERBATIM)
-add_custom_target(sample_game ALL DEPENDS ${game_outputs} ${MORVA_GAME_DIR}/morva)
+# The screen-effect plug-in the sample game's GAME.ini names, beside the program.
+add_custom_command(OUTPUT ${MORVA_GAME_DIR}/mosaic.so
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MORVA_GAME_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:mosaic> ${MORVA_GAME_DIR}/mosaic.so
+  DEPENDS mosaic
+  VERBATIM)
+add_custom_target(sample_game ALL DEPENDS ${game_outputs} ${MORVA_GAME_DIR}/morva ${MORVA_GAME_DIR}/mosaic.so)

@@ -1,5 +1,5 @@
 // The sample game's pictures, painted from simple shapes: a field by day, the same field at
-// dusk, and a girl standing. Everything is computed from fixed numbers, so every build paints
+// dusk, a girl standing, and the rule picture of the wipe between day and dusk. Everything is computed from fixed numbers, so every build paints
 // the same pixels (the data check's digests depend on them).
 //
 // Pixels are 32-bit values stored as the bytes B, G, R, A (0xAARRGGBB), rows top-down.
@@ -238,6 +238,20 @@ inline std::vector<uint32_t> Girl() {
   return c.Pixels();
 }
 
+// The rule picture of the dusk wipe (grey, 1280 x 720): dark pixels turn first. Dusk comes
+// down from the sky in soft waves, the ground last.
+inline std::vector<uint32_t> DuskRule() {
+  std::vector<uint32_t> px(size_t{1280} * 720);
+  for (int32_t y = 0; y < 720; ++y)
+    for (int32_t x = 0; x < 1280; ++x) {
+      const float wave = 0.5f + 0.5f * std::sin(static_cast<float>(x) / 70.0f + static_cast<float>(y) / 160.0f);
+      const float v = std::clamp(static_cast<float>(y) / 720.0f * 200.0f + wave * 55.0f, 0.0f, 255.0f);
+      const uint32_t g = static_cast<uint32_t>(v);
+      px[static_cast<size_t>(y) * 1280 + x] = 0xFF000000u | g << 16 | g << 8 | g;
+    }
+  return px;
+}
+
 struct PICTURE {
   const char* name;  // stored as <name>.epa
   int32_t width, height;
@@ -250,6 +264,7 @@ inline const std::vector<PICTURE>& Pictures() {
       {"bg_field_day", 1280, 720, false, &FieldByDay},
       {"bg_field_dusk", 1280, 720, false, &FieldAtDusk},
       {"chara_girl", 360, 640, true, &Girl},
+      {"rule_dusk", 1280, 720, false, &DuskRule},
   };
   return pictures;
 }

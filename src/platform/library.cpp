@@ -13,6 +13,13 @@ struct PLATLIB {
 
 namespace {
 
+thread_local std::string g_lastError;
+
+void NoteError(const std::string& fallback) {
+  const char* e = dlerror();
+  g_lastError = e ? e : fallback;
+}
+
 bool IsBareName(const char* name) {
   if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
   // A separator anywhere refuses the name, also where it would be the trail byte of a
@@ -48,9 +55,15 @@ PLATLIB* PlatLib_Load(const char* folder, const char* fileName) {
   std::string native = FindLibraryFile(dir, name);
   if (native.empty() && EndsWithDll(name))
     native = FindLibraryFile(dir, name.substr(0, name.size() - 4) + ".so");
-  if (native.empty()) return nullptr;
+  if (native.empty()) {
+    g_lastError = name + ": no such library";
+    return nullptr;
+  }
   void* h = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!h) return nullptr;
+  if (!h) {
+    NoteError(name + ": cannot be loaded");
+    return nullptr;
+  }
   auto* lib = new PLATLIB;
   lib->handle = h;
   return lib;
@@ -58,8 +71,13 @@ PLATLIB* PlatLib_Load(const char* folder, const char* fileName) {
 
 void* PlatLib_GetExport(PLATLIB* lib, const char* name) {
   if (!lib || !name) return nullptr;
-  return dlsym(lib->handle, name);
+  dlerror();
+  void* p = dlsym(lib->handle, name);
+  if (!p) NoteError(std::string(name) + ": no such export");
+  return p;
 }
+
+const char* PlatLib_LastError() { return g_lastError.c_str(); }
 
 void PlatLib_Unload(PLATLIB* lib) {
   if (!lib) return;

@@ -13,3 +13,5 @@ PLATLIB* PlatLib_Load(const char* folder, const char* fileName);
 // The address of an exported symbol, or null.
 void* PlatLib_GetExport(PLATLIB* lib, const char* name);
 void PlatLib_Unload(PLATLIB* lib);
+// The loader's text for the last failed load or export lookup of this thread ("" when none).
+const char* PlatLib_LastError();

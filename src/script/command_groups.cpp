@@ -9,6 +9,7 @@ constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_GraphicObjects,
     &ScriptCommands_Motions,
     &ScriptCommands_ScreenEffects,
+    &ScriptCommands_Transitions,
 };
 }  // namespace
 

@@ -54,3 +54,5 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_GraphicObjects();
 std::span<const SCRIPTCOMMAND> ScriptCommands_Motions();
 // Category 0x04 group 0x02: screen effects (gfx_effect_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_ScreenEffects();
+// Category 0x80 group 0x01: backgrounds, characters and transitions (transition_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Transitions();

@@ -26,7 +26,6 @@ const std::set<std::string> kLifeCycle = {
     "Sound_SetBgmVolume",     "Sound_SetGroupVolume",
     "Movie_BindLibrary",      "SaveState_Init",
     "Backlog_Reset",          "MenuPanels_Init",
-    "EffectPlugin_Load",
     "MiniGame_Stop",          "Touch_End",
     "StreakEffect_Clear",     "SpinSpriteEffect_Clear",
     "SpriteFallEffect_Clear", "MenuPanels_DestroyAll",
@@ -77,7 +76,7 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
       "SaveState_Init",
       "Backlog_Reset",
       "MenuPanels_Init",
-      // the sample game names no screen-effect module
+      // (the sample game's screen-effect module is loaded by the real plug-in host)
       "MiniGame_Stop",
       "Touch_End",
       "StreakEffect_Clear",

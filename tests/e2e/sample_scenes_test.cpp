@@ -1,6 +1,7 @@
 // The sample game as built into build/game/ (its archives, graphic definitions, pictures and
 // scenario), played through the real frame loop on the virtual clock: the field by day and the
-// girl's entrance, dusk falling, the fade to black, and the end it reaches by itself.
+// girl's entrance, dusk falling by a rule-image wipe, the fade to black, and the end it
+// reaches by itself.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,15 +12,18 @@
 
 #include "graphics/display_object.h"
 #include "graphics/gfx_device.h"
+#include "graphics/effect_plugin.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/gfx_texture.h"
 #include "graphics/graphic_def.h"
 #include "graphics/motion.h"
 #include "graphics/mouse_cursor.h"
 #include "graphics/scene_list.h"
+#include "graphics/transition_internal.h"
 #include "platform/cursor.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
+#include "storage/game_ini.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
 #include "support/png_io.h"
@@ -61,6 +65,10 @@ class SampleScenes : public ::testing::Test {
     GfxDevice_BindSettings(GFXSETTINGS{});
     ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
     GraphicDefs_LoadFile();
+    // The harness starts no shell: load GAME.ini's modules as start-up does.
+    ASSERT_EQ(GameIni_Load(&GameInfo), 1);
+    for (const char* module : GameInfo.modules)
+      if (module[0] != '\0') EffectPlugin_Load(0, module);
   }
 
   // Runs until the script waits in state, at most maxPasses passes.
@@ -108,6 +116,16 @@ constexpr COLOUR kDress{210, 76, 96};
 TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   Start();
 
+  // The opening: the field by day comes out of the dark through the mosaic plug-in.
+  ASSERT_TRUE(RunToWait(kWaitTransition, 20));
+  EXPECT_EQ(TransitionState.kind, 0x10000u);
+  ASSERT_NE(EffectPlugin_Current(), nullptr);
+  EXPECT_STREQ(EffectPlugin_Current()->name, "mosaic.so");
+  const uint32_t opening = InterpreterState.waitStart[0];
+  ASSERT_TRUE(h_.RunUntil([&] { return h_.Now() - opening >= 900; }, 100));
+  Capture();
+  EXPECT_TRUE(Near(kSkyX, kSkyY, {62, 120, 196})) << "the day's sky in coarse blocks";
+
   // The entrance: the field by day on the background layer, the girl on the character layer,
   // unseen and 200 pixels left of where she ends.
   ASSERT_TRUE(RunToWait(kWaitMotion, 200));
@@ -129,25 +147,41 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   EXPECT_TRUE(Near(kSkyX, kSkyY, {62, 120, 196})) << "the day's sky";
   EXPECT_TRUE(Near(kDressX, kDressY, kDress)) << "the girl's dress";
 
-  // The click wait goes on by itself; dusk fades in over the day, between it and the girl.
+  // The click wait goes on by itself; dusk comes by a rule-image wipe from the sky down, the
+  // girl in front all the while.
   const uint32_t clickWait = h_.Now();
-  ASSERT_TRUE(RunToWait(kWaitMotion, 200));
+  ASSERT_TRUE(RunToWait(kWaitTransition, 200));
   EXPECT_GE(h_.Now() - clickWait, 2000u);
-  CDisplayObject* dusk = SceneList_FindById(3);
+  EXPECT_EQ(TransitionState.kind, 1000u);
+  int32_t cursor = 0;
+  CDisplayObject* dusk = nullptr;
+  while (CDisplayObject* o = SceneList_FindByLayer(1, &cursor))
+    if (!(o->cur.stateFlags & DSTATE_DELETED)) dusk = o;
   ASSERT_NE(dusk, nullptr);
-  EXPECT_EQ(dusk->layer, 1);
+  ASSERT_NE(dusk, day);
+  const uint32_t wipe = InterpreterState.waitStart[0];
+  ASSERT_TRUE(h_.RunUntil([&] { return h_.Now() - wipe >= 750; }, 100));
+  Capture();
+  EXPECT_TRUE(Near(kSkyX, kSkyY, {34, 26, 84})) << "half way, the sky has turned";
+  EXPECT_TRUE(Near(kDressX, kDressY, kDress)) << "the girl stays in front";
   ASSERT_TRUE(RunToWait(kWaitTimed, 200));
-  EXPECT_EQ(SceneList_FindById(1), nullptr) << "the day's field goes once dusk covers it";
-  EXPECT_EQ(CDisplayObject::GetAlpha(dusk), 255);
+  EXPECT_EQ(SceneList_FindById(1), nullptr) << "the day's field went with the wipe";
   Capture();
   EXPECT_TRUE(Near(kSkyX, kSkyY, {34, 26, 84})) << "the dusk sky";
   EXPECT_TRUE(Near(kDressX, kDressY, kDress)) << "the girl stays in front";
 
-  // The fade to black, then the loop of short waits and the end.
-  ASSERT_TRUE(RunToWait(kWaitMotion, 100));
-  ASSERT_TRUE(h_.RunUntil([&] { return h_.WaitState() != kWaitMotion; }, 100));
-  EXPECT_EQ(CDisplayObject::GetAlpha(girl), 0);
-  EXPECT_EQ(CDisplayObject::GetAlpha(dusk), 0);
+  // The fade to black: black over the scene, then the scene goes; the loop of short waits and
+  // the end.
+  ASSERT_TRUE(RunToWait(kWaitTransition, 100));
+  EXPECT_EQ(TransitionState.kind, 0x20000001u);
+  const uint32_t fade = InterpreterState.waitStart[0];
+  ASSERT_TRUE(h_.RunUntil([&] { return h_.Now() - fade >= 400; }, 100));
+  Capture();
+  EXPECT_TRUE(Near(kDressX, kDressY, {kDress.r / 2, kDress.g / 2, kDress.b / 2})) << "half way to black";
+  ASSERT_TRUE(h_.RunUntil([&] { return h_.WaitState() != kWaitTransition; }, 100));
+  Capture();
+  EXPECT_TRUE(Near(kSkyX, kSkyY, {0, 0, 0})) << "the fade's last frame is black";
+  EXPECT_TRUE(Near(kDressX, kDressY, {0, 0, 0}));
   h_.Run(1);
   Capture();
   EXPECT_TRUE(Near(kSkyX, kSkyY, {0, 0, 0}));
