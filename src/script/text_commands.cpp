@@ -177,10 +177,15 @@ const uint8_t* MoveBy(In in, Ctx) {
 
 // ---- the player name --------------------------------------------------------------------
 
+// The instruction holds one text (its length says two words in all): the current name starts
+// as a copy of the default one, as the flag it sets says. A second text, where a longer form
+// carries one, names the current name.
 const uint8_t* NameSetBoth(In in, Ctx) {
   PlayerName_ClearAll();
-  PlayerName_Set(false, Text(in, 0));
-  PlayerName_Set(true, Text(in, 1));
+  const char* def = Text(in, 0);
+  const char* name = in.words > 2 ? Text(in, 1) : nullptr;
+  PlayerName_Set(false, def);
+  PlayerName_Set(true, name ? name : def);
   PlayerName_SetFlag(true);
   return in.next;
 }

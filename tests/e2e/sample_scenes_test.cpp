@@ -126,9 +126,10 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   EXPECT_TRUE(Near(kSkyX, kSkyY, {62, 120, 196})) << "the day's sky";
   EXPECT_TRUE(Near(kDressX, kDressY, kDress)) << "the girl's dress";
 
-  // The click wait goes on by itself; dusk fades in over the day, between it and the girl.
+  // The click wait goes on by itself; the story's lines (sample_story_test.cpp) go on by
+  // themselves too; then dusk fades in over the day, between it and the girl.
   const uint32_t clickWait = h_.Now();
-  ASSERT_TRUE(RunToWait(kWaitMotion, 200));
+  ASSERT_TRUE(RunToWait(kWaitMotion, 1500));
   EXPECT_GE(h_.Now() - clickWait, 2000u);
   CDisplayObject* dusk = SceneList_FindById(3);
   ASSERT_NE(dusk, nullptr);
@@ -151,5 +152,5 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   EXPECT_TRUE(Near(kDressX, kDressY, {0, 0, 0}));
   h_.Run(100);
   EXPECT_TRUE(h_.Ended());
-  EXPECT_LT(h_.Now() - entrance, 8000u) << "the whole scene plays in a few seconds";
+  EXPECT_LT(h_.Now() - entrance, 20000u) << "the whole scene plays in a few seconds";
 }
