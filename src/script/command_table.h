@@ -56,3 +56,5 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_Motions();
 std::span<const SCRIPTCOMMAND> ScriptCommands_ScreenEffects();
 // Category 0x80 group 0x01: backgrounds, characters and transitions (transition_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_Transitions();
+// Category 0x03: text boxes and the player name (text_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Text();

@@ -8,6 +8,7 @@
 #include "graphics/gfx_texture.h"
 #include "text/font.h"
 #include "text/glyph_sprites.h"
+#include "text/text_box.h"
 
 ATLASPAGE GlyphAtlasPages[kAtlasPages];
 
@@ -83,6 +84,8 @@ bool GlyphAtlas_Init() {
 
 void GlyphAtlas_Shutdown() {
   if (!g_started) return;
+  // The boxes own glyphs of the table: they go first, so none keeps a freed sprite.
+  TextBoxes_UnregisterAll();
   GlyphSprites_FreeAll();
   Font_FreeDefault();
   for (ATLASPAGE& p : GlyphAtlasPages) p = ATLASPAGE{};

@@ -1,26 +1,32 @@
 // Start and stop of the text system.
 #include "text/text_system.h"
 
+#include "graphics/gfx_lifecycle.h"
 #include "text/font.h"
 #include "text/font_data.h"
 #include "text/glyph_atlas.h"
+#include "text/text_box.h"
 
 namespace {
 bool g_started = false;
 }  // namespace
 
 void TextSys_Init() {
-  GlyphAtlas_Init();
+  if (g_started) TextSys_Shutdown();
+  TextBoxes_UnregisterAll();
+  if ((RendererMode & ~kRendererFullScreen) == kRendererDirect3D) GlyphAtlas_Init();
   // A bitmap font that cannot be read stops the later numbers; the game goes on with fonts.
   FontData_LoadAll();
   g_started = true;
 }
 
 void TextSys_Shutdown() {
-  g_started = false;
+  // The boxes first: their glyphs belong to the atlas's table.
+  TextBoxes_UnregisterAll();
+  GlyphAtlas_Shutdown();
   Font_FreeDefault();
   FontData_FreeAll();
-  GlyphAtlas_Shutdown();
+  g_started = false;
 }
 
 bool TextSys_IsStarted() { return g_started; }

@@ -46,8 +46,8 @@ TEST(FrameLoopClick, WhatAClickDoesToEachWait) {
   };
   const CASE cases[] = {
       {"timed wait", kWaitTimed, kWaitRun, nullptr},
-      {"reveal", kWaitReveal, kWaitRun, "TextBoxes_FinishReveals"},
-      {"reveal, then click wait", kWaitRevealThenClick, kWaitClick, "TextBoxes_FinishReveals"},
+      {"reveal", kWaitReveal, kWaitRun, nullptr},
+      {"reveal, then click wait", kWaitRevealThenClick, kWaitClick, nullptr},
       {"transition", kWaitTransition, kWaitPresentOnce, "Transition_End"},
       {"tile transition", kWaitTileTransition, kWaitPresentOnce, "Gfx_Redraw"},
       {"overlay panel", kWaitOverlayPanel, kWaitDrawOnce, "OverlayPanel_Update"},

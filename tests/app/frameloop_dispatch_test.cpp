@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "text/text_box.h"
 #include "core/frame_clock.h"
 #include "app/frame_dispatch.h"
 #include "core/seam_trace.h"
@@ -72,6 +73,7 @@ class DispatchTest : public ::testing::Test {
   }
   void TearDown() override {
     Seam_SetHook(nullptr);
+    TextBoxes_UnregisterAll();
     TempGraphics_SetDeleter(nullptr);
     delete ScriptMotions;
     ScriptMotions = nullptr;
@@ -160,20 +162,24 @@ TEST_F(DispatchTest, TimedAndRealTimeWaits) {
 }
 
 TEST_F(DispatchTest, RevealWaits) {
+  // A registered box whose reveal runs (no text system: it has no glyphs, only the running flag).
+  auto revealing = [] {
+    TEXTBOXDESC d{};
+    d.id = 5;
+    d.width = d.height = d.fontSize = d.pitchX = d.pitchY = 24;
+    ASSERT_EQ(TextBoxes_Register(d, 0), 5);
+    CTextBox::StartReveal(TextBoxes_Find(5));
+  };
   const std::vector<CASE> cases = {
-      {"still revealing", 3, [this] { answers["TextBoxes_AnyRevealing"] = 1; }, kStart, 1, 3,
-       {"TextBoxes_AnyRevealing()", "Gfx_Frame(3)"}},
-      {"revealed", 3, nullptr, kStart, 1, 0,
-       {"TextBoxes_AnyRevealing()", "Backlog_CommitLast()", "Gfx_Frame(3)"}},
-      {"skipping finishes it", 3, [] { ReadControl = 8; }, kStart, 1, 0,
-       {"SceneList_ShowLayer(24,1)", "TextBoxes_FinishReveals()", "Sound_StopVoice(0,-1)",
-        "Backlog_CommitLast()", "Gfx_Frame(3)"}},
+      {"still revealing", 3, revealing, kStart, 1, 3, {"Gfx_Frame(3)"}},
+      {"revealed", 3, nullptr, kStart, 1, 0, {"Backlog_CommitLast()", "Gfx_Frame(3)"}},
+      {"skipping finishes it", 3, [revealing] { revealing(); ReadControl = 8; }, kStart, 1, 0,
+       {"SceneList_ShowLayer(24,1)", "Sound_StopVoice(0,-1)", "Backlog_CommitLast()", "Gfx_Frame(3)"}},
       {"revealed, then a click wait", 4,
        [] { ClickMarkFile = 0; InterpreterState.waitDuration[0] = 77; }, kStart, 1, 1,
-       {"TextBoxes_AnyRevealing()", "ReadCtl_ShowClickMark(1)", "Gfx_Frame(3)"}},
-      {"skipping a reveal before a click wait ends both", 4, [] { ReadControl = 8; }, kStart, 1, 0,
-       {"SceneList_ShowLayer(24,1)", "TextBoxes_FinishReveals()", "Sound_StopVoice(0,-1)",
-        "Backlog_CommitLast()", "Gfx_Frame(3)"}},
+       {"ReadCtl_ShowClickMark(1)", "Gfx_Frame(3)"}},
+      {"skipping a reveal before a click wait ends both", 4, [revealing] { revealing(); ReadControl = 8; }, kStart, 1,
+       0, {"SceneList_ShowLayer(24,1)", "Sound_StopVoice(0,-1)", "Backlog_CommitLast()", "Gfx_Frame(3)"}},
   };
   RunCases(cases);
   // The click wait that follows a reveal has no time limit.

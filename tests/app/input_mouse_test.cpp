@@ -23,6 +23,7 @@
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "text/text_box.h"
 #include "ui/backlog.h"
 #include "ui/button.h"
 #include "ui/choice_list.h"
@@ -125,6 +126,12 @@ TEST_F(InputMouse, AChoiceClickJumpsWithoutAReturnFrame) {
   ChoiceList = new CTextBrunch();
   MsgWinNameBoxIds[1] = 8;
   MsgWinMessageBoxIds[0] = 9;
+  TEXTBOXDESC box{};
+  box.width = box.height = box.fontSize = box.pitchX = box.pitchY = 24;
+  for (int32_t id : {8, 9}) {
+    box.id = id;
+    ASSERT_EQ(TextBoxes_Register(box, 0), id);
+  }
   AutoModeSettings |= 0x2000000;
   MakeArea(kHitPriorityChoiceList, kHitOwnerChoiceList, &widget, {0, 0, 400, 100}, 1);
   InterpreterState.waitState = kWaitChoice;
@@ -136,9 +143,10 @@ TEST_F(InputMouse, AChoiceClickJumpsWithoutAReturnFrame) {
   EXPECT_EQ(CallStack_Count(), 0);
   EXPECT_EQ(h.Count("CTextBrunch::~CTextBrunch"), 1);
   EXPECT_EQ(h.Count("Backlog_CommitSnapshot"), 1);
-  ASSERT_EQ(h.CallsTo("TextBoxes_Find").size(), 2u);
-  EXPECT_EQ(h.CallsTo("TextBoxes_Find")[0].Arg(0), 8);  // the name boxes, then the message boxes
-  EXPECT_EQ(h.CallsTo("TextBoxes_Find")[1].Arg(0), 9);
+  // The window's name and message boxes are hidden with the decided choice list.
+  EXPECT_FALSE(CTextBox::IsShown(TextBoxes_Find(8)));
+  EXPECT_FALSE(CTextBox::IsShown(TextBoxes_Find(9)));
+  TextBoxes_UnregisterAll();
   ASSERT_EQ(h.CallsTo("ReadCtl_Auto").size(), 1u);
   EXPECT_EQ(h.CallsTo("ReadCtl_Auto")[0].Arg(0), 5);  // the setting stops auto mode on a decision
   MsgWinNameBoxIds[1] = MsgWinMessageBoxIds[0] = -1;

@@ -147,10 +147,11 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   EXPECT_TRUE(Near(kSkyX, kSkyY, {62, 120, 196})) << "the day's sky";
   EXPECT_TRUE(Near(kDressX, kDressY, kDress)) << "the girl's dress";
 
-  // The click wait goes on by itself; dusk comes by a rule-image wipe from the sky down, the
-  // girl in front all the while.
+  // The click wait goes on by itself; the story's lines (sample_story_test.cpp) go on by
+  // themselves too; then dusk comes by a rule-image wipe from the sky down, the girl in front
+  // all the while.
   const uint32_t clickWait = h_.Now();
-  ASSERT_TRUE(RunToWait(kWaitTransition, 200));
+  ASSERT_TRUE(RunToWait(kWaitTransition, 1500));
   EXPECT_GE(h_.Now() - clickWait, 2000u);
   EXPECT_EQ(TransitionState.kind, 1000u);
   int32_t cursor = 0;
@@ -188,7 +189,7 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   EXPECT_TRUE(Near(kDressX, kDressY, {0, 0, 0}));
   h_.Run(100);
   EXPECT_TRUE(h_.Ended());
-  EXPECT_LT(h_.Now() - entrance, 8000u) << "the whole scene plays in a few seconds";
+  EXPECT_LT(h_.Now() - entrance, 20000u) << "the whole scene plays in a few seconds";
 }
 
 // The game makes its cursor, and a click rectangle lies over the girl once she stands in the
@@ -240,7 +241,7 @@ TEST_F(SampleScenes, ThePointerTurnsIntoTheHandOverTheGirl) {
   h_.At(h_.Passes() + 1, [] { PlatHeadless_MouseMove(kDressX, kDressY); });
   h_.Run(1);
   EXPECT_EQ(PlatCursor_Shape(), 2);
-  h_.Run(400);
+  h_.Run(1500);
   EXPECT_TRUE(h_.Ended());
   EXPECT_EQ(PlatCursor_Shape(), 0);
 }

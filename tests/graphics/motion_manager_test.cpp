@@ -13,6 +13,7 @@
 #include "graphics/motion.h"
 #include "graphics/motion_links.h"
 #include "scene_fixture.h"
+#include "text/text_box.h"
 
 namespace {
 using D = CDisplayObject;
@@ -450,7 +451,11 @@ TEST_F(MotionTest, AVibrationAddedToARunningManagerStartsAtOnce) {
 
 TEST_F(MotionTest, WaitsTextBoxesCamerasAndSoundCues) {
   CMotionManager m;
-  auto* box = reinterpret_cast<CTextBox*>(0x1000);
+  TEXTBOXDESC desc{};
+  desc.id = 1;
+  desc.width = desc.height = desc.fontSize = desc.pitchX = desc.pitchY = 24;
+  ASSERT_EQ(TextBoxes_Register(desc, 0), 1);
+  CTextBox* box = TextBoxes_Find(1);
   auto* camera = reinterpret_cast<CParticleCamera*>(0x2000);
   m.AddWait(0, 300, 1);
   m.AddSoundCue(0, 42, 0, 100, 1);  // plays when it ends, at 400
@@ -464,14 +469,13 @@ TEST_F(MotionTest, WaitsTextBoxesCamerasAndSoundCues) {
   m.Update(400);
   ASSERT_EQ(Count("Sound_Play"), 1);
   m.Update(1000);
-  int64_t alpha = 0, x = 0, rz = 0, intensity = 0;
+  int64_t x = 0, rz = 0, intensity = 0;
   for (const SEAMCALL& c : calls) {
     const std::string name = c.name;
     if (name == "Sound_Play") {
       EXPECT_EQ(c.args[0], 42);
       EXPECT_EQ(c.args[1], 0);
     }
-    if (name == "CTextBox::AddAlpha") alpha += c.args[1];
     if (name == "CParticleCamera::SetPosition") x += c.args[2];
     if (name == "CParticleCamera::SetRotation") rz += c.args[2];
     if (name == "CParticleCamera::SetIntensity") intensity += c.args[2];
@@ -479,7 +483,8 @@ TEST_F(MotionTest, WaitsTextBoxesCamerasAndSoundCues) {
       EXPECT_EQ(c.args[1], 0) << "relative";
     }
   }
-  EXPECT_EQ(alpha, -255);
+  EXPECT_EQ(CTextBox::GetAlpha(box), 0);
+  TextBoxes_UnregisterAll();
   EXPECT_NEAR(x, 10000, 2);         // thousandths
   EXPECT_NEAR(rz, 1571, 2);         // 90 degrees in radians
   EXPECT_NEAR(intensity, 0, 2);     // back flag: returns to where it was

@@ -47,8 +47,9 @@ TEST_F(RenderFrame, AnUpdatedFrameRunsTheUpdatesThenTheBandsThenTheOverlays) {
       {E::Glyphs, 0},       {E::Object, 40},     {E::Glyphs, 1},       {E::MenuPanels, 0}, {E::Borders, 0},
       {E::EndScene, 0}};
   EXPECT_EQ(trace, expected);
-  const std::vector<std::string> expectedCalls = {"TextBoxes_UpdateReveals", "MenuPanels_StepSlides", "MiniGame_Draw",
-                                                  "MiniGame_Present", "MenuPanels_DrawAll"};
+  // The text boxes' reveal step is real code and reports nothing.
+  const std::vector<std::string> expectedCalls = {"MenuPanels_StepSlides", "MiniGame_Draw", "MiniGame_Present",
+                                                  "MenuPanels_DrawAll"};
   EXPECT_EQ(calls, expectedCalls);
 
   // Without updates: no update step and none of the overlays.

@@ -1,0 +1,136 @@
+// The sample game's story text, played through the real frame loop on the virtual clock: the
+// narration box over the scene, its three lines revealed character by character with ruby, a
+// coloured word, external glyphs and the run counter, a click that shows a line at once, and
+// the lines going on by themselves.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "graphics/gfx_device.h"
+#include "graphics/gfx_lifecycle.h"
+#include "graphics/gfx_texture.h"
+#include "graphics/graphic_def.h"
+#include "platform/sjis.h"
+#include "script/interpreter.h"
+#include "storage/sys_settings.h"
+#include "support/golden.h"
+#include "support/harness.h"
+#include "text/glyph_sprites.h"
+#include "text/text_box.h"
+#include "text/text_system.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SampleStory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_story";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
+    ASSERT_TRUE(fs::exists(game / "archive.dat")) << "the sample game is built into " << game;
+    for (const auto& entry : fs::directory_iterator(game))
+      if (entry.is_regular_file() && entry.path().filename() != "morva")
+        fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    savedConfig_ = ConfigFlags;
+    savedSpeed_ = SysSettings.textSpeed;
+  }
+  void TearDown() override {
+    ConfigFlags = savedConfig_;
+    SysSettings.textSpeed = savedSpeed_;
+    TextSys_Shutdown();
+    Gfx_Shutdown();
+    GraphicDefs_Free();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  void Start() {
+    ASSERT_TRUE(h_.LoadFolder(dir_.string()));
+    ConfigFlags = (ConfigFlags | 0x10000000) & ~0xF0;  // animations on, text mode 0
+    SysSettings.textSpeed = 50;
+    ASSERT_TRUE(h_.Start());
+    GfxDevice_BindSettings(GFXSETTINGS{});
+    ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
+    GraphicDefs_LoadFile();
+    TextSys_Init();
+  }
+  bool RunToWait(int32_t state, int maxPasses) {
+    return h_.RunUntil([&] { return h_.WaitState() == state; }, maxPasses);
+  }
+  std::vector<uint32_t> Capture() {
+    std::vector<uint32_t> px(size_t{1280} * 720);
+    GfxDevice_CaptureBackBuffer();
+    EXPECT_TRUE(GfxDevice_ReadCapture(px.data(), 0, 0, 1280, 720, 1280 * 4));
+    return px;
+  }
+  static std::string Text(const CTextBox* b) {
+    std::string sjis;
+    for (int32_t i = 0; i < b->cursor && i < b->cells; ++i)
+      if (b->codes[static_cast<size_t>(i)]) sjis.push_back(static_cast<char>(b->codes[static_cast<size_t>(i)]));
+    return sjis;
+  }
+  static int Revealed(const CTextBox* b) {
+    int n = 0;
+    for (const GLYPHSPRITE* g : b->glyphs) n += g && (g->alpha >> 24) == 255;
+    return n;
+  }
+
+  fs::path dir_;
+  CHarness h_;
+  int32_t savedConfig_ = 0, savedSpeed_ = 0;
+};
+
+std::string S(const char* utf8) { return PlatText_Utf8ToSjis(utf8); }
+
+TEST_F(SampleStory, ThreeLinesRevealOverTheSceneAndGoOnByThemselves) {
+  Start();
+  ASSERT_TRUE(RunToWait(kWaitReveal, 600));
+  CTextBox* box = TextBoxes_Find(1);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Text(box), S("風の吹く丘に、少女がひとり立っていた。"));
+  // The first line reveals by itself, then its click wait goes on after 2.5 s.
+  ASSERT_TRUE(RunToWait(kWaitClick, 200));
+  EXPECT_EQ(Revealed(box), 19);
+  const uint32_t waitStart = h_.Now();
+  ASSERT_TRUE(RunToWait(kWaitReveal, 400));
+  EXPECT_GE(h_.Now() - waitStart, 2500u);
+
+  // The second line: ruby over 夕映, a golden word, a heart.
+  EXPECT_EQ(Text(box), S("夕映えの空を見上げて、金色の雲に手を伸ばす。") + "\x01\xFF");
+  int ruby = 0;
+  for (const GLYPHSPRITE* g : box->rubyGlyphs) ruby += g != nullptr;
+  EXPECT_EQ(ruby, 3);
+  // Half-way through its reveal, as the player sees it.
+  h_.Run(26);
+  ASSERT_EQ(h_.WaitState(), kWaitReveal);
+  const std::vector<uint32_t> screen = Capture();
+  std::vector<uint32_t> part(size_t{1040} * 130);
+  for (int y = 0; y < 130; ++y)
+    for (int x = 0; x < 1040; ++x)
+      part[static_cast<size_t>(y) * 1040 + x] = screen[static_cast<size_t>(500 + y) * 1280 + 120 + x];
+  EXPECT_TRUE(Golden_Match("e2e/story_half_revealed",
+                           Png_FromBgra(reinterpret_cast<const uint8_t*>(part.data()), 1040, 130, 1040 * 4)));
+  const int halfway = Revealed(box);
+  EXPECT_GT(halfway, 3);
+  EXPECT_LT(halfway, 20);
+
+  // A click shows the rest at once; the next click goes on.
+  h_.Click(h_.Passes() + 1);
+  h_.Run(1);
+  EXPECT_EQ(h_.WaitState(), kWaitClick);
+  EXPECT_EQ(Revealed(box), 23);
+  h_.Click(h_.Passes() + 1);
+  ASSERT_TRUE(RunToWait(kWaitReveal, 5));
+
+  // The third line prints the run counter (this is the first run) and two glyphs.
+  EXPECT_EQ(Text(box), S("この丘に来るのは、これで１回目だ。") + "\x02\xFF\x03\xFF");
+  ASSERT_TRUE(h_.RunUntil([&] { return TextBoxes_Find(1) == nullptr; }, 400));
+  EXPECT_EQ(TextBoxes_Count(), 0) << "the box goes with its text";
+}
+
+}  // namespace
