@@ -260,16 +260,20 @@ TEST_F(EffectPlugins, AFailingStartLeavesNoEffectRunning) {
 TEST_F(EffectPlugins, EachOutputKindShowsThePluginsFrame) {
   struct CASE {
     const char* what;
+    const char* golden;
     uint32_t caps;
     int32_t x, y;  // a point inside what the plug-in draws
     int32_t outX, outY;  // a point outside it (-1: none)
   };
   const CASE cases[] = {
-      {"heap buffer", EFFECT_SOURCE_BUFFER | EFFECT_WORK_BUFFER | EFFECT_OUTPUT_BUFFER, 1279, 719, -1, -1},
-      {"surface", EFFECT_SOURCE_SURFACE | EFFECT_WORK_SURFACE | EFFECT_OUTPUT_SURFACE, 1279, 719, -1, -1},
-      {"texture list: the default list stops at 1024 and 614", EFFECT_SOURCE_TEXLIST | EFFECT_WORK_TEXLIST |
-           EFFECT_OUTPUT_TEXLIST, 1023, 613, 1024, 613},
-      {"device", EFFECT_SOURCE_BACKBUFFER | EFFECT_WORK_BUFFER | EFFECT_OUTPUT_DEVICE, 640, 360, 100, 100},
+      {"heap buffer", "output_buffer", EFFECT_SOURCE_BUFFER | EFFECT_WORK_BUFFER | EFFECT_OUTPUT_BUFFER, 1279, 719,
+       -1, -1},
+      {"surface", "output_surface", EFFECT_SOURCE_SURFACE | EFFECT_WORK_SURFACE | EFFECT_OUTPUT_SURFACE, 1279, 719,
+       -1, -1},
+      {"texture list: the default list stops at 1024 and 614", "output_texture_list",
+       EFFECT_SOURCE_TEXLIST | EFFECT_WORK_TEXLIST | EFFECT_OUTPUT_TEXLIST, 1023, 613, 1024, 613},
+      {"device", "output_device", EFFECT_SOURCE_BACKBUFFER | EFFECT_WORK_BUFFER | EFFECT_OUTPUT_DEVICE, 640, 360,
+       100, 100},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
@@ -284,6 +288,7 @@ TEST_F(EffectPlugins, EachOutputKindShowsThePluginsFrame) {
     const std::vector<uint32_t> screen = Screen();
     EXPECT_EQ(Pixel(screen, c.x, c.y), config.colour);
     if (c.outX >= 0) EXPECT_NE(Pixel(screen, c.outX, c.outY), config.colour);
+    EXPECT_TRUE(Golden_Match(std::string("effect/") + c.golden, Crop(screen, 0, 0, 1280, 720)));
     // It finishes when the plug-in says so.
     EXPECT_EQ(Transition_Advance(start, start + 1000), 1);
     Transition_End();
