@@ -1,9 +1,8 @@
-// Stand-ins for the graphics the frame loop and the interpreter call, until transitions, the
-// sway effect and the overlay panel exist: every transition is finished at once and no sway
-// runs. Each reports itself (core/seam_trace.h).
+// Stand-ins for the graphics the frame loop and the interpreter call, until transitions and the
+// sway effect exist: every transition is finished at once and no sway runs. Each reports
+// itself (core/seam_trace.h).
 #include "core/seam_trace.h"
 #include "graphics/layer_effect.h"
-#include "graphics/overlay_panel.h"
 #include "graphics/transition.h"
 
 void LayerEffect_Start(int32_t code, int32_t preset, int32_t amplitude, int32_t duration,
@@ -22,7 +21,3 @@ int32_t Transition_AdvanceTiles(uint32_t now) {
   return static_cast<int32_t>(Seam_Call("Transition_AdvanceTiles", {now}, 1));
 }
 void Transition_End() { Seam_Call("Transition_End"); }
-
-int32_t OverlayPanel_Update(uint32_t now) {
-  return static_cast<int32_t>(Seam_Call("OverlayPanel_Update", {now}, 1));
-}

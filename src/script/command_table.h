@@ -51,3 +51,6 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_GraphicObjects();
 std::span<const SCRIPTCOMMAND> ScriptCommands_Motions();
 // Category 0x04 group 0x02: screen effects (gfx_effect_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_ScreenEffects();
+// Category 0x04 group 0x03 (particles), 0xF0 group 0x00 (weather presets, trails) and 0x80
+// group 0x05 (the overlay panel) (particle_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Particles();

@@ -12,6 +12,7 @@
 #include "graphics/display_object.h"
 #include "graphics/motion.h"
 #include "graphics/motion_links.h"
+#include "graphics/particles.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -451,7 +452,8 @@ TEST_F(MotionTest, AVibrationAddedToARunningManagerStartsAtOnce) {
 TEST_F(MotionTest, WaitsTextBoxesCamerasAndSoundCues) {
   CMotionManager m;
   auto* box = reinterpret_cast<CTextBox*>(0x1000);
-  auto* camera = reinterpret_cast<CParticleCamera*>(0x2000);
+  ASSERT_TRUE(Particles_CreateCamera(7, PARTICLECAMERARECORD{}));
+  CParticleCamera* camera = Particles_FindCamera(7);
   m.AddWait(0, 300, 1);
   m.AddSoundCue(0, 42, 0, 100, 1);  // plays when it ends, at 400
   m.AddTextAlpha(1, box, -255, 0, 0, 0);
@@ -464,7 +466,7 @@ TEST_F(MotionTest, WaitsTextBoxesCamerasAndSoundCues) {
   m.Update(400);
   ASSERT_EQ(Count("Sound_Play"), 1);
   m.Update(1000);
-  int64_t alpha = 0, x = 0, rz = 0, intensity = 0;
+  int64_t alpha = 0;
   for (const SEAMCALL& c : calls) {
     const std::string name = c.name;
     if (name == "Sound_Play") {
@@ -472,17 +474,12 @@ TEST_F(MotionTest, WaitsTextBoxesCamerasAndSoundCues) {
       EXPECT_EQ(c.args[1], 0);
     }
     if (name == "CTextBox::AddAlpha") alpha += c.args[1];
-    if (name == "CParticleCamera::SetPosition") x += c.args[2];
-    if (name == "CParticleCamera::SetRotation") rz += c.args[2];
-    if (name == "CParticleCamera::SetIntensity") intensity += c.args[2];
-    if (name.rfind("CParticleCamera::", 0) == 0) {
-      EXPECT_EQ(c.args[1], 0) << "relative";
-    }
   }
   EXPECT_EQ(alpha, -255);
-  EXPECT_NEAR(x, 10000, 2);         // thousandths
-  EXPECT_NEAR(rz, 1571, 2);         // 90 degrees in radians
-  EXPECT_NEAR(intensity, 0, 2);     // back flag: returns to where it was
+  EXPECT_NEAR(camera->position[0], 10.0f, 1e-3f);
+  EXPECT_NEAR(camera->rotation[0], 1.5708f, 1e-3f);  // 90 degrees in radians
+  EXPECT_NEAR(camera->intensity, 0.0f, 1e-3f);       // back flag: returns to where it was
+  Particles_FreeAll();
 }
 
 TEST_F(MotionTest, NoLengthAndNoPeriodDivideNothing) {
