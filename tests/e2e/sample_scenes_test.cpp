@@ -1,6 +1,7 @@
 // The sample game as built into build/game/ (its archives, graphic definitions, pictures and
-// scenario), played through the real frame loop on the virtual clock: the field by day and the
-// girl's entrance, dusk falling, the fade to black, and the end it reaches by itself.
+// scenario), played through the real frame loop on the virtual clock: the field by day with its
+// petals and the girl's entrance, dusk falling with fireflies, the panel's bars, the fade to
+// black, and the end it reaches by itself.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +16,10 @@
 #include "graphics/gfx_texture.h"
 #include "graphics/graphic_def.h"
 #include "graphics/motion.h"
+#include "graphics/overlay_panel.h"
+#include "graphics/particles.h"
 #include "graphics/scene_list.h"
+#include "graphics/weather.h"
 #include "script/interpreter.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
@@ -125,6 +129,7 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   Capture();
   EXPECT_TRUE(Near(kSkyX, kSkyY, {62, 120, 196})) << "the day's sky";
   EXPECT_TRUE(Near(kDressX, kDressY, kDress)) << "the girl's dress";
+  EXPECT_TRUE(SpinSpriteEffect.running) << "petals fall over the field by day";
 
   // The click wait goes on by itself; dusk fades in over the day, between it and the girl.
   const uint32_t clickWait = h_.Now();
@@ -139,9 +144,20 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   Capture();
   EXPECT_TRUE(Near(kSkyX, kSkyY, {34, 26, 84})) << "the dusk sky";
   EXPECT_TRUE(Near(kDressX, kDressY, kDress)) << "the girl stays in front";
+  EXPECT_FALSE(SpinSpriteEffect.running) << "the petals stopped at dusk";
+  EXPECT_TRUE(Particles_Running()) << "fireflies";
+  EXPECT_GT(Particles_DrawCount(), 10);
 
-  // The fade to black, then the loop of short waits and the end.
+  // The panel's bars slide in from the edges, then the fade to black, the loop of short waits
+  // and the end.
+  ASSERT_TRUE(RunToWait(kWaitOverlayPanel, 100));
+  CDisplayObject* bar = OverlayPanel_Object(1);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->cur.y, -72.0f);
   ASSERT_TRUE(RunToWait(kWaitMotion, 100));
+  EXPECT_EQ(bar->cur.y, 0.0f);
+  EXPECT_EQ(OverlayPanel_Object(2)->cur.y, 648.0f);
+  EXPECT_EQ(CDisplayObject::GetAlpha(bar), 255);
   ASSERT_TRUE(h_.RunUntil([&] { return h_.WaitState() != kWaitMotion; }, 100));
   EXPECT_EQ(CDisplayObject::GetAlpha(girl), 0);
   EXPECT_EQ(CDisplayObject::GetAlpha(dusk), 0);
@@ -151,5 +167,6 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   EXPECT_TRUE(Near(kDressX, kDressY, {0, 0, 0}));
   h_.Run(100);
   EXPECT_TRUE(h_.Ended());
+  EXPECT_FALSE(Particles_Running());
   EXPECT_LT(h_.Now() - entrance, 8000u) << "the whole scene plays in a few seconds";
 }
