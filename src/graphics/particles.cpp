@@ -407,6 +407,8 @@ void Particles_Step(int32_t n) {
 }
 
 void Particles_FreeAll() {
+  // Trails draw with their emitter's image: they go with it (trails stay enabled).
+  Particles_FreeTrails();
   while (CParticleEmitter* e = S().emitters) {
     S().emitters = e->next;
     DestroyImage(e->image);
@@ -421,7 +423,6 @@ void Particles_FreeAll() {
 }
 
 void Particles_FreeAllAndTrails() {
-  Particles_FreeTrails();
   S().trailsEnabled = false;
   Particles_FreeAll();
 }

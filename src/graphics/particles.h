@@ -160,7 +160,8 @@ bool Particles_SetCameraOrtho(int32_t id, int32_t flag, float depth);
 void Particles_Start();
 // n plain steps of every running emitter (warming a scene up).
 void Particles_Step(int32_t n);
-// Frees every emitter and camera and stops the system.
+// Frees every emitter and camera and stops the system; the trails drawn with their images go
+// too (trails stay enabled).
 void Particles_FreeAll();
 // The same, and the trails (which are then disabled).
 void Particles_FreeAllAndTrails();

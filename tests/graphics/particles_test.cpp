@@ -178,6 +178,16 @@ TEST_F(ParticlesTest, TrailsFollowTheirParticleAndGoWithIt) {
   EXPECT_EQ(Particles_TrailCount(), 1);
   Frames(2);
   EXPECT_EQ(Particles_TrailCount(), 0);
+
+  // Freeing the emitters takes their trails along (they draw with the emitter's image), and
+  // the trails stay enabled for the next set-up.
+  Frames(5);
+  Particles_FindEmitter(1)->params.limit = 1;
+  Frames(5);
+  ASSERT_EQ(Particles_TrailCount(), 1);
+  Particles_FreeAll();
+  EXPECT_EQ(Particles_TrailCount(), 0);
+  EXPECT_TRUE(Particles_TrailsEnabled());
 }
 
 TEST_F(ParticlesTest, SaveAndLoadTheSetUp) {
