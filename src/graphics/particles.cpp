@@ -66,6 +66,8 @@ void DestroyImage(CDisplayObject*& image) {
 // ---- emitters ----
 
 bool CParticleEmitter::SetImage(const EMITTERPARAMS& p) {
+  // Nothing may draw with the old image after it goes (a repaint draws without an update).
+  if (image) Particles_ForgetImage(image);
   DestroyImage(image);
   params = p;
   params.image[sizeof(params.image) - 1] = 0;

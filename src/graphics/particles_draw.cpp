@@ -155,6 +155,21 @@ void Particles_FreeTrails() {
   g_trailByKey.clear();
 }
 
+void Particles_ForgetImage(const CDisplayObject* image) {
+  S().drawCount = 0;
+  std::vector<std::unique_ptr<CParticleTrail>>& trails = S().trails;
+  size_t kept = 0;
+  for (size_t i = 0; i < trails.size(); ++i) {
+    if (trails[i]->image == image) {
+      if (!trails[i]->detached) g_trailByKey.erase(trails[i]->key);
+      trails[i].reset();
+      continue;
+    }
+    trails[kept++] = std::move(trails[i]);
+  }
+  trails.resize(kept);
+}
+
 void Particles_SetTrails(int32_t points, int32_t life, int32_t fadeStart) {
   Particles_FreeTrails();
   S().trailPoints = std::clamp(points, 0, 4096);

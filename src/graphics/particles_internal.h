@@ -43,3 +43,5 @@ float Particles_FadeStep(float fade);
 void Particles_AddTrailPoint(int32_t serial, const PARTICLEDRAWENTRY& entry);
 void Particles_UpdateTrails();
 void Particles_FreeTrails();
+// Drops the draw list and the trails that draw with the image (before it is destroyed).
+void Particles_ForgetImage(const CDisplayObject* image);

@@ -180,9 +180,15 @@ TEST_F(ParticlesTest, TrailsFollowTheirParticleAndGoWithIt) {
   EXPECT_EQ(Particles_TrailCount(), 0);
 
   // Freeing the emitters takes their trails along (they draw with the emitter's image), and
-  // the trails stay enabled for the next set-up.
-  Frames(5);
+  // the trails stay enabled for the next set-up. A new image for the emitter does the same.
   Particles_FindEmitter(1)->params.limit = 1;
+  Frames(5);
+  ASSERT_EQ(Particles_TrailCount(), 1);
+  ASSERT_GT(Particles_DrawCount(), 0);
+  ASSERT_TRUE(Particles_CreateEmitter(1, p));
+  EXPECT_EQ(Particles_DrawCount(), 0) << "a repaint draws nothing with the old image";
+  EXPECT_EQ(Particles_TrailCount(), 0);
+  Particles_Start();
   Frames(5);
   ASSERT_EQ(Particles_TrailCount(), 1);
   Particles_FreeAll();
