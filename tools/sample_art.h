@@ -252,6 +252,52 @@ inline std::vector<uint32_t> DuskRule() {
   return px;
 }
 
+// ---- weather and particle sprites ----
+
+// The falling petals' sheet: 4 x 4 cells of 63 pixels from (1, 1), one petal per cell, turning
+// and tilting from cell to cell as it flutters: 256 x 256 on a transparent ground.
+inline std::vector<uint32_t> Petals() {
+  Canvas c(256, 256, Rgb(255, 255, 255, 0.0f));
+  for (int cell = 0; cell < 16; ++cell) {
+    const float cx = 1.0f + 63.0f * static_cast<float>(cell % 4) + 31.5f;
+    const float cy = 1.0f + 63.0f * static_cast<float>(cell / 4) + 31.5f;
+    const float turn = static_cast<float>(cell) * 0.3926991f;               // a sixteenth of a turn
+    const float tilt = 0.35f + 0.65f * std::fabs(std::cos(turn * 0.5f));    // seen edge-on now and then
+    const float cs = std::cos(turn), sn = std::sin(turn);
+    // A petal: an ellipse with a notch at its tip, in the cell's turned frame.
+    auto petal = [=](float x, float y) {
+      const float u = (x - cx) * cs + (y - cy) * sn, v = (-(x - cx) * sn + (y - cy) * cs) / tilt;
+      const float body = (std::sqrt(u * u / (24.0f * 24.0f) + v * v / (14.0f * 14.0f)) - 1.0f) * 14.0f * tilt;
+      const float notch = 5.0f - std::hypot(u - 24.0f, v);
+      return std::max(body, notch);
+    };
+    c.Fill(static_cast<int32_t>(cx) - 30, static_cast<int32_t>(cy) - 30, static_cast<int32_t>(cx) + 30,
+           static_cast<int32_t>(cy) + 30, petal, [=](float x, float y) {
+             const float d = std::hypot(x - cx, y - cy) / 26.0f;
+             return Mix(Rgb(255, 236, 242), Rgb(244, 154, 184), std::clamp(d, 0.0f, 1.0f));
+           });
+  }
+  return c.Pixels();
+}
+
+// A firefly's glow: 32 x 32, bright in the middle and fading out.
+inline std::vector<uint32_t> Firefly() {
+  Canvas c(32, 32, Rgb(0, 0, 0, 0.0f));
+  c.Fill(0, 0, 31, 31, Circle(16, 16, 15), [](float x, float y) {
+    const float d = std::min(std::hypot(x - 16.0f, y - 16.0f) / 15.0f, 1.0f);
+    return Rgb(230, 255, 150, std::pow(1.0f - d, 1.6f));
+  });
+  return c.Pixels();
+}
+
+// A bar of the overlay panel: a dark band across the screen with a thin light edge.
+inline std::vector<uint32_t> PanelBar() {
+  Canvas c(1280, 72, Rgb(14, 12, 24, 0.82f));
+  c.Fill(0, 0, 1279, 2, [](float, float) { return -1.0f; }, Rgb(240, 200, 150, 0.9f));
+  c.Fill(0, 69, 1279, 71, [](float, float) { return -1.0f; }, Rgb(240, 200, 150, 0.9f));
+  return c.Pixels();
+}
+
 struct PICTURE {
   const char* name;  // stored as <name>.epa
   int32_t width, height;
@@ -265,6 +311,9 @@ inline const std::vector<PICTURE>& Pictures() {
       {"bg_field_dusk", 1280, 720, false, &FieldAtDusk},
       {"chara_girl", 360, 640, true, &Girl},
       {"rule_dusk", 1280, 720, false, &DuskRule},
+      {"sakura", 256, 256, true, &Petals},
+      {"firefly", 32, 32, true, &Firefly},
+      {"panel_bar", 1280, 72, true, &PanelBar},
   };
   return pictures;
 }

@@ -43,6 +43,8 @@ uint32_t Util_Random(uint32_t n) {
   return n == 0 ? 0 : (t + r + k) % n;
 }
 
+void Util_TestHook_ResetRandom() { RandomCalls.store(1, std::memory_order_relaxed); }
+
 int32_t Util_ChooseTextureTiling(uint32_t flags, int32_t width, int32_t height, int32_t* across,
                                  int32_t* down) {
   const bool noBorder = (flags & kTileNoBorder) != 0;

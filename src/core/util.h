@@ -38,6 +38,9 @@ bool Util_UnionRects(const IRECT& a, const IRECT& b, IRECT* out);
 // A number in 0 .. n-1 from the low 16 bits of the millisecond timer, the C run-time generator
 // and a call counter that starts at 1 and never resets. n = 0 gives 0.
 uint32_t Util_Random(uint32_t n);
+// Test hook: the call counter starts at 1 again, so a seeded test draws the same numbers
+// whichever tests ran before it in the same process.
+void Util_TestHook_ResetRandom();
 
 // Tiling flags of Util_ChooseTextureTiling.
 inline constexpr uint32_t kTileSingleTexture = 0x100;  // one texture holds the whole image

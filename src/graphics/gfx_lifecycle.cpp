@@ -17,6 +17,7 @@
 #include "graphics/particles.h"
 #include "graphics/renderer.h"
 #include "graphics/scene_list.h"
+#include "graphics/weather.h"
 #include "platform/msgbox.h"
 #include "text/glyph_atlas.h"
 #include "text/glyph_sprites.h"
@@ -102,6 +103,10 @@ void Gfx_Shutdown() {
   if (!GfxReady) return;
   OverlayPanel_Free();
   Particles_FreeAllAndTrails();
+  // The weather's images are not listed: they go here with the rest, never outliving graphics.
+  StreakEffect_Clear();
+  SpinSpriteEffect_Clear();
+  SpriteFallEffect_Clear();
   ImageBuffer_FreeAll();
   SceneList_DestroyAll();
   GraphicsWorker_Stop();

@@ -1,8 +1,7 @@
 // Stand-ins for the graphics the frame loop and the interpreter call, until the sway effect
-// and the overlay panel exist: no sway runs. Each reports itself (core/seam_trace.h).
+// exists: no sway runs. Each reports itself (core/seam_trace.h).
 #include "core/seam_trace.h"
 #include "graphics/layer_effect.h"
-#include "graphics/overlay_panel.h"
 
 void LayerEffect_Start(int32_t code, int32_t preset, int32_t amplitude, int32_t duration,
                        int32_t extra, int32_t* waitState, int32_t* contextFlags) {
@@ -13,6 +12,3 @@ void LayerEffect_ApplyToNewObject(CDisplayObject* obj) {
   Seam_Call("LayerEffect_ApplyToNewObject", {Seam_Ptr(obj)});
 }
 
-int32_t OverlayPanel_Update(uint32_t now) {
-  return static_cast<int32_t>(Seam_Call("OverlayPanel_Update", {now}, 1));
-}

@@ -11,6 +11,7 @@ constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_ScreenEffects,
     &ScriptCommands_Transitions,
     &ScriptCommands_Text,
+    &ScriptCommands_Particles,
 };
 }  // namespace
 

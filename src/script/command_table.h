@@ -58,3 +58,6 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_ScreenEffects();
 std::span<const SCRIPTCOMMAND> ScriptCommands_Transitions();
 // Category 0x03: text boxes and the player name (text_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_Text();
+// Category 0x04 group 0x03 (particles), 0xF0 group 0x00 (weather presets, trails) and 0x80
+// group 0x05 (the overlay panel) (particle_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Particles();

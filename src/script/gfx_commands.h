@@ -36,3 +36,10 @@ struct SCREENEFFECTRECORDS {
 static_assert(sizeof(SCREENEFFECTRECORDS) == 96);
 
 extern SCREENEFFECTRECORDS ScreenEffectRecords;
+
+// Restarts the weather (and with bit 0 the persistent sway) that ScreenEffectRecords says was
+// running, for the bits of flags (1 sway, 2 falling sprites, 4 streaks, 8 spinning sprites);
+// only while screen effects are on. effectFlags with the bits of the restarted effects added.
+int32_t Effects_RestartAfterLoad(int32_t flags, int32_t effectFlags);
+// Loads the leaf (kind 100) or confetti (kind 101) sheet and sets the seven preset values.
+void Effects_StartSpinPreset(int32_t kind, const int32_t values[7]);

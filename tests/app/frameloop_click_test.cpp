@@ -50,7 +50,7 @@ TEST(FrameLoopClick, WhatAClickDoesToEachWait) {
       {"reveal, then click wait", kWaitRevealThenClick, kWaitClick, nullptr},
       {"transition", kWaitTransition, kWaitPresentOnce, "Transition_End"},
       {"tile transition", kWaitTileTransition, kWaitPresentOnce, "Gfx_Redraw"},
-      {"overlay panel", kWaitOverlayPanel, kWaitDrawOnce, "OverlayPanel_Update"},
+      {"overlay panel", kWaitOverlayPanel, kWaitDrawOnce, nullptr},
       {"window fade", kWaitMsgWinFade, kWaitDrawOnce, "MsgWin_Fade"},
       {"motion without motions", kWaitMotion, kWaitMotion, nullptr},
       {"choice", kWaitChoice, kWaitChoice, nullptr},

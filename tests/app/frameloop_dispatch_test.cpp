@@ -13,6 +13,7 @@
 #include "app/frame_dispatch.h"
 #include "core/seam_trace.h"
 #include "graphics/motion.h"
+#include "graphics/overlay_panel.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "script/interpreter.h"
@@ -85,6 +86,13 @@ class DispatchTest : public ::testing::Test {
     }
     delete BacklogView.scrollBar;
     BacklogView = BACKLOGVIEWSTATE{};
+    OverlayPanel_Setup(0, 0, 0, 0);
+  }
+
+  // A panel (without objects) sliding in for a second from the wait's start.
+  static void SlidingPanel() {
+    OverlayPanel_SetMode(1);
+    OverlayPanel_ShowAnimated(1, kStart, 1000);
   }
 
   // Each case from a fresh state: its setup, one dispatch at its time with 3 skipped frames.
@@ -213,11 +221,11 @@ TEST_F(DispatchTest, MotionWaits) {
       {"followers forced", 21, [motions] { motions(); ReadControl = 1; }, 200, 1, 0,
        {"SceneList_ShowLayer(24,1)", "CDisplayObject::UnlinkFollowers()", "Gfx_Frame(3)"}},
       {"followers finished", 21, motions, 270, 1, 0, {"CDisplayObject::UnlinkFollowers()", "Gfx_Frame(3)"}},
-      {"overlay panel running", 20, [this] { answers["OverlayPanel_Update"] = 0; }, 200, 1, 20,
-       {"OverlayPanel_Update(200)", "Gfx_Frame(3)"}},
-      {"overlay panel forced", 20, [] { ReadControl = 1; }, 200, 1, 0,
-       {"SceneList_ShowLayer(24,1)", "OverlayPanel_Update(" + std::to_string(kMotionFinishAll) + ")",
-        "Gfx_Frame(3)"}},
+      {"overlay panel running", 20, [] { SlidingPanel(); }, 200, 1, 20, {"Gfx_Frame(3)"}},
+      {"overlay panel finished", 20, [] { SlidingPanel(); }, kStart + 1000, 1, 0, {"Gfx_Frame(3)"}},
+      {"overlay panel forced", 20, [] { SlidingPanel(); ReadControl = 1; }, 200, 1, 0,
+       {"SceneList_ShowLayer(24,1)", "Gfx_Frame(3)"}},
+      {"overlay panel without a motion", 20, nullptr, 200, 1, 0, {"Gfx_Frame(3)"}},
       {"window layers busy", 22, [this] { answers["MsgWin_LayersIdle"] = 0; }, 200, 1, 22,
        {"MsgWin_LayersIdle()", "Gfx_Frame(3)"}},
       {"window layers idle", 22, nullptr, 200, 1, 0, {"MsgWin_LayersIdle()", "Gfx_Frame(3)"}},

@@ -1,7 +1,7 @@
 // The sample game as built into build/game/ (its archives, graphic definitions, pictures and
-// scenario), played through the real frame loop on the virtual clock: the field by day and the
-// girl's entrance, dusk falling by a rule-image wipe, the fade to black, and the end it
-// reaches by itself.
+// scenario), played through the real frame loop on the virtual clock: the field by day with its
+// petals and the girl's entrance, the story's lines, dusk falling by a rule-image wipe with
+// fireflies, the panel's bars, the fade to black, and the end it reaches by itself.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,8 +18,11 @@
 #include "graphics/graphic_def.h"
 #include "graphics/motion.h"
 #include "graphics/mouse_cursor.h"
+#include "graphics/overlay_panel.h"
+#include "graphics/particles.h"
 #include "graphics/scene_list.h"
 #include "graphics/transition_internal.h"
+#include "graphics/weather.h"
 #include "platform/cursor.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
@@ -146,6 +149,7 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   Capture();
   EXPECT_TRUE(Near(kSkyX, kSkyY, {62, 120, 196})) << "the day's sky";
   EXPECT_TRUE(Near(kDressX, kDressY, kDress)) << "the girl's dress";
+  EXPECT_TRUE(SpinSpriteEffect.running) << "petals fall over the field by day";
 
   // The click wait goes on by itself; the story's lines (sample_story_test.cpp) go on by
   // themselves too; then dusk comes by a rule-image wipe from the sky down, the girl in front
@@ -170,10 +174,21 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   Capture();
   EXPECT_TRUE(Near(kSkyX, kSkyY, {34, 26, 84})) << "the dusk sky";
   EXPECT_TRUE(Near(kDressX, kDressY, kDress)) << "the girl stays in front";
+  EXPECT_FALSE(SpinSpriteEffect.running) << "the petals stopped at dusk";
+  EXPECT_TRUE(Particles_Running()) << "fireflies";
+  h_.Run(2);  // the wipe's frames show its two pictures; the live scene draws the fireflies
+  EXPECT_GT(Particles_DrawCount(), 10);
 
-  // The fade to black: black over the scene, then the scene goes; the loop of short waits and
-  // the end.
+  // The panel's bars slide in from the edges; then the fade to black: black over the scene,
+  // then the scene goes; the loop of short waits and the end.
+  ASSERT_TRUE(RunToWait(kWaitOverlayPanel, 100));
+  CDisplayObject* bar = OverlayPanel_Object(1);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->cur.y, -72.0f);
   ASSERT_TRUE(RunToWait(kWaitTransition, 100));
+  EXPECT_EQ(bar->cur.y, 0.0f);
+  EXPECT_EQ(OverlayPanel_Object(2)->cur.y, 648.0f);
+  EXPECT_EQ(CDisplayObject::GetAlpha(bar), 255);
   EXPECT_EQ(TransitionState.kind, 0x20000001u);
   const uint32_t fade = InterpreterState.waitStart[0];
   ASSERT_TRUE(h_.RunUntil([&] { return h_.Now() - fade >= 400; }, 100));
@@ -181,14 +196,14 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   EXPECT_TRUE(Near(kDressX, kDressY, {kDress.r / 2, kDress.g / 2, kDress.b / 2})) << "half way to black";
   ASSERT_TRUE(h_.RunUntil([&] { return h_.WaitState() != kWaitTransition; }, 100));
   Capture();
-  EXPECT_TRUE(Near(kSkyX, kSkyY, {0, 0, 0})) << "the fade's last frame is black";
-  EXPECT_TRUE(Near(kDressX, kDressY, {0, 0, 0}));
+  EXPECT_TRUE(Near(kSkyX, kSkyY, {0, 0, 0})) << "the fade's last frame is black (but for fireflies)";
   h_.Run(1);
   Capture();
   EXPECT_TRUE(Near(kSkyX, kSkyY, {0, 0, 0}));
   EXPECT_TRUE(Near(kDressX, kDressY, {0, 0, 0}));
   h_.Run(100);
   EXPECT_TRUE(h_.Ended());
+  EXPECT_FALSE(Particles_Running());
   EXPECT_LT(h_.Now() - entrance, 20000u) << "the whole scene plays in a few seconds";
 }
 

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/util.h"
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/gfx_texture.h"
 #include "graphics/graphic_def.h"
+#include "platform/crt.h"
 #include "platform/sjis.h"
 #include "script/interpreter.h"
 #include "storage/sys_settings.h"
@@ -50,6 +52,10 @@ class SampleStory : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
   void Start() {
+    // The petals draw from the C run-time generator and Util_Random: both start over, so the
+    // golden frame does not depend on the tests run before.
+    Crt_Srand(1);
+    Util_TestHook_ResetRandom();
     ASSERT_TRUE(h_.LoadFolder(dir_.string()));
     ConfigFlags = (ConfigFlags | 0x10000000) & ~0xF0;  // animations on, text mode 0
     SysSettings.textSpeed = 50;

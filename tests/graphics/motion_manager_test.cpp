@@ -12,6 +12,7 @@
 #include "graphics/display_object.h"
 #include "graphics/motion.h"
 #include "graphics/motion_links.h"
+#include "graphics/particles.h"
 #include "scene_fixture.h"
 #include "text/text_box.h"
 
@@ -456,7 +457,8 @@ TEST_F(MotionTest, WaitsTextBoxesCamerasAndSoundCues) {
   desc.width = desc.height = desc.fontSize = desc.pitchX = desc.pitchY = 24;
   ASSERT_EQ(TextBoxes_Register(desc, 0), 1);
   CTextBox* box = TextBoxes_Find(1);
-  auto* camera = reinterpret_cast<CParticleCamera*>(0x2000);
+  ASSERT_TRUE(Particles_CreateCamera(7, PARTICLECAMERARECORD{}));
+  CParticleCamera* camera = Particles_FindCamera(7);
   m.AddWait(0, 300, 1);
   m.AddSoundCue(0, 42, 0, 100, 1);  // plays when it ends, at 400
   m.AddTextAlpha(1, box, -255, 0, 0, 0);
@@ -469,25 +471,19 @@ TEST_F(MotionTest, WaitsTextBoxesCamerasAndSoundCues) {
   m.Update(400);
   ASSERT_EQ(Count("Sound_Play"), 1);
   m.Update(1000);
-  int64_t x = 0, rz = 0, intensity = 0;
   for (const SEAMCALL& c : calls) {
     const std::string name = c.name;
     if (name == "Sound_Play") {
       EXPECT_EQ(c.args[0], 42);
       EXPECT_EQ(c.args[1], 0);
     }
-    if (name == "CParticleCamera::SetPosition") x += c.args[2];
-    if (name == "CParticleCamera::SetRotation") rz += c.args[2];
-    if (name == "CParticleCamera::SetIntensity") intensity += c.args[2];
-    if (name.rfind("CParticleCamera::", 0) == 0) {
-      EXPECT_EQ(c.args[1], 0) << "relative";
-    }
   }
   EXPECT_EQ(CTextBox::GetAlpha(box), 0);
   TextBoxes_UnregisterAll();
-  EXPECT_NEAR(x, 10000, 2);         // thousandths
-  EXPECT_NEAR(rz, 1571, 2);         // 90 degrees in radians
-  EXPECT_NEAR(intensity, 0, 2);     // back flag: returns to where it was
+  EXPECT_NEAR(camera->position[0], 10.0f, 1e-3f);
+  EXPECT_NEAR(camera->rotation[0], 1.5708f, 1e-3f);  // 90 degrees in radians
+  EXPECT_NEAR(camera->intensity, 0.0f, 1e-3f);       // back flag: returns to where it was
+  Particles_FreeAll();
 }
 
 TEST_F(MotionTest, NoLengthAndNoPeriodDivideNothing) {

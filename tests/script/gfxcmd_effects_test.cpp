@@ -7,6 +7,7 @@
 
 #include "gfxcmd_fixture.h"
 #include "graphics/motion.h"
+#include "graphics/weather.h"
 #include "script/gfx_commands.h"
 #include "script/interpreter.h"
 #include "script/variables.h"
@@ -20,23 +21,18 @@ constexpr uint32_t kAssign = 0x02000103;
 constexpr uint32_t kEffect = 0x04020005;
 constexpr uint32_t kDefault = 0x40000001;
 
-using PARAMS = std::vector<std::pair<int64_t, int64_t>>;
 }  // namespace
 
 class GfxEffectTest : public GfxCmdTest {
  protected:
-  // (type, value) of every SetParam call of one effect, in order.
-  PARAMS Params(const std::string& name) const {
-    PARAMS out;
-    for (const SEAMCALL& c : CallsTo(name)) out.emplace_back(c.args[0], c.args[1]);
-    return out;
+  void TearDown() override {
+    SpriteFallEffect_Clear();
+    SpinSpriteEffect_Clear();
+    StreakEffect_Clear();
+    GfxCmdTest::TearDown();
   }
-  std::vector<std::string> Names(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const SEAMCALL& c : calls)
-      if (std::string(c.name).rfind(prefix, 0) == 0) out.push_back(c.name);
-    return out;
-  }
+  // The name the effect's image was made from; empty without one.
+  static std::string ImageName(const CDisplayObject* o) { return o ? o->source.name : ""; }
 };
 
 TEST_F(GfxEffectTest, AFlashOfDefaultsIsFourWhiteSeconds) {
@@ -102,6 +98,7 @@ TEST_F(GfxEffectTest, SwayKindsStartTheLayerEffect) {
 }
 
 TEST_F(GfxEffectTest, FallingSpritesWithFadeInAndTheirRecord) {
+  Image("snow", 32, 32, 0xFFFFFFFFu);
   ScriptBuilder s;
   s.Op(kEffect, {Imm(3), Imm(107), Imm(5), Imm(6)})
       .Op(kHalt)
@@ -109,21 +106,26 @@ TEST_F(GfxEffectTest, FallingSpritesWithFadeInAndTheirRecord) {
       .Op(kHalt);
   Load(s);
   Run();
-  ASSERT_EQ(Count("SpriteFallEffect_Load"), 1);
-  EXPECT_EQ(Text(CallsTo("SpriteFallEffect_Load")[0].args[0]), "snow.epa");
-  EXPECT_EQ(Params("SpriteFallEffect_SetParam"), (PARAMS{{8, 240}, {5, 128}, {4, 240}, {3, 5}, {7, 6}}));
-  ASSERT_EQ(Count("SpriteFallEffect_Start"), 1);
-  EXPECT_EQ(CallsTo("SpriteFallEffect_Start")[0].args[0], 100);
+  const SPRITEFALLEFFECT& e = SpriteFallEffect;
+  EXPECT_EQ(ImageName(e.image), "snow.epa");
+  EXPECT_TRUE(e.running);
+  EXPECT_FLOAT_EQ(e.farLimit, 24.0f);  // 100 and up: type 8 = 240
+  EXPECT_EQ(e.targetCount, 128);       // 7 % 3
+  EXPECT_FLOAT_EQ(e.fallSpeed, 24.0f); // 7 / 3: 240
+  EXPECT_EQ(e.tilt, 5);
+  EXPECT_EQ(e.fadeInTime, 6);
   EXPECT_EQ(InterpreterState.contextFlags, kContextFallingSprites);
   EXPECT_EQ(ScreenEffectRecords.fallKind, 3);
   EXPECT_EQ(ScreenEffectRecords.fallDensity, 107);
   EXPECT_EQ(ScreenEffectRecords.fallParamA, 5);
   EXPECT_EQ(ScreenEffectRecords.fallParamB, 6);
-  calls.clear();
+  const CDisplayObject* image = e.image;
   Resume();
-  EXPECT_EQ(Count("SpriteFallEffect_Load"), 0);
-  EXPECT_EQ(Count("SpriteFallEffect_Start"), 0);
-  EXPECT_EQ(Params("SpriteFallEffect_SetParam"), (PARAMS{{3, 1000}, {7, 0}}));  // code 9 sets neither
+  EXPECT_EQ(e.image, image) << "no new load while running";
+  EXPECT_EQ(e.tilt, 1000);
+  EXPECT_EQ(e.fadeInTime, 0);
+  EXPECT_EQ(e.targetCount, 128) << "code 9 sets neither count nor speed";
+  EXPECT_FLOAT_EQ(e.fallSpeed, 24.0f);
   EXPECT_EQ(ScreenEffectRecords.fallDensity, 9);
 }
 
@@ -133,12 +135,16 @@ TEST_F(GfxEffectTest, WithoutAnimationsTheWeatherIsOnlyRecorded) {
   s.Op(kEffect, {Imm(3), Imm(2), Imm(1), Imm(1)}).Op(kHalt);
   Load(s);
   Run();
-  EXPECT_TRUE(Names("SpriteFall").empty());
+  EXPECT_FALSE(SpriteFallEffect.running);
+  EXPECT_EQ(SpriteFallEffect.image, nullptr);
   EXPECT_EQ(InterpreterState.contextFlags, 0);
   EXPECT_EQ(ScreenEffectRecords.fallKind, 3);
 }
 
 TEST_F(GfxEffectTest, StoppingEndsWhatTheFlagsSayAndClearsTheRecords) {
+  StreakEffect_Reset();
+  StreakEffect_Start(0);
+  SpinSpriteEffect_Start(0);
   ScreenEffectRecords.swayKind = 0x8003;
   ScreenEffectRecords.fallKind = 3;
   ScreenEffectRecords.spinKind = 2;
@@ -151,9 +157,8 @@ TEST_F(GfxEffectTest, StoppingEndsWhatTheFlagsSayAndClearsTheRecords) {
   Run();
   EXPECT_EQ(Count("LayerEffect_Start"), 1);
   EXPECT_EQ(CallsTo("LayerEffect_Start")[0].args[0], 0);
-  EXPECT_EQ(Names("Streak"), (std::vector<std::string>{"StreakEffect_Stop", "StreakEffect_Clear"}));
-  EXPECT_TRUE(Names("SpriteFall").empty());
-  EXPECT_TRUE(Names("SpinSprite").empty());
+  EXPECT_FALSE(StreakEffect.running);
+  EXPECT_TRUE(SpinSpriteEffect.running) << "its flag was not set";
   EXPECT_EQ(InterpreterState.contextFlags, 0);
   EXPECT_EQ(ScreenEffectRecords.swayKind, 0);
   EXPECT_EQ(ScreenEffectRecords.fallKind, 0);
@@ -163,6 +168,7 @@ TEST_F(GfxEffectTest, StoppingEndsWhatTheFlagsSayAndClearsTheRecords) {
 }
 
 TEST_F(GfxEffectTest, SpinningSprites) {
+  Image("sakura2", 256, 256, 0xFFFFFFFFu);
   ScriptBuilder s;
   s.Op(0x04020305, {Imm(2), Imm(11), Imm(22), Imm(33)})
       .Op(kHalt)
@@ -170,17 +176,24 @@ TEST_F(GfxEffectTest, SpinningSprites) {
       .Op(kHalt);
   Load(s);
   Run();
-  ASSERT_EQ(Count("SpinSpriteEffect_Load"), 1);
-  EXPECT_EQ(Text(CallsTo("SpinSpriteEffect_Load")[0].args[0]), "sakura2.epa");
-  EXPECT_EQ(Params("SpinSpriteEffect_SetParam"), (PARAMS{{3, 900}, {8, 0}, {5, 33}, {4, 22}, {9, 11}}));
-  EXPECT_EQ(CallsTo("SpinSpriteEffect_Start")[0].args[0], 100);
+  const SPINSPRITEEFFECT& e = SpinSpriteEffect;
+  EXPECT_EQ(ImageName(e.image), "sakura2.epa");
+  EXPECT_EQ(e.tilt, 900);
+  EXPECT_EQ(e.wind, 0);
+  EXPECT_EQ(e.targetCount, 33);
+  EXPECT_FLOAT_EQ(e.fallSpeed, 2.2f);
+  EXPECT_FLOAT_EQ(e.sizeFactor, 11.0f);
+  EXPECT_TRUE(e.running);
   EXPECT_EQ(InterpreterState.contextFlags, kContextSpinningSprites);
   EXPECT_EQ(ScreenEffectRecords.spinKind, 2);
   EXPECT_EQ(ScreenEffectRecords.spinParams[2], 33);
-  calls.clear();
+  const CDisplayObject* image = e.image;
   Resume();
-  EXPECT_EQ(Count("SpinSpriteEffect_Load"), 0);
-  EXPECT_EQ(Params("SpinSpriteEffect_SetParam"), (PARAMS{{5, 3}, {4, 2}, {9, 1}}));
+  EXPECT_EQ(e.image, image);
+  EXPECT_EQ(e.targetCount, 3);
+  EXPECT_FLOAT_EQ(e.fallSpeed, 0.2f);
+  EXPECT_FLOAT_EQ(e.sizeFactor, 1.0f);
+  EXPECT_EQ(e.tilt, 900) << "kept";
   EXPECT_EQ(ScreenEffectRecords.spinKind, 7);
 }
 
@@ -195,29 +208,39 @@ TEST_F(GfxEffectTest, StreaksInTheirThreeForms) {
       .Op(kAssign, {Var(1, 0), Imm(1)})
       .Op(kHalt);
   Load(s);
+  StreakEffect_SetParam(7, 55);  // the short form leaves the width range alone
   Run();
-  EXPECT_EQ(Count("StreakEffect_Reset"), 1);
-  EXPECT_EQ(Params("StreakEffect_SetParam"), (PARAMS{{3, 1}, {5, 2}, {4, 2000}, {9, 3}, {10, 4}}));
-  EXPECT_EQ(CallsTo("StreakEffect_Start")[0].args[0], 0);
+  const STREAKEFFECT& e = StreakEffect;
+  constexpr float kTenth = 6.2831854820251465f / 3600.0f;
+  EXPECT_TRUE(e.running);
+  EXPECT_EQ(e.tilt, 1);
+  EXPECT_EQ(e.targetCount, 2);
+  EXPECT_FLOAT_EQ(e.speed, 200.0f);
+  EXPECT_FLOAT_EQ(e.direction, 897 * kTenth);
+  EXPECT_FLOAT_EQ(e.spread, 4 * kTenth);
+  EXPECT_EQ(e.widthRange, 200) << "reset first";
+  EXPECT_EQ(e.activeCount, 0) << "no warm-up";
   EXPECT_EQ(ScreenEffectRecords.streakActive, 1);
   EXPECT_EQ(std::vector<int32_t>(ScreenEffectRecords.streakParams, ScreenEffectRecords.streakParams + 7),
             (std::vector<int32_t>{1, 2, 3, 4, 200, 2000, 0}))
       << "the width range it left alone is recorded as 200";
   EXPECT_EQ(InterpreterState.contextFlags, kContextStreaks);
 
-  calls.clear();
+  // Already running: no reset, and the start (with its warm-up) does nothing.
+  StreakEffect_SetParam(8, 33);
   Resume();
-  EXPECT_EQ(Count("StreakEffect_Reset"), 0) << "already running";
-  EXPECT_EQ(Params("StreakEffect_SetParam"), (PARAMS{{3, 1}, {5, 2}, {9, 3}, {10, 4}, {7, 200}, {4, 2000}}));
-  EXPECT_EQ(CallsTo("StreakEffect_Start")[0].args[0], 50);
+  EXPECT_EQ(e.lengthRange, 33) << "not reset";
+  EXPECT_EQ(e.widthRange, 200);
+  EXPECT_EQ(e.activeCount, 0) << "the running effect is not started again";
 
-  calls.clear();
+  StreakEffect_Clear();
   InterpreterState.contextFlags = 0;
   Resume();
-  EXPECT_EQ(Count("StreakEffect_Reset"), 1);
+  EXPECT_EQ(e.lengthRange, 100) << "reset";
+  EXPECT_FLOAT_EQ(e.speed, 90.0f);
+  EXPECT_EQ(e.activeCount, 2) << "warmed up: all at once";
   // A width range of 0 is passed on as 0: only the shorter forms use the defaults.
-  EXPECT_EQ(Params("StreakEffect_SetParam"), (PARAMS{{3, 1}, {5, 2}, {9, 3}, {10, 4}, {7, 0}, {4, 900}}));
-  EXPECT_EQ(CallsTo("StreakEffect_Start")[0].args[0], 20);
+  EXPECT_EQ(e.widthRange, 0);
   EXPECT_EQ(ScreenEffectRecords.streakParams[4], 0);
   EXPECT_EQ(ScreenEffectRecords.streakParams[5], 900);
   EXPECT_EQ(ScreenEffectRecords.streakParams[6], 77);

@@ -8,6 +8,7 @@
 #include "gfxcmd_fixture.h"
 #include "graphics/motion.h"
 #include "graphics/motion_links.h"
+#include "graphics/particles.h"
 #include "script/gfx_commands.h"
 #include "script/interpreter.h"
 #include "storage/sys_settings.h"
@@ -125,7 +126,8 @@ TEST_F(GfxCmdTest, WaitsSoundCuesAndClearedChannels) {
 }
 
 TEST_F(GfxCmdTest, CameraMotionsAppendInBothForms) {
-  answers["Particles_FindCamera"] = 0x5000;
+  ASSERT_TRUE(Particles_CreateCamera(2, PARTICLECAMERARECORD{}));
+  CParticleCamera* camera = Particles_FindCamera(2);
   ScriptBuilder s;
   s.Op(kNewTable)
       .Op(0x04012006, {Imm(0), Imm(2), Imm(1), Imm(2), Imm(3)})
@@ -140,18 +142,17 @@ TEST_F(GfxCmdTest, CameraMotionsAppendInBothForms) {
   EXPECT_EQ(m.Slot(0, 0)->kind, MOTION_CAMERA_MOVE);
   EXPECT_EQ(m.Slot(0, 0)->givenDuration, 0);
   EXPECT_EQ(m.Slot(0, 1)->givenDuration, 400);
-  EXPECT_EQ(m.Slot(0, 0)->camera, reinterpret_cast<CParticleCamera*>(0x5000));
+  EXPECT_EQ(m.Slot(0, 0)->camera, camera);
   EXPECT_NEAR(m.Slot(1, 0)->pf[0], 1.5707964f, 1e-6f);  // 90 degrees in tenths
   EXPECT_FLOAT_EQ(m.Slot(2, 0)->pf[0], 1.0f);
   EXPECT_FLOAT_EQ(m.Slot(2, 1)->pf[0], -1.0f);
-  for (const SEAMCALL& c : CallsTo("Particles_FindCamera")) EXPECT_EQ(c.args[0], 2);
 
-  answers["Particles_FindCamera"] = 0;  // no such camera: nothing
-  ScriptBuilder t;
+  ScriptBuilder t;  // no camera 3: nothing
   t.Op(kNewTable).Op(0x04012006, {Imm(0), Imm(3), Imm(1), Imm(2), Imm(3)}).Op(kHalt);
   Load(t);
   Run();
   EXPECT_EQ(ScriptMotions->Slot(0, 0), nullptr);
+  Particles_FreeAll();
 }
 
 TEST_F(GfxCmdTest, NothingHappensWithoutATable) {
