@@ -15,6 +15,7 @@
 #include "storage/system_data.h"
 #include "support/archive_entry.h"
 #include "ui/key_layers.h"
+#include "ui/menu_panel.h"
 #include "support/archive_writer.h"
 #include "support/script_builder.h"
 
@@ -25,12 +26,10 @@ const std::set<std::string> kLifeCycle = {
     "TextSys_Init",           "Sound_Start",
     "Sound_SetBgmVolume",     "Sound_SetGroupVolume",
     "Movie_BindLibrary",      "SaveState_Init",
-    "Backlog_Reset",          "MenuPanels_Init",
-    "EffectPlugin_Load",
+    "Backlog_Reset",          "EffectPlugin_Load",
     "MiniGame_Stop",          "Touch_End",
     "StreakEffect_Clear",     "SpinSpriteEffect_Clear",
-    "SpriteFallEffect_Clear", "MenuPanels_DestroyAll",
-    "Sound_Stop",
+    "SpriteFallEffect_Clear", "Sound_Stop",
     "TextSys_Shutdown",       "Movie_UnbindLibrary",
     "MgItem_ListDelete",      "SaveState_FreeBuffers",
     "Backlog_Destroy",
@@ -78,14 +77,12 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
       "Movie_BindLibrary",
       "SaveState_Init",
       "Backlog_Reset",
-      "MenuPanels_Init",
       // the sample game names no screen-effect module
       "MiniGame_Stop",
       "Touch_End",
       "StreakEffect_Clear",
       "SpinSpriteEffect_Clear",
       "SpriteFallEffect_Clear",
-      "MenuPanels_DestroyAll",
       "Sound_Stop",
       "TextSys_Shutdown",
       "Movie_UnbindLibrary",
@@ -95,6 +92,7 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
   };
   EXPECT_EQ(seen, want);
   EXPECT_EQ(KeyLayers_First(), nullptr) << "the key layers are freed at shutdown";
+  EXPECT_EQ(MenuPanels_Find(1), nullptr) << "and the menu panels";
   // The volumes of the settings: music, then the effects (group 0) and the voices (group 1).
   const std::vector<SEAMCALL> groups = CallsTo("Sound_SetGroupVolume");
   ASSERT_EQ(groups.size(), 2u);

@@ -47,8 +47,7 @@ TEST_F(RenderFrame, AnUpdatedFrameRunsTheUpdatesThenTheBandsThenTheOverlays) {
       {E::Glyphs, 0},       {E::Object, 40},     {E::Glyphs, 1},       {E::MenuPanels, 0}, {E::Borders, 0},
       {E::EndScene, 0}};
   EXPECT_EQ(trace, expected);
-  const std::vector<std::string> expectedCalls = {"TextBoxes_UpdateReveals", "MenuPanels_StepSlides", "MiniGame_Draw",
-                                                  "MiniGame_Present", "MenuPanels_DrawAll"};
+  const std::vector<std::string> expectedCalls = {"TextBoxes_UpdateReveals", "MiniGame_Draw", "MiniGame_Present"};
   EXPECT_EQ(calls, expectedCalls);
 
   // Without updates: no update step and none of the overlays.
@@ -92,7 +91,7 @@ TEST_F(RenderFrame, TheWindowPaintDrawsTheMenuPanelsBeforeTheSceneEnds) {
   ASSERT_GE(trace.size(), 2u);
   EXPECT_EQ(trace[trace.size() - 2], (TRENDERSTEP{E::MenuPanels, 0}));
   EXPECT_EQ(trace.back(), (TRENDERSTEP{E::EndScene, 0}));
-  EXPECT_EQ(calls, (std::vector<std::string>{"MiniGame_Draw", "MiniGame_Present", "MenuPanels_DrawAll"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"MiniGame_Draw", "MiniGame_Present"}));
   // In full screen the frame loop draws every frame anyway: nothing here.
   trace.clear();
   EXPECT_TRUE(D3DRender_Redraw(true));
