@@ -215,6 +215,9 @@ int32_t CScrollBar::Setup(const SCROLLBARDESC& desc) {
     d.pageStep = 5;
   }
 
+  // A bar set up again while shown stays shown.
+  ShowObject(bar_, shown_ != 0);
+  ShowObject(thumb_, shown_ != 0);
   EnsureHitArea();
   SetHitItem(d.barRect, kScrollTrackItem);
   SetHitItem(d.thumbRect, kScrollThumbItem);
