@@ -6,6 +6,9 @@
 
 #include "core/hit_area.h"
 #include "graphics/display_object.h"
+#include "graphics/gfx_texture.h"
+#include "graphics/renderer.h"
+#include "graphics/scene_list.h"
 #include "ui/key_layers.h"
 #include "ui/menu_panel.h"
 #include "ui_fixture.h"
@@ -266,4 +269,34 @@ TEST_F(MenuPanelTest, NoPanelBecomesItsOwnDescendant) {
   MenuPanels_Destroy(1);
   EXPECT_EQ(MenuPanels_OpenEdge(), nullptr);
   EXPECT_EQ(KeyLayers_First(), nullptr);
+}
+
+// Panels draw after the scene, above every layer, as their visibility says: the base from the
+// opening, the items while their hit areas are live.
+TEST_F(MenuPanelTest, OpenPanelsDrawAboveTheScene) {
+  Image("red", 1280, 720, 0xFFFF0000u);
+  Image("blue_base", 200, 100, 0xFF0000FFu);
+  Image("green_item", 20, 20, 0xFF00FF00u);
+  ASSERT_NE(SceneList_CreateObjectPtr("red", -1, 0, 40 * 4), nullptr);  // layer 165
+  CMenuPanel* p = MenuPanels_Create(1);
+  ASSERT_TRUE(p->SetBase("blue_base", kMenuModeEdge, kMenuEdgeLeft, 0, 0));
+  // The item image's own place (centred) is its offset from the base at (0, 0).
+  ASSERT_EQ(p->AddItem(0, "green_item", 630, 350, 20, 20), 0);
+  ASSERT_TRUE(p->SetItemAction(0, kMenuActionPlain, 2, 1, 0, 0));
+  auto pixel = [](int x, int y) {
+    uint32_t px = 0;
+    GfxDevice_CaptureBackBuffer();
+    EXPECT_TRUE(GfxDevice_ReadCapture(&px, x, y, 1, 1, 4));
+    return px & 0xFFFFFF;
+  };
+  D3DRender_DrawFrame(true, true, true);
+  EXPECT_EQ(pixel(10, 10), 0xFF0000u) << "closed: not drawn";
+  p->Open(0, nullptr);
+  D3DRender_DrawFrame(true, true, true);
+  EXPECT_EQ(pixel(10, 10), 0x0000FFu) << "the base at the left edge";
+  EXPECT_EQ(pixel(640, 360), 0x00FF00u) << "the item";
+  EXPECT_EQ(pixel(640, 300), 0xFF0000u);
+  p->Close();
+  D3DRender_DrawFrame(true, true, true);
+  EXPECT_EQ(pixel(10, 10), 0xFF0000u);
 }
