@@ -87,6 +87,11 @@ CHitArea* NewArea(void* owner, int32_t priority, int32_t kind) {
 
 bool ValidItem(int32_t item) { return item >= 0 && item < kMenuItems; }
 
+// a + d held to the int32 range.
+int32_t Plus(int32_t a, int32_t d) {
+  return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(a) + d, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 CMenuPanel::CMenuPanel(int32_t key) : key_(key) {}
@@ -148,10 +153,10 @@ int32_t CMenuPanel::AddItem(int32_t item, const char* image, int32_t x, int32_t 
     BasePosition(&bx, &by);
     MoveImage(obj, bx, by);
   }
-  it.rect[0] = bx + x;
-  it.rect[1] = by + y;
-  it.rect[2] = bx + x + width;
-  it.rect[3] = by + y + height;
+  it.rect[0] = Plus(bx, x);
+  it.rect[1] = Plus(by, y);
+  it.rect[2] = Plus(it.rect[0], width);
+  it.rect[3] = Plus(it.rect[1], height);
   hasContent_ = true;
   return item;
 }
@@ -478,10 +483,10 @@ void CMenuPanel::MoveByOnce(int32_t dx, int32_t dy, int depth) {
   for (MENUITEM& it : items_) {
     if (!it.object) continue;
     MoveImage(it.object, dx, dy);
-    it.rect[0] += dx;
-    it.rect[1] += dy;
-    it.rect[2] += dx;
-    it.rect[3] += dy;
+    it.rect[0] = Plus(it.rect[0], dx);
+    it.rect[1] = Plus(it.rect[1], dy);
+    it.rect[2] = Plus(it.rect[2], dx);
+    it.rect[3] = Plus(it.rect[3], dy);
     if (it.action == kMenuActionSubPanel) {
       CMenuPanel* sub = MenuPanels_Find(it.value);
       if (sub && sub != this) sub->MoveByOnce(dx, dy, depth + 1);
@@ -495,16 +500,16 @@ void CMenuPanel::PlaceBeside(int32_t x, int32_t y, int32_t w, int32_t h) {
   CDisplayObject::GetSize(base_, &bw, &bh);
   int32_t tx = x, ty = y;
   switch (EdgeSide()) {
-    case kMenuEdgeTop: ty = y - bh; break;
-    case kMenuEdgeBottom: ty = y + h; break;
-    case kMenuEdgeLeft: tx = x - bw; break;
-    case kMenuEdgeRight: tx = x + w; break;
+    case kMenuEdgeTop: ty = Plus(y, -bh); break;
+    case kMenuEdgeBottom: ty = Plus(y, h); break;
+    case kMenuEdgeLeft: tx = Plus(x, -bw); break;
+    case kMenuEdgeRight: tx = Plus(x, w); break;
     default: return;
   }
   // To that place, not by that much: a parent opened again finds its pop-up where it was.
   int32_t bx = 0, by = 0;
   BasePosition(&bx, &by);
-  MoveBy(tx - bx, ty - by);
+  MoveBy(Plus(tx, -bx), Plus(ty, -by));
 }
 
 void CMenuPanel::BindKeys(bool on) {
