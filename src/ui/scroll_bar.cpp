@@ -56,21 +56,24 @@ void Place(CDisplayObject* obj, int32_t x, int32_t y) {
   if (obj) CDisplayObject::SetPosition(obj, static_cast<float>(x), static_cast<float>(y), false);
 }
 
+int32_t Held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 void Rect(int32_t out[4], int32_t x, int32_t y, const int32_t hit[4]) {
-  out[0] = x + hit[0];
-  out[1] = y + hit[1];
-  out[2] = x + hit[2];
-  out[3] = y + hit[3];
+  out[0] = Held(static_cast<int64_t>(x) + hit[0]);
+  out[1] = Held(static_cast<int64_t>(y) + hit[1]);
+  out[2] = Held(static_cast<int64_t>(x) + hit[2]);
+  out[3] = Held(static_cast<int64_t>(y) + hit[3]);
 }
+
+// a += d, held to the int32 range (the script may move a bar as far as it likes).
+void Add(int32_t& a, int32_t d) { a = Held(static_cast<int64_t>(a) + d); }
 
 void Shift(int32_t r[4], int32_t dx, int32_t dy) {
-  r[0] += dx;
-  r[1] += dy;
-  r[2] += dx;
-  r[3] += dy;
+  Add(r[0], dx);
+  Add(r[1], dy);
+  Add(r[2], dx);
+  Add(r[3], dy);
 }
-
-int32_t Held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -146,19 +149,20 @@ int32_t CScrollBar::Setup(const SCROLLBARDESC& desc) {
   } else {
     int32_t tw = 0, th = 0;
     CDisplayObject::GetSize(thumb_, &tw, &th);
-    const int32_t centreX = (d.barHit[2] - d.barHit[0] - tw) / 2 + d.barX;
-    const int32_t centreY = (d.barHit[3] - d.barHit[1] - th) / 2 + d.barY;
+    const int64_t barW = d.barHit[2], barH = d.barHit[3], left = d.barHit[0], top = d.barHit[1];
+    const int32_t centreX = Held((barW - left - tw) / 2 + d.barX);
+    const int32_t centreY = Held((barH - top - th) / 2 + d.barY);
     switch (d.orientation) {
       case kDown: d.thumbX = centreX; d.thumbY = d.barY; break;
       case kRight: d.thumbX = d.barX; d.thumbY = centreY; break;
-      case kUp: d.thumbX = centreX; d.thumbY = d.barRect[3] - th; break;
-      default: d.thumbX = d.barRect[2] - tw; d.thumbY = centreY; break;
+      case kUp: d.thumbX = centreX; d.thumbY = Held(static_cast<int64_t>(d.barRect[3]) - th); break;
+      default: d.thumbX = Held(static_cast<int64_t>(d.barRect[2]) - tw); d.thumbY = centreY; break;
     }
     Place(thumb_, d.thumbX, d.thumbY);
     d.thumbHit[0] = d.thumbHit[1] = 0;
     d.thumbHit[2] = tw;
     d.thumbHit[3] = th;
-    d.travel = Vertical() ? d.barHit[3] - th - d.barHit[1] : d.barHit[2] - tw - d.barHit[0];
+    d.travel = Held(Vertical() ? barH - th - top : barW - tw - left);
   }
   Rect(d.thumbRect, d.thumbX, d.thumbY, d.thumbHit);
   thumbX_ = d.thumbX;
@@ -215,6 +219,9 @@ int32_t CScrollBar::Setup(const SCROLLBARDESC& desc) {
     d.pageStep = 5;
   }
 
+  // A bar set up again while shown stays shown.
+  ShowObject(bar_, shown_ != 0);
+  ShowObject(thumb_, shown_ != 0);
   EnsureHitArea();
   SetHitItem(d.barRect, kScrollTrackItem);
   SetHitItem(d.thumbRect, kScrollThumbItem);
@@ -545,14 +552,14 @@ void CScrollBar::Hide() {
 bool CScrollBar::MoveBy(int32_t dx, int32_t dy) {
   if (!desc_) return false;
   SCROLLBARDESC& d = *desc_;
-  d.barX += dx;
-  d.barY += dy;
-  d.thumbX += dx;
-  d.thumbY += dy;
-  thumbX_ += dx;
-  thumbY_ += dy;
-  dragThumbX_ += dx;
-  dragThumbY_ += dy;
+  Add(d.barX, dx);
+  Add(d.barY, dy);
+  Add(d.thumbX, dx);
+  Add(d.thumbY, dy);
+  Add(thumbX_, dx);
+  Add(thumbY_, dy);
+  Add(dragThumbX_, dx);
+  Add(dragThumbY_, dy);
   Shift(d.barRect, dx, dy);
   Shift(d.thumbRect, dx, dy);
   Place(bar_, d.barX, d.barY);
@@ -562,8 +569,8 @@ bool CScrollBar::MoveBy(int32_t dx, int32_t dy) {
   for (int32_t i = 0; i < kScrollItems; ++i) {
     ITEM* it = items_[i];
     if (!it) continue;
-    it->desc.x += dx;
-    it->desc.y += dy;
+    Add(it->desc.x, dx);
+    Add(it->desc.y, dy);
     Shift(it->desc.rect, dx, dy);
     Place(it->object, it->desc.x, it->desc.y);
     SetHitItem(it->desc.rect, i);

@@ -2,16 +2,11 @@
 // button groups and scroll bars are empty shells whose press has always finished. The tables
 // here (flags, widget slots, the backlog view) are the real ones and stay when the stand-in
 // functions are replaced. Each stand-in reports itself (core/seam_trace.h).
-#include <algorithm>
-#include <new>
-#include <vector>
-
 #include "core/seam_trace.h"
 #include "sound/sound.h"
 #include "ui/backlog.h"
 #include "ui/button.h"
 #include "ui/choice_list.h"
-#include "ui/menu_panel.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
 #include "ui/touch.h"
@@ -128,67 +123,5 @@ void Touch_Frame() { Seam_Call("Touch_Frame"); }
 void Touch_OnClick(int32_t item) { Seam_Call("Touch_OnClick", {item}); }
 void Touch_End() { Seam_Call("Touch_End"); }
 
-namespace {
-std::vector<CMenuPanel*>& Panels() {
-  static std::vector<CMenuPanel*> panels;
-  return panels;
-}
-}  // namespace
-
-void MenuPanels_DismissOpen() { Seam_Call("MenuPanels_DismissOpen"); }
-void MenuPanels_StepSlides() { Seam_Call("MenuPanels_StepSlides"); }
-void MenuPanels_DrawAll() { Seam_Call("MenuPanels_DrawAll"); }
-void MenuPanels_Init() {
-  Seam_Call("MenuPanels_Init");
-  Panels().clear();
-}
-CMenuPanel::CMenuPanel(int32_t key) : key_(key) {}
-CMenuPanel::~CMenuPanel() { Seam_Call("CMenuPanel::~CMenuPanel", {Seam_Ptr(this), key_}); }
-void CMenuPanel::SetBase(const char* image, int32_t mode, int32_t edgeType, int32_t openStrip, int32_t closeStrip) {
-  Seam_Call("CMenuPanel::SetBase", {Seam_Ptr(this), Seam_Ptr(image), mode, edgeType, openStrip, closeStrip});
-}
-int32_t CMenuPanel::AddItem(int32_t item, const char* image, int32_t x, int32_t y, int32_t width, int32_t height) {
-  return static_cast<int32_t>(Seam_Call("CMenuPanel::AddItem", {Seam_Ptr(this), item, Seam_Ptr(image), x, y, width, height},
-                                        item < 0 ? 0 : item));
-}
-bool CMenuPanel::SetItemAction(int32_t item, int32_t action, int32_t modeMask, int32_t value1, int32_t value2,
-                               int32_t keyCode) {
-  return Seam_Call("CMenuPanel::SetItemAction", {Seam_Ptr(this), item, action, modeMask, value1, value2, keyCode},
-                   item >= 0 && item < kMenuItems) != 0;
-}
-void CMenuPanel::Open(int32_t autoHide, CMenuPanel* opener) {
-  Seam_Call("CMenuPanel::Open", {Seam_Ptr(this), autoHide, Seam_Ptr(opener)});
-}
-void CMenuPanel::Close() { Seam_Call("CMenuPanel::Close", {Seam_Ptr(this)}); }
-void CMenuPanel::Suspend(bool on) { Seam_Call("CMenuPanel::Suspend", {Seam_Ptr(this), on ? 1 : 0}); }
-void CMenuPanel::SetItemEnabled(int32_t item, bool on) {
-  Seam_Call("CMenuPanel::SetItemEnabled", {Seam_Ptr(this), item, on ? 1 : 0});
-}
-
-CMenuPanel* MenuPanels_Create(int32_t key) {
-  Seam_Call("MenuPanels_Create", {key});
-  CMenuPanel* panel = new (std::nothrow) CMenuPanel(key);
-  if (panel) Panels().push_back(panel);
-  return panel;
-}
-CMenuPanel* MenuPanels_Find(int32_t key) {
-  for (CMenuPanel* p : Panels())
-    if (p->Key() == key) return p;
-  return nullptr;
-}
-void MenuPanels_Destroy(int32_t key) {
-  Seam_Call("MenuPanels_Destroy", {key});
-  auto& v = Panels();
-  auto it = std::find_if(v.begin(), v.end(), [key](CMenuPanel* p) { return p->Key() == key; });
-  if (it == v.end()) return;
-  delete *it;
-  v.erase(it);
-}
-void MenuPanels_DestroyAll() {
-  Seam_Call("MenuPanels_DestroyAll");
-  for (CMenuPanel* p : Panels()) delete p;
-  Panels().clear();
-}
-void MenuPanels_SetAutoHide(int32_t on) { Seam_Call("MenuPanels_SetAutoHide", {on}); }
 
 

@@ -315,7 +315,6 @@ TEST_F(InputMouse, ThumbDragAndTrackPress) {
   EXPECT_EQ(Input_OnLeftButtonDown(Point(10, 300)), 0);
   EXPECT_EQ(widget.Count("jumpTo 10,300"), 1);
   EXPECT_EQ(h.Bank(1, 9), 40);
-  EXPECT_EQ(h.Count("MenuPanels_DismissOpen"), 1);
   delete ScrollBars[3];
   ScrollBars[3] = nullptr;
 }
@@ -415,7 +414,6 @@ TEST_F(InputMouse, RightButton) {
   h.RightClick(2);
   h.Run(1);
   EXPECT_EQ(h.Count("Backlog_CloseView"), 1);  // unbound: the right button leaves the backlog
-  EXPECT_EQ(h.Count("MenuPanels_DismissOpen"), 1);
   EXPECT_EQ(MouseCursor->HoldState(), 0);
   InputEvents_Set(0, kEventRightButton, static_cast<uint32_t>(At("a")));
   h.RightClick(3);

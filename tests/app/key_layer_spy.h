@@ -19,6 +19,7 @@ class CKeyLayerSpy {
       spy->keys.push_back(item);
       return spy->answer(item);
     };
+    previous_ = &HitArea_GetOwnerOps(kHitOwnerChoiceList);
     HitArea_SetOwnerOps(kHitOwnerChoiceList, &ops_);
     CKeyLayer* layer = KeyLayers_Insert(0, level);
     if (!layer) return;
@@ -27,7 +28,7 @@ class CKeyLayerSpy {
   }
   ~CKeyLayerSpy() {
     KeyLayers_RemoveWidget(this);
-    HitArea_SetOwnerOps(kHitOwnerChoiceList, nullptr);
+    HitArea_SetOwnerOps(kHitOwnerChoiceList, previous_);
   }
   CKeyLayerSpy(const CKeyLayerSpy&) = delete;
   CKeyLayerSpy& operator=(const CKeyLayerSpy&) = delete;
@@ -37,4 +38,5 @@ class CKeyLayerSpy {
 
  private:
   HITAREAOWNEROPS ops_;
+  const HITAREAOWNEROPS* previous_ = nullptr;  // the choice list's own table, put back after
 };

@@ -15,6 +15,7 @@
 #include "storage/system_data.h"
 #include "support/archive_entry.h"
 #include "ui/key_layers.h"
+#include "ui/menu_panel.h"
 #include "support/archive_writer.h"
 #include "support/script_builder.h"
 
@@ -25,10 +26,9 @@ const std::set<std::string> kLifeCycle = {
     "Sound_Start",
     "Sound_SetBgmVolume",     "Sound_SetGroupVolume",
     "Movie_BindLibrary",      "SaveState_Init",
-    "Backlog_Reset",          "MenuPanels_Init",
-    "MiniGame_Stop",          "Touch_End",
-    "MenuPanels_DestroyAll",
-    "Sound_Stop",             "Movie_UnbindLibrary",
+    "Backlog_Reset",          "MiniGame_Stop",
+    "Touch_End",              "Sound_Stop",
+    "Movie_UnbindLibrary",
     "MgItem_ListDelete",      "SaveState_FreeBuffers",
     "Backlog_Destroy",
 };
@@ -74,11 +74,9 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
       "Movie_BindLibrary",
       "SaveState_Init",
       "Backlog_Reset",
-      "MenuPanels_Init",
       // (the sample game's screen-effect module is loaded by the real plug-in host)
       "MiniGame_Stop",
       "Touch_End",
-      "MenuPanels_DestroyAll",
       "Sound_Stop",
       "Movie_UnbindLibrary",
       "MgItem_ListDelete",
@@ -87,6 +85,7 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
   };
   EXPECT_EQ(seen, want);
   EXPECT_EQ(KeyLayers_First(), nullptr) << "the key layers are freed at shutdown";
+  EXPECT_EQ(MenuPanels_Find(1), nullptr) << "and the menu panels";
   // The volumes of the settings: music, then the effects (group 0) and the voices (group 1).
   const std::vector<SEAMCALL> groups = CallsTo("Sound_SetGroupVolume");
   ASSERT_EQ(groups.size(), 2u);

@@ -47,9 +47,8 @@ TEST_F(RenderFrame, AnUpdatedFrameRunsTheUpdatesThenTheBandsThenTheOverlays) {
       {E::Glyphs, 0},       {E::Object, 40},     {E::Glyphs, 1},       {E::MenuPanels, 0}, {E::Borders, 0},
       {E::EndScene, 0}};
   EXPECT_EQ(trace, expected);
-  // The text boxes' reveal step is real code and reports nothing.
-  const std::vector<std::string> expectedCalls = {"MenuPanels_StepSlides", "MiniGame_Draw", "MiniGame_Present",
-                                                  "MenuPanels_DrawAll"};
+  // The text boxes' reveal step and the menu panels are real code and report nothing.
+  const std::vector<std::string> expectedCalls = {"MiniGame_Draw", "MiniGame_Present"};
   EXPECT_EQ(calls, expectedCalls);
 
   // Without updates: no update step and none of the overlays.
@@ -93,7 +92,7 @@ TEST_F(RenderFrame, TheWindowPaintDrawsTheMenuPanelsBeforeTheSceneEnds) {
   ASSERT_GE(trace.size(), 2u);
   EXPECT_EQ(trace[trace.size() - 2], (TRENDERSTEP{E::MenuPanels, 0}));
   EXPECT_EQ(trace.back(), (TRENDERSTEP{E::EndScene, 0}));
-  EXPECT_EQ(calls, (std::vector<std::string>{"MiniGame_Draw", "MiniGame_Present", "MenuPanels_DrawAll"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"MiniGame_Draw", "MiniGame_Present"}));
   // In full screen the frame loop draws every frame anyway: nothing here.
   trace.clear();
   EXPECT_TRUE(D3DRender_Redraw(true));

@@ -536,10 +536,7 @@ TEST_F(InterpTest, OutsideProgramsLeaveFullScreenFirst) {
     Load(s);
     EXPECT_FALSE(Run());
     std::vector<std::string> want;
-    if (fullScreen) {
-      want.push_back("Window_ToggleFullScreen");
-      want.push_back("MenuPanels_SetAutoHide");  // back in a window: the panels stop hiding
-    }
+    if (fullScreen) want.push_back("Window_ToggleFullScreen");
     want.push_back("Launch_OpenFolder");
     want.push_back("Launch_OpenVolumeMixer");
     EXPECT_EQ(Names(), want);

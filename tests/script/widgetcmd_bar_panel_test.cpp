@@ -13,6 +13,7 @@
 #include "script/variables.h"
 #include "storage/config.h"
 #include "storage/sys_settings.h"
+#include "ui/key_layers.h"
 #include "ui/menu_panel.h"
 #include "widgetcmd_fixture.h"
 
@@ -242,68 +243,111 @@ TEST_F(WidgetCmdTest, CursorCommands) {
 }
 
 TEST_F(WidgetCmdTest, MenuPanelCommands) {
+  Image("menu_base", 300, 100, 0xFF404040u);
+  Image("menu_item", 40, 20, 0xFFFFFFFFu);
   const int32_t savedConfig = ConfigFlags;
+  // Every script names the two images first, so their file numbers stay 1 and 2.
+  auto script = [](ScriptBuilder& s) {
+    s.File("menu_base");
+    s.File("menu_item");
+  };
+  const uint32_t base = 1, item = 2;
+  auto keep = [](ScriptBuilder& s, int i) { s.Op(0x02000103, {Var(1, i), Result()}); };
+
   ScriptBuilder s;
-  const int base = s.File("menu_base"), item = s.File("menu_item");
-  auto keep = [&](int i) { s.Op(0x02000103, {Var(1, i), Result()}); };
+  script(s);
   s.Op(0x01060002, {Imm(5)})
-      .Op(0x01060107, {Imm(6), RawWord(base), Imm(0), Imm(0x10002), Imm(40), Imm(8)})  // made when missing
-      .Op(0x0106020B, {Imm(5), Imm(-1), Imm(10), Imm(20), Imm(30), Imm(40), Imm(1), RawWord(item), Imm(79), 0x500u});
-  keep(0);
+      .Op(0x01060107, {Imm(6), base, Imm(0), Imm(0x10002), Imm(640), Imm(600)})  // made when missing
+      .Op(0x0106020B, {Imm(5), Imm(-1), Imm(10), Imm(20), Imm(30), Imm(40), Imm(1), item, Imm(79), 0x500u});
+  keep(s, 0);
   // No image and item 7: the slot becomes a close action and the result is 7.
   s.Op(0x0106020B, {Imm(5), Imm(7), Imm(0), Imm(0), Imm(0), Imm(0), Imm(2), 0u, Imm(27), 0x600u});
-  keep(1);
-  s.Op(0x0106030C, {Imm(5), Imm(3), Imm(1), Imm(2), Imm(3), Imm(4), Imm(1), RawWord(item), Imm(0), 0x10u, 0x20u});
-  keep(2);
-  s.Op(0x0106040A, {Imm(5), Imm(4), Imm(1), Imm(2), Imm(3), Imm(4), RawWord(item), Imm(87), Imm(6)});
-  keep(3);
-  s.Op(0x0106030C, {Imm(9), Imm(3), Imm(1), Imm(2), Imm(3), Imm(4), Imm(1), RawWord(item), Imm(0), 0x10u, 0x20u});
-  keep(4);  // no panel 9: -1
+  keep(s, 1);
+  s.Op(0x0106030C, {Imm(5), Imm(3), Imm(1), Imm(2), Imm(3), Imm(4), Imm(1), item, Imm(0), 0x10u, 0x20u});
+  keep(s, 2);
+  s.Op(0x0106040A, {Imm(5), Imm(4), Imm(1), Imm(2), Imm(3), Imm(4), item, Imm(87), Imm(6)});
+  keep(s, 3);
+  s.Op(0x0106030C, {Imm(9), Imm(3), Imm(1), Imm(2), Imm(3), Imm(4), Imm(1), item, Imm(0), 0x10u, 0x20u});
+  keep(s, 4);  // no panel 9: -1
   s.Op(0x02000103, {Result(), Imm(kUntouched)})
-      .Op(0x0106020B, {Imm(9), Imm(1), Imm(0), Imm(0), Imm(0), Imm(0), Imm(2), RawWord(item), Imm(27), 0x600u})
-      .Op(0x0106040A, {Imm(9), Imm(4), Imm(1), Imm(2), Imm(3), Imm(4), RawWord(item), Imm(87), Imm(6)})
-      .Op(0x0106020B, {Imm(5), Imm(256), Imm(0), Imm(0), Imm(0), Imm(0), Imm(2), RawWord(item), Imm(27), 0x600u});
-  keep(5);  // untouched
-  s.Op(0x01060502, {Imm(5)})
-      .Op(0x01060502, {Imm(9)})
-      .Op(0x01060602, {Imm(5)})
-      .Op(0x01060703, {Imm(5), Imm(3)})
-      .Op(0x01060804, {Imm(5), Imm(4), Imm(0)})
-      .Op(0x01060804, {Imm(5), Imm(256), Imm(1)})
-      .Op(0x01060002, {Imm(-1)});
-  ConfigFlags |= kConfigFullScreen;
+      .Op(0x0106020B, {Imm(9), Imm(1), Imm(0), Imm(0), Imm(0), Imm(0), Imm(2), item, Imm(27), 0x600u})
+      .Op(0x0106040A, {Imm(9), Imm(4), Imm(1), Imm(2), Imm(3), Imm(4), item, Imm(87), Imm(6)})
+      .Op(0x0106020B, {Imm(5), Imm(256), Imm(0), Imm(0), Imm(0), Imm(0), Imm(2), item, Imm(27), 0x600u})
+      .Op(0x0106020B, {Imm(5), Imm(-2), Imm(0), Imm(0), Imm(0), Imm(0), Imm(2), item, Imm(27), 0x600u});
+  keep(s, 5);  // untouched
   RunAll(s);
-  ConfigFlags = savedConfig;
   ASSERT_FALSE(EndedEarly());
-  EXPECT_EQ(trace, (std::vector<std::string>{
-                       "MenuPanels_Destroy(5)",
-                       "MenuPanels_Create(5)",
-                       "MenuPanels_Create(6)",
-                       "CMenuPanel::SetBase(panel6,*,0,65538,40,8)",
-                       "CMenuPanel::AddItem(panel5,-1,*,10,20,30,40)",
-                       "CMenuPanel::SetItemAction(panel5,0,0,1,1280,0,79)",
-                       "CMenuPanel::SetItemAction(panel5,7,3,2,1536,0,27)",
-                       "CMenuPanel::AddItem(panel5,3,*,1,2,3,4)",
-                       "CMenuPanel::SetItemAction(panel5,3,1,1,16,32,0)",
-                       "CMenuPanel::AddItem(panel5,4,*,1,2,3,4)",
-                       "CMenuPanel::SetItemAction(panel5,4,2,3,6,0,87)",
-                       "CMenuPanel::Open(panel5,1,0)",
-                       "MenuPanels_SetAutoHide(1)",
-                       "MenuPanels_SetAutoHide(1)",
-                       "CMenuPanel::Close(panel5)",
-                       "CMenuPanel::Suspend(panel5,1)",
-                       "CMenuPanel::SetItemEnabled(panel5,4,0)",
-                       "MenuPanels_DestroyAll()",
-                       "CMenuPanel::~CMenuPanel(panel5,5)",
-                       "CMenuPanel::~CMenuPanel(panel6,6)",
-                   }));
+  CMenuPanel* p5 = MenuPanels_Find(5);
+  CMenuPanel* p6 = MenuPanels_Find(6);
+  ASSERT_TRUE(p5 && p6);
+  EXPECT_EQ(MenuPanels_Find(9), nullptr);
   EXPECT_EQ(VarBanks_Value(1, 0), 0);
   EXPECT_EQ(VarBanks_Value(1, 1), 7);
   EXPECT_EQ(VarBanks_Value(1, 2), 3);
   EXPECT_EQ(VarBanks_Value(1, 3), 4);
   EXPECT_EQ(VarBanks_Value(1, 4), -1);
   EXPECT_EQ(VarBanks_Value(1, 5), kUntouched);
+  // The bottom edge panel, hidden below the screen.
+  int32_t bx = -1, by = -1;
+  p6->BasePosition(&bx, &by);
+  EXPECT_EQ(bx, 0);
+  EXPECT_EQ(by, 720);
+  struct WANT {
+    int32_t index, action, value, offValue, mask, key;
+    bool image;
+    int32_t rect[4];
+  };
+  const WANT items[] = {
+      {0, kMenuActionPlain, 0x500, 0, 1, 79, true, {10, 20, 40, 60}},
+      {7, kMenuActionClose, 0x600, 0, 2, 27, false, {0, 0, 0, 0}},
+      {3, kMenuActionToggle, 0x10, 0x20, 1, 0, true, {1, 2, 4, 6}},
+      {4, kMenuActionSubPanel, 6, 0, 3, 87, true, {1, 2, 4, 6}},
+  };
+  for (const WANT& w : items) {
+    SCOPED_TRACE(w.index);
+    const MENUITEM& it = p5->Item(w.index);
+    EXPECT_EQ(it.action, w.action);
+    EXPECT_EQ(it.value, w.value);
+    EXPECT_EQ(it.offValue, w.offValue);
+    EXPECT_EQ(it.modeMask, w.mask);
+    EXPECT_EQ(it.keyCode, w.key);
+    EXPECT_EQ(it.enabled, 1);
+    EXPECT_EQ(it.object != nullptr, w.image);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(it.rect[i], w.rect[i]) << i;
+  }
+
+  // Opening in full screen: every edge-hidden panel hides at its edge.
+  ConfigFlags |= kConfigFullScreen;
+  ScriptBuilder open;
+  script(open);
+  open.Op(0x01060502, {Imm(5)}).Op(0x01060703, {Imm(5), Imm(3)});
+  RunAll(open);
+  EXPECT_TRUE(p5->IsOpen());
+  EXPECT_TRUE(p5->IsSuspended());
+  ScriptBuilder more;
+  script(more);
+  more.Op(0x01060703, {Imm(5), Imm(0)})
+      .Op(0x01060804, {Imm(5), Imm(4), Imm(0)})
+      .Op(0x01060804, {Imm(5), Imm(256), Imm(0)})
+      .Op(0x01060502, {Imm(9)});
+  RunAll(more);
+  EXPECT_FALSE(p5->IsSuspended());
+  EXPECT_EQ(p5->Item(4).enabled, 0);
+  EXPECT_EQ(KeyLayers_Dispatch(87, 0), -1) << "a disabled item's key is not bound";
+  EXPECT_EQ(KeyLayers_Dispatch(79, 0), 0x500);
+  ConfigFlags = savedConfig;
+  ScriptBuilder close;
+  script(close);
+  close.Op(0x01060602, {Imm(5)});
+  RunAll(close);
+  EXPECT_FALSE(p5->IsOpen());
+  EXPECT_EQ(KeyLayers_Dispatch(79, 0), -1) << "a closed panel's keys go";
+  ScriptBuilder all;
+  script(all);
+  all.Op(0x01060002, {Imm(-1)});
+  RunAll(all);
   EXPECT_EQ(MenuPanels_Find(5), nullptr);
+  EXPECT_EQ(MenuPanels_Find(6), nullptr);
 }
 
 TEST_F(WidgetCmdTest, ClickRectangleCommands) {

@@ -37,11 +37,15 @@ class KeyLayers : public ::testing::Test {
     ops_.decide = FakeDecide;
     ops_.hasSelection = FakeHasSelection;
     ops_.dismissRoot = FakeDismissRoot;
-    for (int32_t kind : {kHitOwnerButtonGroup, kHitOwnerMenuPanel}) HitArea_SetOwnerOps(kind, &ops_);
+    for (int32_t kind : {kHitOwnerButtonGroup, kHitOwnerMenuPanel}) {
+      previous_.push_back(&HitArea_GetOwnerOps(kind));
+      HitArea_SetOwnerOps(kind, &ops_);
+    }
   }
   void TearDown() override {
     KeyLayers_FreeAll();
-    for (int32_t kind : {kHitOwnerButtonGroup, kHitOwnerMenuPanel}) HitArea_SetOwnerOps(kind, nullptr);
+    HitArea_SetOwnerOps(kHitOwnerButtonGroup, previous_[0]);  // the widgets' own tables back
+    HitArea_SetOwnerOps(kHitOwnerMenuPanel, previous_[1]);
   }
   FAKEWIDGET* Widget(const std::string& name, int32_t answer) {
     widgets_.push_back(FAKEWIDGET{name, answer, false, &log});
@@ -60,6 +64,7 @@ class KeyLayers : public ::testing::Test {
 
  private:
   HITAREAOWNEROPS ops_;
+  std::vector<const HITAREAOWNEROPS*> previous_;
   std::deque<FAKEWIDGET> widgets_;  // stable addresses
 };
 

@@ -412,3 +412,19 @@ TEST_F(ScrollBarTest, TheSavedBlock) {
   bar->RemoveAll();
   EXPECT_EQ(bar->Setup(d), 0) << "emptied for good";
 }
+
+// The script may move a bar as far as it likes: positions stop at the ends of the int32 range.
+TEST_F(ScrollBarTest, FarMovesStopAtTheRangeOfTheNumbers) {
+  auto bar = Make(Desc(1));
+  SCROLLITEMDESC item{};
+  std::strcpy(item.image, "step");
+  ASSERT_EQ(bar->AddItem(item), 1);
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(bar->MoveBy(0x7FFFFFF, -0x7FFFFFF));
+  EXPECT_EQ(bar->Description()->barRect[2], INT32_MAX);
+  EXPECT_EQ(bar->Description()->barY, INT32_MIN);
+  for (int i = 0; i < 40; ++i) bar->MoveBy(-0x7FFFFFF, 0x7FFFFFF);
+  EXPECT_EQ(bar->Description()->barX, INT32_MIN);
+  EXPECT_EQ(bar->Description()->barRect[3], INT32_MAX);
+  bar->SetValue(255);
+  EXPECT_EQ(bar->Value(), 255);
+}
