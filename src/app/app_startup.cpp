@@ -2,6 +2,7 @@
 
 #include "app/app_boxes.h"
 #include "app/app_shell.h"
+#include "minigame/mg_playdata.h"
 #include "script/script_image.h"
 #include "storage/archive.h"
 #include "storage/game_ini.h"
@@ -53,6 +54,7 @@ int32_t App_ComputeScenarioVersion() {
 }
 
 bool App_LoadScripts() {
+  MgPlayData_Register();  // the system data loads the play data
   SaveFolder_Init();
   if (!Script_Load()) return false;
   ScenarioVersion = App_ComputeScenarioVersion();

@@ -20,5 +20,5 @@ void MiniGame_Draw();
 void MiniGame_Present();
 // Ends a running mini-game normally, and the dungeon game's loader thread (shutdown).
 void MiniGame_Stop();
-// Deletes the item list (shutdown, after the play data was written).
+// Deletes the item list (shutdown, after the play data was written); minigame/mg_item.cpp.
 void MgItem_ListDelete();

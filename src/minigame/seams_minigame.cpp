@@ -12,4 +12,3 @@ bool MiniGame_Decide(int32_t key) { return Seam_Call("MiniGame_Decide", {key}, 0
 void MiniGame_Draw() { Seam_Call("MiniGame_Draw"); }
 void MiniGame_Present() { Seam_Call("MiniGame_Present"); }
 void MiniGame_Stop() { Seam_Call("MiniGame_Stop"); }
-void MgItem_ListDelete() { Seam_Call("MgItem_ListDelete"); }

@@ -12,6 +12,7 @@ constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_Transitions,
     &ScriptCommands_Text,
     &ScriptCommands_Particles,
+    &ScriptCommands_MiniGameItems,
 };
 }  // namespace
 

@@ -61,3 +61,5 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_Text();
 // Category 0x04 group 0x03 (particles), 0xF0 group 0x00 (weather presets, trails) and 0x80
 // group 0x05 (the overlay panel) (particle_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_Particles();
+// Category 0xF3: the mini-games' items and collection counters (minigame_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_MiniGameItems();
