@@ -14,6 +14,7 @@ int32_t CTextBox::AddAlpha(CTextBox* box, int32_t delta) {
 int32_t CTextBox::GetAlpha(const CTextBox* box) {
   return static_cast<int32_t>(Seam_Call("CTextBox::GetAlpha", {Seam_Ptr(box)}, 0));
 }
+void TextObjects_SetAttribute(bool on) { Seam_Call("TextObjects_SetAttribute", {on ? 1 : 0}); }
 CTextBox* TextBoxes_Find(int32_t id) {
   return reinterpret_cast<CTextBox*>(Seam_Call("TextBoxes_Find", {id}, 0));
 }

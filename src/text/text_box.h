@@ -13,6 +13,10 @@ class CTextBox {
   static int32_t GetAlpha(const CTextBox* box);
 };
 
+// Suspends (true) or restores the glyph drawing and reveal of the message window's five name
+// boxes and five message boxes while an animation draws the text itself.
+void TextObjects_SetAttribute(bool on);
+
 // The registered box with that id; null.
 CTextBox* TextBoxes_Find(int32_t id);
 

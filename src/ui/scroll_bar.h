@@ -26,6 +26,10 @@ class CScrollBar {
   // Page Up, Page Down, Home, End and the arrows of the bar's axis step the value; minimum +
   // the value, -1 for other keys. The target is not written.
   int32_t OnKey(int32_t key);
+  // Sets an item's state; apply 0 only records it (the animation players' start reports).
+  void SetItemState(int32_t index, int32_t state, int32_t apply);
+  // Notes that an item's event animation has started (set before SetItemState reports it).
+  void MarkAnimationStarted();
   // The keys and the wheel go to this bar.
   bool TakesKeys();
 

@@ -46,6 +46,9 @@ void CButton::Show(int32_t closeMode) {
   closeMode_ = closeMode;
   Seam_Call("CButton::Show", {Seam_Ptr(this), closeMode});
 }
+int32_t CButton::SetState(int32_t index, int32_t state, int32_t apply) {
+  return static_cast<int32_t>(Seam_Call("CButton::SetState", {Seam_Ptr(this), index, state, apply}, index));
+}
 void CButton::Hide() { Seam_Call("CButton::Hide", {Seam_Ptr(this)}); }
 void CButton::BeginClose() { Seam_Call("CButton::BeginClose", {Seam_Ptr(this)}); }
 bool CButton::IsPressDone() { return Seam_Call("CButton::IsPressDone", {Seam_Ptr(this)}, 1) != 0; }
@@ -82,6 +85,10 @@ int32_t CScrollBar::OnWheel(uintptr_t wParam) {
 int32_t CScrollBar::OnKey(int32_t key) {
   return static_cast<int32_t>(Seam_Call("CScrollBar::OnKey", {Seam_Ptr(this), key}, -1));
 }
+void CScrollBar::SetItemState(int32_t index, int32_t state, int32_t apply) {
+  Seam_Call("CScrollBar::SetItemState", {Seam_Ptr(this), index, state, apply});
+}
+void CScrollBar::MarkAnimationStarted() { Seam_Call("CScrollBar::MarkAnimationStarted", {Seam_Ptr(this)}); }
 bool CScrollBar::TakesKeys() { return Seam_Call("CScrollBar::TakesKeys", {Seam_Ptr(this)}, 0) != 0; }
 
 CTextBrunch::CTextBrunch() = default;
