@@ -34,6 +34,7 @@
 #include "sample_art.h"
 #include "script/instruction_size.h"
 #include "storage/def_reader.h"
+#include "support/anm_writer.h"
 #include "support/archive_writer.h"
 #include "support/epa_writer.h"
 #include "support/graphic_bin_writer.h"
@@ -228,6 +229,23 @@ bool ReadGraphicDefs(const fs::path& demo, GraphicBinWriter* defs) {
   return ok;
 }
 
+// ---- The butterfly's animation (graph\butterfly.anm) ----
+// Version 1, stream 0: a parallel track flaps the wings (the shown rectangle moves between the
+// two cells of butterfly_cells every 136 ms) while the first one flies a circle of radius 160
+// about a point 160 pixels to the left, once every 4,080 ms, for ever.
+std::vector<uint8_t> ButterflyAnm() {
+  AnmWriter w(1);
+  w.Cmd(0, 10, {0});  // starts the flapping track; its offset is set below
+  const uint32_t fly = w.Here(0);
+  w.Cmd(0, 14, {-160, 0, 360, 4080}).Cmd(0, 2, {static_cast<int32_t>(fly)});
+  const uint32_t flap = w.Here(0);
+  w.Cmd(0, 26, {64, 0}).Cmd(0, 5, {136}).Cmd(0, 26, {0, 0}).Cmd(0, 5, {136});
+  w.Cmd(0, 2, {static_cast<int32_t>(flap)});
+  w.Set(0, 4, static_cast<int32_t>(flap));
+  return w.Build();
+}
+// ---- end of the butterfly ----
+
 bool Build(const fs::path& demo, const fs::path& out) {
   std::string scenario;
   if (!ReadText(demo / "scenario.txt", &scenario)) return false;
@@ -256,6 +274,7 @@ bool Build(const fs::path& demo, const fs::path& out) {
       .Add("graphic.bin", defs.Build());
   for (const sample_art::PICTURE& p : sample_art::Pictures())
     archive.Add(std::string(p.name) + ".epa", EpaWriter_FromBgra(p.alpha ? 2 : 1, p.width, p.height, p.paint()));
+  archive.Add("butterfly.anm", ButterflyAnm());
   ArchiveWriter bgm;
   bgm.SetTag(kTag).Add("BGM.ini", bgmIni);
   ArchiveWriter se;

@@ -7,7 +7,8 @@ target_sources(build_sample_game PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/support/script_builder.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/archive_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/epa_writer.cpp
-  ${PROJECT_SOURCE_DIR}/tests/support/graphic_bin_writer.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/support/graphic_bin_writer.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/anm_writer.cpp)
 target_include_directories(build_sample_game PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(build_sample_game PRIVATE MORVA_BUILDER_STANDALONE)
 

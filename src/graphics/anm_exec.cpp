@@ -9,6 +9,7 @@
 #include "core/frame_clock.h"
 #include "core/util.h"
 #include "graphics/anm.h"
+#include "graphics/anm_internal.h"
 #include "graphics/display_object.h"
 #include "platform/crt.h"
 #include "script/registries.h"
@@ -393,8 +394,8 @@ void ApplyAt(CDisplayObject* obj, ANMSTATE* s, float f, bool end) {
       break;
     }
     case FX_ALPHA: {
-      const int32_t v = static_cast<int32_t>(end ? e[0] : e[0] * f);
-      CDisplayObject::AddAlpha(obj, v - s->appliedAlpha, true);
+      const int32_t v = Anm_Trunc(end ? e[0] : e[0] * f);
+      CDisplayObject::AddAlpha(obj, Anm_Diff(v, s->appliedAlpha), true);
       s->appliedAlpha = v;
       break;
     }
@@ -458,9 +459,9 @@ void ApplyAt(CDisplayObject* obj, ANMSTATE* s, float f, bool end) {
     }
     case FX_COLOUR: {
       const float g = end ? 1.0f : f;
-      const int32_t r = static_cast<int32_t>(e[0] * g), gr = static_cast<int32_t>(e[1] * g),
-                    b = static_cast<int32_t>(e[2] * g);
-      CDisplayObject::AddColour(obj, r - s->appliedR, gr - s->appliedG, b - s->appliedB, true);
+      const int32_t r = Anm_Trunc(e[0] * g), gr = Anm_Trunc(e[1] * g), b = Anm_Trunc(e[2] * g);
+      CDisplayObject::AddColour(obj, Anm_Diff(r, s->appliedR), Anm_Diff(gr, s->appliedG), Anm_Diff(b, s->appliedB),
+                                true);
       s->appliedR = r;
       s->appliedG = gr;
       s->appliedB = b;
@@ -475,16 +476,16 @@ void ApplyAt(CDisplayObject* obj, ANMSTATE* s, float f, bool end) {
       float v[3];
       for (int i = 0; i < 3; ++i) v[i] = e[i] * g;
       CDisplayObject::AddRaster(obj, v[0] - s->appliedRaster[0], v[1] - s->appliedRaster[1],
-                                static_cast<int32_t>(v[2] - s->appliedRaster[2]), true);
+                                Anm_Trunc(v[2] - s->appliedRaster[2]), true);
       for (int i = 0; i < 3; ++i) s->appliedRaster[i] = v[i];
       break;
     }
     case FX_CLIP: {
       const float g = end ? 1.0f : f;
       int32_t v[4];
-      for (int i = 0; i < 4; ++i) v[i] = static_cast<int32_t>(e[i] * g);
-      CDisplayObject::AddClipRect(obj, v[0] - s->appliedClip[0], v[1] - s->appliedClip[1],
-                                  v[2] - s->appliedClip[2], v[3] - s->appliedClip[3], true);
+      for (int i = 0; i < 4; ++i) v[i] = Anm_Trunc(e[i] * g);
+      CDisplayObject::AddClipRect(obj, Anm_Diff(v[0], s->appliedClip[0]), Anm_Diff(v[1], s->appliedClip[1]),
+                                  Anm_Diff(v[2], s->appliedClip[2]), Anm_Diff(v[3], s->appliedClip[3]), true);
       for (int i = 0; i < 4; ++i) s->appliedClip[i] = v[i];
       break;
     }

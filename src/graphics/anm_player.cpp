@@ -4,6 +4,7 @@
 #include <new>
 
 #include "graphics/anm.h"
+#include "graphics/anm_internal.h"
 #include "graphics/display_object.h"
 #include "graphics/graphic_cache.h"
 #include "graphics/scene_list.h"
@@ -58,10 +59,10 @@ void Anm_CommitDelta(ANMDELTA* undo, ANMSTATE* s) {
   undo->rotX -= s->appliedRotX;
   undo->rotY -= s->appliedRotY;
   undo->rotZ -= s->appliedRotZ;
-  undo->alpha -= s->appliedAlpha;
-  undo->red -= s->appliedR;
-  undo->green -= s->appliedG;
-  undo->blue -= s->appliedB;
+  undo->alpha = Anm_Diff(undo->alpha, s->appliedAlpha);
+  undo->red = Anm_Diff(undo->red, s->appliedR);
+  undo->green = Anm_Diff(undo->green, s->appliedG);
+  undo->blue = Anm_Diff(undo->blue, s->appliedB);
   for (int i = 0; i < 3; ++i) undo->raster[i] -= s->appliedRaster[i];
   s->appliedX = s->appliedY = 0;
   s->appliedScaleX = s->appliedScaleY = 0;
@@ -95,7 +96,7 @@ void Anm_ApplyDelta(CDisplayObject* object, ANMDELTA* d) {
     d->red = d->green = d->blue = 0;
   }
   if (d->raster[0] != 0 || d->raster[1] != 0 || d->raster[2] != 0) {
-    CDisplayObject::AddRaster(object, d->raster[0], d->raster[1], static_cast<int32_t>(d->raster[2]), true);
+    CDisplayObject::AddRaster(object, d->raster[0], d->raster[1], Anm_Trunc(d->raster[2]), true);
     d->raster[0] = d->raster[1] = d->raster[2] = 0;
   }
 }
@@ -103,15 +104,15 @@ void Anm_ApplyDelta(CDisplayObject* object, ANMDELTA* d) {
 void Anm_AddDelta(ANMDELTA* t, const ANMDELTA& s) {
   t->x += s.x;
   t->y += s.y;
-  t->alpha += s.alpha;
+  t->alpha = Anm_Sum(t->alpha, s.alpha);
   t->rotX += s.rotX;
   t->rotY += s.rotY;
   t->rotZ += s.rotZ;
   t->scaleX += s.scaleX;
   t->scaleY += s.scaleY;
-  t->red += s.red;
-  t->green += s.green;
-  t->blue += s.blue;
+  t->red = Anm_Sum(t->red, s.red);
+  t->green = Anm_Sum(t->green, s.green);
+  t->blue = Anm_Sum(t->blue, s.blue);
   for (int i = 0; i < 3; ++i) t->raster[i] += s.raster[i];
 }
 

@@ -3,6 +3,8 @@
 // girl's entrance, dusk falling, the fade to black, and the end it reaches by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -152,4 +154,36 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   h_.Run(100);
   EXPECT_TRUE(h_.Ended());
   EXPECT_LT(h_.Now() - entrance, 8000u) << "the whole scene plays in a few seconds";
+}
+
+// The butterfly: its definition shows the first cell of its sheet, and its ANM file (written by
+// the build into the archive), loaded and started by the script, flaps the wings by moving the
+// shown rectangle while it flies round a circle of radius 160 over the field.
+TEST_F(SampleScenes, TheButterflyFlapsAlongItsLoopOverTheField) {
+  Start();
+  ASSERT_TRUE(RunToWait(kWaitClick, 200));
+  CDisplayObject* fly = SceneList_FindById(4);
+  ASSERT_NE(fly, nullptr);
+  EXPECT_TRUE(CDisplayObject::HasAnm(fly));
+  EXPECT_FALSE(CDisplayObject::IsAnmIdle(fly));
+  const float cx = 1060.0f - 160.0f, cy = 200.0f;
+  std::vector<int32_t> cells;
+  float minX = 1e9f, maxX = -1e9f;
+  for (int i = 0; i < 100; ++i) {
+    h_.Run(1);
+    EXPECT_NEAR(std::hypot(fly->cur.x - cx, fly->cur.y - cy), 160.0f, 0.5f);
+    EXPECT_TRUE(fly->cur.srcX == 0 || fly->cur.srcX == 64) << fly->cur.srcX;
+    if (cells.empty() || cells.back() != fly->cur.srcX) cells.push_back(fly->cur.srcX);
+    minX = std::min(minX, fly->cur.x);
+    maxX = std::max(maxX, fly->cur.x);
+  }
+  EXPECT_GE(cells.size(), 10u) << "the wings beat every 8 frames";
+  EXPECT_GT(maxX - minX, 100.0f) << "it travels along the circle";
+  Capture();
+  const int bx = static_cast<int>(fly->cur.x), by = static_cast<int>(fly->cur.y);
+  bool orange = false;
+  for (int y = by - 48; y < by + 48 && !orange; ++y)
+    for (int x = bx - 64; x < bx + 64 && !orange; ++x)
+      if (x >= 0 && y >= 0 && x < 1280 && y < 720) orange = Near(x, y, {246, 150, 40});
+  EXPECT_TRUE(orange) << "its wings show near (" << bx << ", " << by << ")";
 }

@@ -3,6 +3,7 @@
 // script's motion table, an object made at a menu level, a click, the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,8 @@
 #include "storage/datafile.h"
 #include "storage/loose_files.h"
 #include "storage/sys_settings.h"
+#include "platform/clock.h"
+#include "support/anm_writer.h"
 #include "support/epa_writer.h"
 #include "support/golden.h"
 #include "support/graphic_bin_writer.h"
@@ -228,4 +231,75 @@ TEST_F(SceneMotionE2E, AComposedSceneHalfWayThroughItsMotionsDrawsTheGoldenFrame
   EXPECT_EQ(CDisplayObject::GetAlpha(chara), MulDiv(255, 306, 600));
   EXPECT_EQ(Screen().rgba.size(), size_t{1280} * 720 * 4);
   EXPECT_TRUE(Golden_Match("e2e/scene_mid_motion", Screen()));
+}
+
+// An object animated by its ANM slot: 0x04050104 loads the file into slot 0 and 0x04050203
+// starts it. The stream walks 34 px right over 10 frames, shows the sheet's second cell, walks
+// 17 px down over 5 frames, shows the first cell again and holds. Each pass steps the animation
+// once, and once more for every frame the clock skipped.
+TEST_F(SceneMotionE2E, AnObjectsAnimationFollowsItsStreamFrameByFrameSkippedFramesIncluded) {
+  std::vector<uint32_t> sheet(64 * 32);
+  for (size_t i = 0; i < sheet.size(); ++i) sheet[i] = (i % 64) < 32 ? 0xFFD04020u : 0xFF2040D0u;
+  const std::vector<uint8_t> epa = EpaWriter_FromBgra(2, 64, 32, sheet);
+  std::ofstream(dir / "graph" / "sheet.epa", std::ios::binary)
+      .write(reinterpret_cast<const char*>(epa.data()), static_cast<std::streamsize>(epa.size()));
+  GraphicBinWriter defs;
+  ASSERT_TRUE(defs.Add("card", "src = sheet.epa\ntype = 4\nfilepos = 0, 0, 32, 32\n"));
+  const std::vector<uint8_t> bin = defs.Build();
+  std::ofstream(dir / "graphic.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
+  AnmWriter w(1);
+  w.Cmd(0, 7, {34, 0, 170}).Cmd(0, 26, {32, 0}).Cmd(0, 7, {0, 17, 85}).Cmd(0, 26, {0, 0});
+  w.Cmd(0, 0x10000000, {0, 0, 0});
+  const std::vector<uint8_t> anm = w.Build();
+  std::ofstream(dir / "graph" / "walk.anm", std::ios::binary)
+      .write(reinterpret_cast<const char*>(anm.data()), static_cast<std::streamsize>(anm.size()));
+
+  ScriptBuilder s;
+  const int card = s.File("card"), walk = s.File("walk.anm");
+  s.Op(kCreate, {Imm(1), card, Imm(3)})
+      .Op(kSetPosition, {Imm(1), Imm(100), Imm(200)})
+      .Op(0x04050104, {Imm(1), Imm(0), walk})
+      .Op(0x04050203, {Imm(1), Imm(0), Imm(0)})
+      .Op(kClickWait, {Imm(0)})
+      .Op(kEnd);
+  Start(s);
+  ASSERT_TRUE(h.RunUntil([] { return InterpreterState.waitState == kWaitClick; }, 10));
+  CDisplayObject* obj = SceneList_FindById(1);
+  ASSERT_NE(obj, nullptr);
+  ASSERT_FALSE(CDisplayObject::IsAnmIdle(obj));
+
+  // The state after k steps of the stream.
+  auto expected = [](int k, float* x, float* y, int32_t* cell) {
+    *x = 100.0f + 34.0f * (static_cast<float>(std::min(k, 10)) / 10.0f);
+    *y = 200.0f + 17.0f * (static_cast<float>(std::clamp(k - 11, 0, 5)) / 5.0f);
+    *cell = (k >= 11 && k <= 16) ? 32 : 0;
+  };
+  // Three frames are skipped before the fourth pass and two before the ninth.
+  const int first = h.Passes() + 1;
+  h.At(first + 3, [] { PlatClock_AdvanceVirtual(3 * kFrameMs); });
+  h.At(first + 8, [] { PlatClock_AdvanceVirtual(2 * kFrameMs); });
+  int steps = 0, pending = 0;
+  bool sawSkip = false, goldenDone = false;
+  for (int pass = 0; pass < 16; ++pass) {
+    h.Run(1);
+    steps += 1 + pending;
+    sawSkip |= pending > 0;
+    pending = Clock_StepsAdvanced();
+    float x, y;
+    int32_t cell;
+    expected(steps, &x, &y, &cell);
+    SCOPED_TRACE(steps);
+    EXPECT_NEAR(obj->cur.x, x, 1e-3);
+    EXPECT_NEAR(obj->cur.y, y, 1e-3);
+    EXPECT_EQ(obj->cur.srcX, cell);
+    if (steps == 12) {
+      EXPECT_TRUE(Golden_Match("e2e/anm_object_walk", Screen()));
+      goldenDone = true;
+    }
+  }
+  EXPECT_TRUE(sawSkip);
+  EXPECT_TRUE(goldenDone);
+  EXPECT_GE(steps, 18);
+  EXPECT_FALSE(CDisplayObject::IsAnmIdle(obj));  // held at the end of its stream
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frame_clock.h"
 #include "core/seam_trace.h"
 #include "graphics/anm.h"
 #include "graphics/display_object.h"
@@ -397,6 +398,117 @@ TEST_F(AnmCreate, AnAnimationThatChangesTheImageKeepsTheObjectsGraphicUnshared) 
   EXPECT_FALSE(CDisplayObject::IsAnmIdle(a));
   CDisplayObject::Destroy(a, true);
   CDisplayObject::Destroy(b, true);
+}
+
+}  // namespace
+
+namespace {
+
+struct EFFECTCASE {
+  const char* what;
+  std::vector<CMD> stream;  // one timed effect of 170 ms (ten frames), then a hold
+  std::function<std::vector<float>(const CDisplayObject*)> probe;
+  std::vector<float> atEnd;
+};
+
+std::vector<float> Pos(const CDisplayObject* o) { return {o->cur.x, o->cur.y}; }
+
+TEST_F(AnmPlay, EveryTimedEffectEndsExactlyAtItsEndState) {
+  const EFFECTCASE cases[] = {
+      {"orbit about (0, 50) by 90 degrees", {{14, {0, 50, 90, 170}}}, Pos, {-50, 50}},
+      {"arc to (50, 50) about (50, 0)", {{32, {50, 0, 50, 50, 0, 170}}}, Pos, {50, 50}},
+      {"arc with a whole turn more", {{32, {50, 0, 50, 50, 1, 170}}}, Pos, {50, 50}},
+      {"quadratic curve", {{36, {40, 10, 100, -50, 170}}}, Pos, {40, 10}},
+      {"cubic curve", {{37, {40, 10, 0, 90, 70, -20, 170}}}, Pos, {40, 10}},
+      {"velocity move", {{31, {30, -12, 200, 0, 170}}}, Pos, {30, -12}},
+      {"move with divisor", {{48, {25, -9, 2, 170}}}, Pos, {12.5f, -4.5f}},
+      {"vibration comes back to the start", {{30, {20, 3000, 0, 45, 0, 170}}}, Pos, {0, 0}},
+      {"random vibration comes back to the start", {{30, {20, 3000, 5, 0, -1, 170}}}, Pos, {0, 0}},
+      {"rotation about three axes", {{25, {10, 20, 30, 170}}},
+       [](const CDisplayObject* o) { return std::vector<float>{o->cur.rotX, o->cur.rotY, o->cur.rotZ}; },
+       {10, 20, 30}},
+      {"x and y scale with divisor", {{39, {30, -10, 2, 170}}},
+       [](const CDisplayObject* o) { return std::vector<float>{o->cur.scaleX, o->cur.scaleY}; }, {115, 95}},
+      {"x scale by ratio", {{34, {5, 2, 170}}},
+       [](const CDisplayObject* o) { return std::vector<float>{o->cur.scaleX, o->cur.scaleY}; }, {102.5f, 100}},
+      {"y scale", {{35, {-8, 0, 170}}},
+       [](const CDisplayObject* o) { return std::vector<float>{o->cur.scaleX, o->cur.scaleY}; }, {100, 92}},
+      {"colour", {{38, {-55, 10, -101, 170}}},
+       [](const CDisplayObject* o) {
+         return std::vector<float>{float(o->cur.red), float(o->cur.green), float(o->cur.blue)};
+       },
+       {200 - 55, 210, 99}},
+      {"clip rectangle", {{45, {3, 4, -5, -6, 170}}},
+       [](const CDisplayObject* o) {
+         return std::vector<float>{float(o->cur.relClipLeft), float(o->cur.relClipTop),
+                                   float(o->cur.relClipRight), float(o->cur.relClipBottom)};
+       },
+       {3, 4, -5, -6}},
+  };
+  for (const EFFECTCASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDisplayObject::SetPosition(obj, 0, 0, false);
+    CDisplayObject::SetScale(obj, 100, false);
+    CDisplayObject::SetRotationXYZ(obj, 0, 0, 0, false);
+    CDisplayObject::SetColour(obj, 200, 200, 200, false);
+    CDisplayObject::SetClipRect(obj, 0, 0, 10, 10, false);
+    std::vector<CMD> stream = c.stream;
+    stream.push_back({0x10000000, {0, 0, 0}});
+    Load(1, {stream});
+    CDisplayObject::StartAnmSlot(obj, 0, false, 2);
+    for (int i = 0; i < 9; ++i) AnmRunList_Frame();
+    const std::vector<float> nine = c.probe(obj);
+    AnmRunList_Frame();
+    const std::vector<float> end = c.probe(obj);
+    ASSERT_EQ(end.size(), c.atEnd.size());
+    for (size_t i = 0; i < end.size(); ++i) EXPECT_NEAR(end[i], c.atEnd[i], 1e-4) << i;
+    // Orbits and arcs of less than a turn come round to their end on the circle: one frame
+    // before it they are close by.
+    const uint32_t code = c.stream[0].code;
+    if (code == 14 || (code == 32 && c.stream[0].ops[4] == 0)) {
+      const float px = code == 14 ? 0.0f : 50.0f, py = code == 14 ? 50.0f : 0.0f;
+      EXPECT_LT(std::hypot(nine[0] - c.atEnd[0], nine[1] - c.atEnd[1]), 10.0f);
+      EXPECT_NEAR(std::hypot(nine[0] - px, nine[1] - py), 50.0f, 1e-3);
+    }
+    CDisplayObject::StopAnm(obj);
+    // Stop mode 2 reverts everything but the clip rectangle.
+    if (c.stream[0].code != 45) {
+      EXPECT_NEAR(obj->cur.x, 0.0f, 1e-4);
+      EXPECT_NEAR(obj->cur.scaleX, 100.0f, 1e-4);
+      EXPECT_EQ(obj->cur.blue, 200);
+    }
+  }
+}
+
+TEST_F(AnmPlay, WaitsForVisibilityTheClockAndTheFlagsHoldTheTrack) {
+  // Wait until visible, then move; a clock wait; then a flag that nothing sets.
+  Load(1, {{{27, {}}, {7, {1, 0, 0}}, {44, {}}, {7, {1, 0, 0}}, {0x10000003, {5}}, {7, {1, 0, 0}}, {0, {}}}});
+  CDisplayObject::SetVisibilityBits(obj, false, VIS_ANIM);
+  CDisplayObject::StartAnmSlot(obj, 0, false, 0);
+  for (int i = 0; i < 3; ++i) AnmRunList_Frame();
+  EXPECT_FLOAT_EQ(obj->cur.x, 0.0f);
+  CDisplayObject::SetVisibilityBits(obj, true, VIS_ANIM);
+  AnmRunList_Frame();  // becomes runnable
+  AnmRunList_Frame();
+  EXPECT_FLOAT_EQ(obj->cur.x, 1.0f);
+  for (int i = 0; i < 5; ++i) AnmRunList_Frame();
+  EXPECT_FLOAT_EQ(obj->cur.x, 1.0f);  // the logical clock stands still
+  Clock_Tick();
+  AnmRunList_Frame();
+  AnmRunList_Frame();
+  EXPECT_FLOAT_EQ(obj->cur.x, 2.0f);
+  for (int i = 0; i < 5; ++i) AnmRunList_Frame();
+  EXPECT_FLOAT_EQ(obj->cur.x, 2.0f);  // flag 5 is not set
+  CDisplayObject::StopAnm(obj);
+  // With the flag set the stream goes straight on.
+  CDisplayObject::SetPosition(obj, 0, 0, false);
+  Load(1, {{{0x10000003, {5}}, {7, {1, 0, 0}}, {0x10000003, {64}}, {7, {1, 0, 0}}, {0, {}}}});
+  AnmWaitFlags[5] = 1;
+  CDisplayObject::StartAnmSlot(obj, 0, false, 0);
+  for (int i = 0; i < 5; ++i) AnmRunList_Frame();
+  AnmWaitFlags[5] = 0;
+  EXPECT_FLOAT_EQ(obj->cur.x, 1.0f);  // index 64 is outside the table: held
+  EXPECT_FALSE(CDisplayObject::IsAnmIdle(obj));
 }
 
 }  // namespace

@@ -40,6 +40,12 @@ uint32_t AnmWriter::Here(int stream) const {
   return static_cast<uint32_t>(streams_.at(static_cast<size_t>(stream)).size());
 }
 
+AnmWriter& AnmWriter::Set(int stream, uint32_t at, int32_t value) {
+  std::vector<uint8_t>& s = streams_.at(static_cast<size_t>(stream));
+  for (uint32_t i = 0; i < 4; ++i) s.at(at + i) = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+  return *this;
+}
+
 AnmWriter& AnmWriter::StreamOffset(int stream, uint32_t offset) {
   offsetOverride_.at(static_cast<size_t>(stream)) = offset;
   return *this;

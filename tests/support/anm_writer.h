@@ -28,6 +28,8 @@ class AnmWriter {
   // The byte offset of the next command within stream i (jump offsets are relative to the
   // stream's start).
   uint32_t Here(int stream) const;
+  // Overwrites the word at byte `at` of stream i (an operand written before its value was known).
+  AnmWriter& Set(int stream, uint32_t at, int32_t value);
   // Overrides the written offset of stream i and the entry count (damaged files).
   AnmWriter& StreamOffset(int stream, uint32_t offset);
   AnmWriter& EntryCount(uint32_t count);
