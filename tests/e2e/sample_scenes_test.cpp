@@ -187,3 +187,28 @@ TEST_F(SampleScenes, TheButterflyFlapsAlongItsLoopOverTheField) {
       if (x >= 0 && y >= 0 && x < 1280 && y < 720) orange = Near(x, y, {246, 150, 40});
   EXPECT_TRUE(orange) << "its wings show near (" << bx << ", " << by << ")";
 }
+
+// At dusk the field trembles once: every object shakes with a one-shot sway that dies out,
+// the script waits for it, and everything comes to rest where it was.
+TEST_F(SampleScenes, TheFieldTremblesOnceAtDusk) {
+  Start();
+  ASSERT_TRUE(RunToWait(kWaitMotionThenUnlink, 600));
+  CDisplayObject* dusk = SceneList_FindById(3);
+  CDisplayObject* girl = SceneList_FindById(2);
+  ASSERT_TRUE(dusk && girl);
+  ASSERT_NE(ScriptMotions, nullptr);
+  const float girlX = girl->cur.x, girlY = girl->cur.y, duskY = dusk->cur.y;
+  const uint32_t start = h_.Now();
+  float most = 0;
+  ASSERT_TRUE(h_.RunUntil(
+      [&] {
+        most = std::max(most, std::fabs(dusk->cur.y - duskY));
+        return h_.WaitState() != kWaitMotionThenUnlink;
+      },
+      100));
+  EXPECT_GE(h_.Now() - start, 600u);
+  EXPECT_GT(most, 2.0f) << "the field moved";
+  EXPECT_FLOAT_EQ(dusk->cur.y, duskY);
+  EXPECT_FLOAT_EQ(girl->cur.x, girlX);
+  EXPECT_FLOAT_EQ(girl->cur.y, girlY);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "graphics/motion.h"
 #include "graphics/scene_list.h"
 #include "platform/crt.h"
+#include "script/gfx_commands.h"
 #include "script/interpreter.h"
 #include "storage/datafile.h"
 #include "storage/loose_files.h"
@@ -302,4 +304,172 @@ TEST_F(SceneMotionE2E, AnObjectsAnimationFollowsItsStreamFrameByFrameSkippedFram
   EXPECT_TRUE(goldenDone);
   EXPECT_GE(steps, 18);
   EXPECT_FALSE(CDisplayObject::IsAnmIdle(obj));  // held at the end of its stream
+}
+
+// ---- The layer-group sway, started by the effect commands through the real frame loop ----
+
+namespace {
+constexpr uint32_t kSway = 0x04020507;  // kind, grouping, preset, amplitude, duration, extra
+constexpr uint32_t kSetLayer = 0x04001003;
+
+int Vibrations(const CMotionManager* m) {
+  int n = 0;
+  for (int32_t ch = 0; m && ch < kMotionChannels; ++ch)
+    for (int32_t pos = 0; pos < kMotionChainLength; ++pos) {
+      const MOTIONSLOT* slot = m->Slot(ch, pos);
+      n += slot && slot->kind == MOTION_VIBRATE;
+    }
+  return n;
+}
+
+// The offset of object id from where it was made (every dot is made at the same place).
+struct OFFSET {
+  float x, y;
+};
+}  // namespace
+
+class SwayE2E : public SceneMotionE2E {
+ protected:
+  // Dots on layers 5, 6 and 7 (definitions l5, l6, l7).
+  void Dots() {
+    Image("dot", 8, 8, 0xFFFFFFFFu);
+    GraphicBinWriter defs;
+    for (int layer : {5, 6, 7})
+      ASSERT_TRUE(defs.Add("l" + std::to_string(layer), "src = dot.epa\ntype = " + std::to_string(layer) + "\n"));
+    const std::vector<uint8_t> bin = defs.Build();
+    std::ofstream(dir / "graphic.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
+  }
+  OFFSET Offset(uint32_t id) const {
+    const CDisplayObject* o = SceneList_FindById(id);
+    return o ? OFFSET{o->cur.x - home.x, o->cur.y - home.y} : OFFSET{-999, -999};
+  }
+  bool Clicked() { return h.RunUntil([] { return InterpreterState.waitState == kWaitClick; }, 20); }
+  OFFSET home{};
+};
+
+TEST_F(SwayE2E, GroupingsSwayTheFirstObjectOfEachLayerOrGroupAndChainTheRest) {
+  Dots();
+  ScriptBuilder s;
+  const int l5 = s.File("l5"), l7 = s.File("l7");
+  for (int id = 1; id <= 3; ++id) s.Op(kCreate, {Imm(id), l5, Imm(3)});
+  s.Op(kCreate, {Imm(4), l7, Imm(3)})
+      .Op(kSway, {Imm(3), Imm(1), Imm(0), Imm(10), Imm(0), Imm(0)})  // persistent, per layer
+      .Op(kClickWait, {Imm(0)})
+      .Op(kSway, {Imm(3), Imm(2), Imm(0), Imm(10), Imm(0), Imm(0)})  // persistent, per group
+      .Op(kClickWait, {Imm(0)})
+      .Op(kSway, {Imm(3), Imm(2), Imm(8), Imm(10), Imm(0), Imm(0)})  // preset 8: nothing
+      .Op(kClickWait, {Imm(0)})
+      .Op(kEnd);
+  Start(s);
+  ASSERT_TRUE(Clicked());
+  const CDisplayObject* o1 = SceneList_FindById(1);
+  ASSERT_NE(o1, nullptr);
+  home = {o1->cur.x, o1->cur.y};
+  struct CASE {
+    int vibrations;
+    bool layer7Follows;
+  } cases[] = {{2, false}, {1, true}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.vibrations);
+    EXPECT_EQ(Vibrations(LayerEffectMotions), c.vibrations);
+    EXPECT_TRUE(InterpreterState.contextFlags & kContextLayerEffect);
+    bool moved = false;
+    for (int i = 0; i < 12; ++i) {
+      h.Run(1);
+      const OFFSET a = Offset(1);
+      moved |= a.y != 0;
+      for (uint32_t id : {2u, 3u}) {
+        EXPECT_FLOAT_EQ(Offset(id).x, a.x);
+        EXPECT_FLOAT_EQ(Offset(id).y, a.y);
+      }
+      if (c.layer7Follows) {
+        EXPECT_FLOAT_EQ(Offset(4).y, a.y);
+      }
+    }
+    EXPECT_TRUE(moved);
+    h.Click(h.Passes() + 1);
+    h.Run(1);  // the click ends the wait; the next sway starts and the next wait begins
+    ASSERT_EQ(h.WaitState(), kWaitClick);
+  }
+  // Preset 8 adds no vibration: the manager runs empty and nothing moves.
+  EXPECT_NE(LayerEffectMotions, nullptr);
+  EXPECT_EQ(Vibrations(LayerEffectMotions), 0);
+}
+
+TEST_F(SwayE2E, AOneShotFadingSwayDiesDownAndLeavesTheObjectsWhereTheyBegan) {
+  Dots();
+  ScriptBuilder s;
+  const int l5 = s.File("l5");
+  s.Op(kCreate, {Imm(1), l5, Imm(3)})
+      .Op(kCreate, {Imm(2), l5, Imm(3)})
+      .Op(kSway, {Imm(2), Imm(0), Imm(0), Imm(20), Imm(2000), Imm(0)})
+      .Op(kClickWait, {Imm(0)})
+      .Op(kEnd);
+  Start(s);
+  ASSERT_TRUE(h.RunUntil([] { return InterpreterState.waitState == kWaitMotionThenUnlink; }, 10));
+  const CDisplayObject* o1 = SceneList_FindById(1);
+  ASSERT_NE(o1, nullptr);
+  home = {o1->cur.x, o1->cur.y};
+  ASSERT_NE(ScriptMotions, nullptr);
+  ASSERT_EQ(Vibrations(ScriptMotions), 2);
+  EXPECT_FLOAT_EQ(ScriptMotions->Slot(0, 0)->pf[8], 10.0f) << "20 px over 2 s: 10 px a second";
+  const uint32_t t0 = ScriptMotions->StartTime();
+  float late = 0, early = 0;
+  ASSERT_TRUE(h.RunUntil(
+      [&] {
+        const float d = std::fabs(Offset(1).y);
+        const uint32_t t = h.Now() - kFrameMs - t0;
+        if (t < 500) early = std::max(early, d);
+        else if (t >= 1500) late = std::max(late, d);
+        return InterpreterState.waitState == kWaitClick;
+      },
+      200));
+  EXPECT_GT(early, 10.0f);
+  EXPECT_LE(late, 5.0f + 1e-3f);
+  EXPECT_GE(h.Now() - t0, 2000u);
+  EXPECT_FLOAT_EQ(Offset(1).x, 0.0f);
+  EXPECT_FLOAT_EQ(Offset(1).y, 0.0f);
+  EXPECT_FLOAT_EQ(Offset(2).y, 0.0f);
+}
+
+TEST_F(SwayE2E, ANewObjectJoinsAGroupSwayWhereItHasTakenTheOthers) {
+  Dots();
+  ScriptBuilder s;
+  const int l5 = s.File("l5"), l6 = s.File("l6");
+  s.Op(kCreate, {Imm(1), l5, Imm(3)})
+      .Op(kSway, {Imm(3), Imm(2), Imm(0), Imm(10), Imm(0), Imm(0)})
+      .Op(0x01000502, {Imm(100)})  // 100 ms: the sway moves object 1
+      .Op(kCreate, {Imm(2), l6, Imm(3)})
+      .Op(kClickWait, {Imm(0)})
+      .Op(kEnd);
+  Start(s);
+  ASSERT_TRUE(Clicked());
+  const CDisplayObject* o2 = SceneList_FindById(2);
+  ASSERT_NE(o2, nullptr);
+  EXPECT_EQ(o2->layer, 6);
+  EXPECT_EQ(Vibrations(LayerEffectMotions), 1) << "it follows; no vibration of its own";
+  // Both now move together: object 2 took object 1's displacement when it was made.
+  const CDisplayObject* o1 = SceneList_FindById(1);
+  for (int i = 0; i < 8; ++i) {
+    h.Run(1);
+    EXPECT_FLOAT_EQ(o2->cur.y - o1->cur.y, 0.0f);
+  }
+}
+
+TEST_F(SwayE2E, WithoutTheScreenEffectSettingNothingSways) {
+  Dots();
+  ScriptBuilder s;
+  const int l5 = s.File("l5");
+  s.Op(kCreate, {Imm(1), l5, Imm(3)})
+      .Op(kSway, {Imm(3), Imm(0), Imm(0), Imm(10), Imm(0), Imm(0)})
+      .Op(kSway, {Imm(1), Imm(0), Imm(0), Imm(10), Imm(500), Imm(0)})
+      .Op(kClickWait, {Imm(0)})
+      .Op(kEnd);
+  Start(s);
+  ConfigFlags &= ~0x10000000;  // the setting is read when the sway starts
+  ASSERT_TRUE(Clicked());
+  EXPECT_EQ(LayerEffectMotions, nullptr);
+  EXPECT_EQ(ScriptMotions, nullptr);
+  EXPECT_FALSE(InterpreterState.contextFlags & kContextLayerEffect);
 }
