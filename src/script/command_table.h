@@ -53,3 +53,5 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_Motions();
 std::span<const SCRIPTCOMMAND> ScriptCommands_ScreenEffects();
 // Category 0x04 group 0x05: ANM animation slots (gfx_anm_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_AnmSlots();
+// Category 0x04 groups 0x04 and 0x06: image buffers and movie objects (gfx_buffer_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_ImageBuffers();

@@ -11,6 +11,9 @@ bool TextBoxes_AnyRevealing() { return Seam_Call("TextBoxes_AnyRevealing", {}, 0
 int32_t CTextBox::AddAlpha(CTextBox* box, int32_t delta) {
   return static_cast<int32_t>(Seam_Call("CTextBox::AddAlpha", {Seam_Ptr(box), delta}, box ? 1 : 0));
 }
+const char* CTextBox::GetText(const CTextBox* box) {
+  return reinterpret_cast<const char*>(Seam_Call("CTextBox::GetText", {Seam_Ptr(box)}, 0));
+}
 int32_t CTextBox::GetAlpha(const CTextBox* box) {
   return static_cast<int32_t>(Seam_Call("CTextBox::GetAlpha", {Seam_Ptr(box)}, 0));
 }

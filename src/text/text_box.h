@@ -9,6 +9,8 @@ class CTextBox {
   static int32_t Show(CTextBox* box, int32_t show);
   // Adds delta to the box's alpha (glyphs show it clamped to 0-255); 0 for a null box, else 1.
   static int32_t AddAlpha(CTextBox* box, int32_t delta);
+  // The box's text (Shift-JIS); null for a null box or a box without text.
+  static const char* GetText(const CTextBox* box);
   // The box's unclamped alpha; 0 for a null box.
   static int32_t GetAlpha(const CTextBox* box);
 };
