@@ -103,6 +103,18 @@ bool ParseOperand(const std::string& token, ScriptBuilder* s, std::map<std::stri
     *out = SbWord(static_cast<uint32_t>(it->second));
     return true;
   }
+  // text:words (no blanks): the byte offset of those words, in Shift-JIS, in the text image.
+  constexpr std::string_view kText = "text:";
+  if (token.size() > kText.size() && token.compare(0, kText.size(), kText) == 0) {
+    const std::string utf8 = token.substr(kText.size());
+    const std::string sjis = PlatText_Utf8ToSjis(utf8);
+    if (PlatText_SjisToUtf8(sjis) != utf8) {
+      *error = "text " + utf8 + " holds characters that Shift-JIS cannot write";
+      return false;
+    }
+    *out = SbWord(s->Text(sjis));
+    return true;
+  }
   if (token.size() > 1 && token[0] == '@') {
     *out = sb::At(token.substr(1));
     return true;
@@ -124,7 +136,7 @@ bool ParseOperand(const std::string& token, ScriptBuilder* s, std::map<std::stri
   }
   int64_t value = 0;
   if (!ParseNumber(token, &value) || value < -0x08000000 || value > 0x07FFFFFF) {
-    *error = "bad operand " + token + " (a number of at most 28 bits, bN[i], result, @label or file:name)";
+    *error = "bad operand " + token + " (a number of at most 28 bits, bN[i], result, @label, file:name or text:words)";
     return false;
   }
   *out = SbWord(sb::Imm(static_cast<int32_t>(value)));
@@ -224,7 +236,8 @@ bool ReadGraphicDefs(const fs::path& demo, GraphicBinWriter* defs) {
     const std::string src(def.src, strnlen(def.src, sizeof def.src));
     bool known = false;
     for (const sample_art::PICTURE& p : sample_art::Pictures()) known |= src == std::string(p.name) + ".epa";
-    if (!known) ok = Fail(path.string() + ": no picture " + src);
+    // A definition without a source is a plain colour (xsize, ysize, fillcolor).
+    if (!src.empty() && !known) ok = Fail(path.string() + ": no picture " + src);
   }
   return ok;
 }

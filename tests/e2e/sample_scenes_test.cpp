@@ -212,3 +212,23 @@ TEST_F(SampleScenes, TheFieldTremblesOnceAtDusk) {
   EXPECT_FLOAT_EQ(girl->cur.x, girlX);
   EXPECT_FLOAT_EQ(girl->cur.y, girlY);
 }
+
+// The game opens on a title card: the graphics worker drew the title into an image buffer made
+// from the card's pixels, and the buffer was written back into the card.
+TEST_F(SampleScenes, TheGameOpensOnATitleCardWhoseTextTheWorkerThreadDrew) {
+  Start();
+  ASSERT_TRUE(RunToWait(kWaitTimed, 50));
+  CDisplayObject* card = SceneList_FindById(10);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->layer, 30);
+  h_.Run(1);
+  Capture();
+  // The title's light ink shows on the card, whose dark blue stays around it.
+  EXPECT_TRUE(Near(330, 310, {24, 32, 64})) << "the card";
+  int ink = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) ink += Near(x, y, {255, 232, 176}) ? 1 : 0;
+  EXPECT_GT(ink, 200) << "the title's pixels";
+  ASSERT_TRUE(RunToWait(kWaitMotion, 200));
+  EXPECT_EQ(SceneList_FindById(10), nullptr) << "the card goes before the field shows";
+}

@@ -473,3 +473,31 @@ TEST_F(SwayE2E, WithoutTheScreenEffectSettingNothingSways) {
   EXPECT_EQ(ScriptMotions, nullptr);
   EXPECT_FALSE(InterpreterState.contextFlags & kContextLayerEffect);
 }
+
+// ---- Image buffers through the commands: text drawn by the worker thread ----
+
+// A name plate: a plain card's pixels go into an image buffer, the worker draws Japanese text
+// with a ruby base into it (the reading left out), the buffer is written back into the card,
+// and the frame draws it.
+TEST_F(SceneMotionE2E, AWorkerThreadDrawsTextIntoABufferThatTheFrameShowsOnAnObject) {
+  GraphicBinWriter defs;
+  ASSERT_TRUE(defs.Add("plate", "xsize = 320\nysize = 80\nfillcolor = 0xFF203048\ntype = 30\n"));
+  const std::vector<uint8_t> bin = defs.Build();
+  std::ofstream(dir / "graphic.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
+  ScriptBuilder s;
+  const int plate = s.File("plate");
+  // "\{名札|なふだ}の文字": the base 名札 is drawn, the reading なふだ is not.
+  const uint32_t text = s.Text("\\{\x96\xbc\x8e\x44|\x82\xc8\x82\xd3\x82\xbe}\x82\xcc\x95\xb6\x8e\x9a");
+  s.Op(kCreate, {Imm(1), plate, Imm(3)})
+      .Op(0x04040207, {Imm(7), Imm(1), Imm(0), Imm(0), Imm(320), Imm(80)})
+      .Op(0x0404130C, {Imm(7), SbWord(text), Imm(20), Imm(20), Imm(300), Imm(40), Imm(40), Imm(40), Imm(36),
+                       Imm(1), Imm(0xF0E0A0)})
+      .Op(0x04040A03, {Imm(7), Imm(1)})
+      .Op(kClickWait, {Imm(0)})
+      .Op(kEnd);
+  Start(s);
+  ASSERT_TRUE(h.RunUntil([] { return InterpreterState.waitState == kWaitClick; }, 10));
+  h.Run(2);
+  EXPECT_TRUE(Golden_Match("e2e/image_buffer_text", Screen()));
+}
