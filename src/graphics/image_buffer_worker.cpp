@@ -187,14 +187,16 @@ void ImageBuffer_CopyJob(IMAGEBUFFER* target, IMAGEBUFFER* source, int32_t mode)
   if (!target || !source || !target->pixels || !source->pixels) return;
   CLIP c;
   if (!Clip(source->x, source->y, source->width, source->height, target->width, target->height, &c)) return;
+  // The channels the source gives (mode 1 colour, 2 alpha, else the whole pixel).
+  const uint32_t taken = mode == 1 ? 0x00FFFFFFu : mode == 2 ? 0xFF000000u : 0xFFFFFFFFu;
   for (int32_t row = 0; row < c.h; ++row) {
     uint32_t* d = ImageBuffer_Pixel(target, c.tx, c.ty + row);
     const uint32_t* s = ImageBuffer_Pixel(source, source->srcX + c.sx, source->srcY + c.sy + row);
-    for (int32_t i = 0; i < c.w; ++i) {
-      if (mode == 1) d[i] = (d[i] & 0xFF000000u) | (s[i] & 0x00FFFFFFu);
-      else if (mode == 2) d[i] = (d[i] & 0x00FFFFFFu) | (s[i] & 0xFF000000u);
-      else d[i] = s[i];
+    if (taken == 0xFFFFFFFFu) {
+      std::memmove(d, s, static_cast<size_t>(c.w) * 4);
+      continue;
     }
+    for (int32_t i = 0; i < c.w; ++i) d[i] = (d[i] & ~taken) | (s[i] & taken);
   }
 }
 
