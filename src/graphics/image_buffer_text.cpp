@@ -43,7 +43,7 @@ class CGlyphPainter {
 
   // Draws the glyph of code into its cell at (px, py): size x size for a double-byte code,
   // (size + 1) / 2 wide otherwise.
-  void Draw(uint16_t code, bool doubleByte, int32_t px, int32_t py) {
+  void Draw(uint16_t code, bool doubleByte, int64_t px, int64_t py) {
     if (!font_) return;
     PLATGLYPHMETRICS m;
     const int32_t bytes = PlatFont_GetGlyph(font_, code, &m, nullptr, 0);
@@ -57,11 +57,11 @@ class CGlyphPainter {
     const uint8_t (*t)[256] = ImageBufferMultiply;
     for (int32_t gy = 0; gy < m.blackBoxY; ++gy) {
       const int32_t cy = top + gy;
-      const int64_t ty = static_cast<int64_t>(py) + cy;
+      const int64_t ty = py + cy;
       if (cy < 0 || cy >= cellH || ty < 0 || ty >= target_->height) continue;
       for (int32_t gx = 0; gx < m.blackBoxX; ++gx) {
         const int32_t cx = m.originX + gx;
-        const int64_t tx = static_cast<int64_t>(px) + cx;
+        const int64_t tx = px + cx;
         if (cx < 0 || cx >= cellW || tx < 0 || tx >= target_->width) continue;
         const int32_t level = bitmap_[static_cast<size_t>(gy) * rowBytes + gx];
         if (level == 0) continue;
@@ -93,13 +93,14 @@ void ImageBuffer_TextJob(IMAGEBUFFER* target, const char* text, const int32_t p[
   const TEXTBOX box = {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], static_cast<uint32_t>(p[8])};
   CGlyphPainter painter(target, box);
   const auto* s = reinterpret_cast<const uint8_t*>(text);
-  int32_t px = box.x, py = box.y;
+  // Pen positions in 64 bits: script settings may be anything.
+  int64_t px = box.x, py = box.y;
   bool inRuby = false;
   // Before each character: a full line moves the pen to the next one, or ends the text when
   // that line would leave the box.
   auto room = [&]() {
-    if (static_cast<int64_t>(px) + box.size <= static_cast<int64_t>(box.x) + box.width) return true;
-    if (static_cast<int64_t>(py) + box.lineHeight + box.size > static_cast<int64_t>(box.y) + box.height) return false;
+    if (px + box.size <= static_cast<int64_t>(box.x) + box.width) return true;
+    if (py + box.lineHeight + box.size > static_cast<int64_t>(box.y) + box.height) return false;
     py += box.lineHeight;
     px = box.x;
     return true;
