@@ -201,7 +201,7 @@ void Anm_Execute(CDisplayObject* obj, ANMSTATE* s) {
     }
     case 15:
     case 28:
-      if (const char* name = SlotName(s, o[0])) CDisplayObject::CreateChild(obj, name, o[1]);
+      if (const char* name = SlotName(s, o[0]); name && obj) CDisplayObject::CreateChild(obj, name, o[1]);
       if (code == 28) s->waitCode = ANMWAIT_RUN;
       break;
     case 16:

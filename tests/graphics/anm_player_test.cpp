@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/seam_trace.h"
 #include "graphics/anm.h"
 #include "graphics/display_object.h"
+#include "graphics/graphic_cache.h"
 #include "graphics/scene_list.h"
 #include "scene_fixture.h"
 #include "support/anm_writer.h"
@@ -509,6 +511,66 @@ TEST_F(AnmPlay, WaitsForVisibilityTheClockAndTheFlagsHoldTheTrack) {
   AnmWaitFlags[5] = 0;
   EXPECT_FLOAT_EQ(obj->cur.x, 1.0f);  // index 64 is outside the table: held
   EXPECT_FALSE(CDisplayObject::IsAnmIdle(obj));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnmPlay, AStreamSpawnsChildrenFromItsSlotNames) {
+  Write("graph/kid.bmp", TestImage_Bmp32(2, 2, std::vector<uint32_t>(4, 0xFF00FF00u)));
+  AnmWriter w(1);
+  w.Image(1, "kid.bmp", 1);  // named only: loaded when the child is made
+  w.Cmd(0, 15).Cmd(0, 1).Cmd(0, 0).Cmd(0, 28).Cmd(0, 1).Cmd(0, static_cast<uint32_t>(-1)).Cmd(0, 15).Cmd(0, 7)
+      .Cmd(0, 0).Cmd(0, 0);  // a child, a listed object now, and slot 7 (no name): nothing
+  Write("graph/spawn.anm", w.Build());
+  CDisplayObject::LoadAnm(obj, 0, "spawn.anm");
+  CDisplayObject::StartAnmSlot(obj, 0, false, 0);
+  const int32_t listed = SceneList.count;
+  AnmRunList_Frame();
+  EXPECT_EQ(obj->childCount, 1u);
+  EXPECT_EQ(SceneList.count, listed);
+  AnmRunList_Frame();  // 28 runs the next command (slot 7: nothing) in the same step
+  EXPECT_EQ(obj->childCount, 1u);
+  ASSERT_EQ(SceneList.count, listed + 1);
+  EXPECT_EQ(SceneList.slots[SceneList.count - 1]->owner, obj);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnmPlay, CellsAreCopiedAndBlendedIntoTheObjectsImage) {
+  Write("graph/cell.bmp", TestImage_Bmp32(2, 2, std::vector<uint32_t>(4, 0xFF00FF00u)));
+  CDisplayObject* pic = SceneTest::Pixels(4, 2, 5, 0xFF000000u);  // unshared: editable
+  ASSERT_NE(pic, nullptr);
+  AnmWriter w(1);
+  w.Image(0, "cell.bmp");
+  w.Cmd(0, 6, {}).Cmd(0, 0).Cmd(0, 1).Cmd(0, 0).Cmd(0, 2).Cmd(0, 2).Cmd(0, 0).Cmd(0, 0);  // at (1, 0)
+  w.Cmd(0, 42, {}).Cmd(0, 0).Cmd(0, 3).Cmd(0, 0).Cmd(0, 1).Cmd(0, 1).Cmd(0, 0).Cmd(0, 0).Cmd(0, 9);  // write at (3, 0)
+  w.Cmd(0, 0x10000000, {0, 0, 0});
+  Write("graph/cells.anm", w.Build());
+  CDisplayObject::LoadAnm(pic, 0, "cells.anm");
+  ASSERT_NE(pic->anim[0], nullptr);
+  EXPECT_EQ(pic->anim[0]->NoImageChange(), 0);
+  ASSERT_NE(pic->anim[0]->File().slotImages[0], nullptr);
+  CDisplayObject::StartAnmSlot(pic, 0, false, 0);
+  AnmRunList_Frame();
+  int32_t w2 = 0, h2 = 0;
+  uint32_t* px = GraphicCache_CopyOutPixels(pic->graphic, &w2, &h2);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(px[0], 0xFF000000u);
+  EXPECT_EQ(px[1], 0xFF00FF00u);
+  EXPECT_EQ(px[2], 0xFF00FF00u);
+  EXPECT_EQ(px[4 + 2], 0xFF00FF00u);
+  std::free(px);
+  AnmRunList_Frame();  // 42 blends (b_write) at (3, 0) and goes on at once to the hold
+  px = GraphicCache_CopyOutPixels(pic->graphic, &w2, &h2);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(px[3], 0xFF00FF00u);
+  EXPECT_EQ(px[4 + 3], 0xFF000000u);
+  std::free(px);
+  CDisplayObject::Destroy(pic, true);
 }
 
 }  // namespace
