@@ -182,6 +182,7 @@ IMAGEBUFFER* ImageBuffer_CreateFromName(const char* name, int32_t key) {
   b->kind = IMAGEBUFFER_GRAPHIC;
   GRAPHICDEF* def = new (std::nothrow) GRAPHICDEF();
   GRAPHICCACHEENTRY* entry = nullptr;
+  bool rect = false;  // the definition gave the rectangle (filepos)
   if (def && GraphicDefs_Find(name, def)) {
     char src[sizeof def->src + 1] = {};
     std::memcpy(src, def->src, sizeof def->src);
@@ -191,9 +192,8 @@ IMAGEBUFFER* ImageBuffer_CreateFromName(const char* name, int32_t key) {
       if (def->given & GDEF_ALPHA) b->opacity = def->alpha;
       if (def->given & GDEF_XPOS) b->x = static_cast<int32_t>(def->xpos);
       if (def->given & GDEF_YPOS) b->y = static_cast<int32_t>(def->ypos);
-      b->width = entry->width;
-      b->height = entry->height;
       if (def->given & GDEF_FILEPOS) {
+        rect = true;
         // The rectangle is kept inside the image: definitions are outside data.
         auto clamp = [](int32_t v, int32_t hi) { return v < 0 ? 0 : v > hi ? hi : v; };
         b->srcX = clamp(def->filePos[0], entry->width);
@@ -220,7 +220,7 @@ IMAGEBUFFER* ImageBuffer_CreateFromName(const char* name, int32_t key) {
   b->pixels = static_cast<uint32_t*>(entry->pixels);
   b->rowLength = entry->rowLength;
   b->border = entry->rowLength > entry->width ? 1 : 0;
-  if (b->width == 0 && b->height == 0 && !(b->srcX || b->srcY)) {
+  if (!rect) {
     b->width = entry->width;
     b->height = entry->height;
   }

@@ -237,3 +237,31 @@ TEST_F(ImageBufferThread, ListedBuffersAreFoundByKeyAndFreedTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImageBufferThread, DefinitionsGiveTheRectangleDrawModeOpacityAndPosition) {
+  Write("graph/sheet.bmp", TestImage_Bmp32(4, 2, TestImage_Ramp(4, 2)));
+  Write("graph/part.def", "src = sheet.bmp\nfilepos = 1, 1, 9, 9\nlayer = 2\nalpha = 99\nxpos = 7\nypos = 3\n");
+  IMAGEBUFFER* b = ImageBuffer_CreateFromName("part", 0);
+  ASSERT_NE(b, nullptr);
+  made.push_back(b);
+  EXPECT_EQ(b->srcX, 1);
+  EXPECT_EQ(b->srcY, 1);
+  EXPECT_EQ(b->width, 3) << "the rectangle is kept inside the image";
+  EXPECT_EQ(b->height, 1);
+  EXPECT_EQ(b->drawMode, 2u);
+  EXPECT_EQ(b->opacity, 99);
+  EXPECT_EQ(b->x, 7);
+  EXPECT_EQ(b->y, 3);
+  EXPECT_EQ(*ImageBuffer_Pixel(b, b->srcX, b->srcY), TestImage_Ramp(4, 2)[4 + 1]);
+  // Without a definition: the file, or the name with .epa, .tga, .bmp.
+  IMAGEBUFFER* plain = ImageBuffer_CreateFromName("sheet", 0);
+  ASSERT_NE(plain, nullptr);
+  made.push_back(plain);
+  EXPECT_EQ(plain->width, 4);
+  EXPECT_EQ(plain->opacity, 255);
+  EXPECT_EQ(ImageBuffer_CreateFromName("nothing", 0), nullptr);
+}
+
+}  // namespace
