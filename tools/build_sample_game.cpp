@@ -40,6 +40,7 @@
 #include "sample_sound.h"
 #include "script/instruction_size.h"
 #include "storage/def_reader.h"
+#include "support/anm_writer.h"
 #include "support/archive_writer.h"
 #include "support/epa_writer.h"
 #include "support/graphic_bin_writer.h"
@@ -148,6 +149,18 @@ bool ParseOperand(const std::string& token, ScriptBuilder* s, std::map<std::stri
     *out = SbWord(static_cast<uint32_t>(it->second));
     return true;
   }
+  // text:words (no blanks): the byte offset of those words, in Shift-JIS, in the text image.
+  constexpr std::string_view kText = "text:";
+  if (token.size() > kText.size() && token.compare(0, kText.size(), kText) == 0) {
+    const std::string utf8 = token.substr(kText.size());
+    const std::string sjis = PlatText_Utf8ToSjis(utf8);
+    if (PlatText_SjisToUtf8(sjis) != utf8) {
+      *error = "text " + utf8 + " holds characters that Shift-JIS cannot write";
+      return false;
+    }
+    *out = SbWord(s->Text(sjis));
+    return true;
+  }
   if (token.size() > 1 && token[0] == '@') {
     *out = sb::At(token.substr(1));
     return true;
@@ -169,7 +182,7 @@ bool ParseOperand(const std::string& token, ScriptBuilder* s, std::map<std::stri
   }
   int64_t value = 0;
   if (!ParseNumber(token, &value) || value < -0x08000000 || value > 0x07FFFFFF) {
-    *error = "bad operand " + token + " (a number of at most 28 bits, bN[i], result, @label or file:name)";
+    *error = "bad operand " + token + " (a number of at most 28 bits, bN[i], result, @label, file:name or text:words)";
     return false;
   }
   *out = SbWord(sb::Imm(static_cast<int32_t>(value)));
@@ -270,10 +283,28 @@ bool ReadGraphicDefs(const fs::path& demo, GraphicBinWriter* defs) {
     const std::string src(def.src, strnlen(def.src, sizeof def.src));
     bool known = false;
     for (const sample_art::PICTURE& p : sample_art::Pictures()) known |= src == std::string(p.name) + ".epa";
-    if (!known) ok = Fail(path.string() + ": no picture " + src);
+    // A definition without a source is a plain colour (xsize, ysize, fillcolor).
+    if (!src.empty() && !known) ok = Fail(path.string() + ": no picture " + src);
   }
   return ok;
 }
+
+// ---- The butterfly's animation (graph\butterfly.anm) ----
+// Version 1, stream 0: a parallel track flaps the wings (the shown rectangle moves between the
+// two cells of butterfly_cells every 136 ms) while the first one flies a circle of radius 160
+// about a point 160 pixels to the left, once every 4,080 ms, for ever.
+std::vector<uint8_t> ButterflyAnm() {
+  AnmWriter w(1);
+  w.Cmd(0, 10, {0});  // starts the flapping track; its offset is set below
+  const uint32_t fly = w.Here(0);
+  w.Cmd(0, 14, {-160, 0, 360, 4080}).Cmd(0, 2, {static_cast<int32_t>(fly)});
+  const uint32_t flap = w.Here(0);
+  w.Cmd(0, 26, {64, 0}).Cmd(0, 5, {136}).Cmd(0, 26, {0, 0}).Cmd(0, 5, {136});
+  w.Cmd(0, 2, {static_cast<int32_t>(flap)});
+  w.Set(0, 4, static_cast<int32_t>(flap));
+  return w.Build();
+}
+// ---- end of the butterfly ----
 
 bool Build(const fs::path& demo, const fs::path& out) {
   std::string scenario;
@@ -305,6 +336,7 @@ bool Build(const fs::path& demo, const fs::path& out) {
     archive.Add(std::string(p.name) + ".epa", EpaWriter_FromBgra(p.alpha ? 2 : 1, p.width, p.height, p.paint()));
   // The story's external glyphs: a heart, a note and a star.
   archive.Add("fontdata.000", sample_glyphs::FontFile());
+  archive.Add("butterfly.anm", ButterflyAnm());
   ArchiveWriter bgm;
   bgm.SetTag(kTag).Add("BGM.ini", bgmIni);
   // The theme's three parts, as BGM.ini names them.

@@ -9,7 +9,8 @@ target_sources(build_sample_game PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/support/epa_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/graphic_bin_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/ogg_writer.cpp
-  ${PROJECT_SOURCE_DIR}/tests/support/fontdata_writer.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/support/fontdata_writer.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/anm_writer.cpp)
 target_link_libraries(build_sample_game PRIVATE PkgConfig::VORBISENC)
 target_include_directories(build_sample_game PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(build_sample_game PRIVATE MORVA_BUILDER_STANDALONE)

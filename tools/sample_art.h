@@ -280,6 +280,31 @@ inline std::vector<uint32_t> Petals() {
   return c.Pixels();
 }
 
+// A butterfly in two cells side by side, 64 x 48 each: wings spread (left) and wings raised
+// (right). Its animation shows one cell at a time by moving the shown rectangle.
+inline std::vector<uint32_t> ButterflyCells() {
+  Canvas c(128, 48, Rgb(0, 0, 0, 0.0f));
+  const RGBA line = Rgb(50, 30, 30), wing = Rgb(246, 150, 40), spot = Rgb(255, 236, 170);
+  const RGBA body = Rgb(60, 40, 36);
+  for (int cell = 0; cell < 2; ++cell) {
+    const float ox = 64.0f * cell;
+    // Spread wings are wide; raised ones are seen edge-on and narrow.
+    const float rx = cell == 0 ? 16.0f : 6.0f, reach = cell == 0 ? 17.0f : 7.0f;
+    for (float side : {-1.0f, 1.0f}) {
+      const float cx = ox + 32.0f + side * reach;
+      auto upper = Ellipse(cx, 17, rx, 13);
+      auto lower = Ellipse(ox + 32.0f + side * reach * 0.7f, 33, rx * 0.7f, 9);
+      const int32_t x0 = static_cast<int32_t>(ox), x1 = static_cast<int32_t>(ox) + 63;
+      c.Fill(x0, 0, x1, 47, [&](float x, float y) { return std::min(upper(x, y), lower(x, y)) - 1.5f; }, line);
+      c.Fill(x0, 0, x1, 47, [&](float x, float y) { return std::min(upper(x, y), lower(x, y)); }, wing);
+      c.Fill(x0, 0, x1, 47, Circle(cx + side * rx * 0.3f, 15, rx * 0.3f), spot);
+    }
+    c.Fill(static_cast<int32_t>(ox) + 26, 6, static_cast<int32_t>(ox) + 38, 44, Capsule(ox + 32, 10, ox + 32, 40, 3),
+           body);
+  }
+  return c.Pixels();
+}
+
 // A firefly's glow: 32 x 32, bright in the middle and fading out.
 inline std::vector<uint32_t> Firefly() {
   Canvas c(32, 32, Rgb(0, 0, 0, 0.0f));
@@ -314,6 +339,7 @@ inline const std::vector<PICTURE>& Pictures() {
       {"sakura", 256, 256, true, &Petals},
       {"firefly", 32, 32, true, &Firefly},
       {"panel_bar", 1280, 72, true, &PanelBar},
+      {"butterfly_cells", 128, 48, true, &ButterflyCells},
   };
   return pictures;
 }

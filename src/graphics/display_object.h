@@ -274,6 +274,24 @@ struct CDisplayObject {
   static void MarkSaveBlocking(CDisplayObject* object);
   static void ClearSaveBlocking(CDisplayObject* object);
 
+  // ---- Animation slots (graphics/anm_slots.cpp): the ten ANM players of an object ----
+  // Replaces the slot's player by one loaded from the file (the object's colour type, no
+  // template parameters) and records the name in the object's animation part of that slot.
+  static void LoadAnm(CDisplayObject* object, int32_t slot, const char* name);
+  // Stops every slot (with children: the tree's too), then starts the slot with the stop mode.
+  static void StartAnmSlot(CDisplayObject* object, int32_t slot, bool children, int32_t mode);
+  // Children first (stop mode 2), then every slot stopped and started with the stop mode.
+  static void RestartAnm(CDisplayObject* object, int32_t mode);
+  static void StopAnm(CDisplayObject* object);  // every slot of the tree
+  // Slot 0-9; any other value stops every slot of the tree.
+  static void StopAnmSlot(CDisplayObject* object, int32_t slot);
+  static void SetAnmUiState(CDisplayObject* object, int32_t state);  // every slot of the tree
+  // Every slot; the children get the event without the widget.
+  static void SendAnmEvent(CDisplayObject* object, int32_t type, void* widget, int32_t index);
+  static void SetAnmTrackFlag(CDisplayObject* object, uint8_t value, bool children);
+  static bool HasAnm(const CDisplayObject* object);   // a slot has a loaded file
+  static bool IsAnmIdle(const CDisplayObject* object);  // no slot has a track (also null)
+
   // ---- Deletion and order within the scene (graphics/scene_list.cpp) ----
   static int32_t MarkDeleted(CDisplayObject* object);
   static void DeleteChildren(CDisplayObject* object);

@@ -80,7 +80,8 @@ int32_t Gfx_Startup(const char* caption, uint32_t rendererMode) {
     return 0;
   }
   if (device != GFXINIT_OK) return 0;
-  GraphicsWorker_Start();
+  // The image-buffer worker runs with the Direct3D renderer only.
+  if ((rendererMode & ~kRendererFullScreen) == kRendererDirect3D) GraphicsWorker_Start();
   GraphicCache_Init();
   D3DRender_Init();
   D3DTransition_InitResources();

@@ -13,6 +13,8 @@ constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_Text,
     &ScriptCommands_Particles,
     &ScriptCommands_MiniGameItems,
+    &ScriptCommands_AnmSlots,
+    &ScriptCommands_ImageBuffers,
 };
 }  // namespace
 

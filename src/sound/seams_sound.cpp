@@ -8,6 +8,14 @@ void Sound_StopVoice(int32_t fadeMs, int32_t id) { Seam_Call("Sound_StopVoice", 
 int32_t Sound_Play(int32_t id, int32_t loop) {
   return static_cast<int32_t>(Seam_Call("Sound_Play", {id, loop}, 0));
 }
+int32_t Sound_LoadEffect(const char* name, int32_t id, int32_t panPreset, int32_t group, int32_t value) {
+  return static_cast<int32_t>(Seam_Call("Sound_LoadEffect", {Seam_Ptr(name), id, panPreset, group, value}, -1));
+}
+int32_t Sound_PlayVoice(const char* name, int32_t panPreset, int32_t id, int32_t volume, int32_t loop) {
+  return static_cast<int32_t>(Seam_Call("Sound_PlayVoice", {Seam_Ptr(name), panPreset, id, volume, loop}, 0));
+}
+void Sound_LoadBgm(const char* name, int32_t loop) { Seam_Call("Sound_LoadBgm", {Seam_Ptr(name), loop}); }
+void Sound_StartBgmFade(int32_t ms) { Seam_Call("Sound_StartBgmFade", {ms}); }
 int32_t Sound_PlayVoiceList(const VOICELIST* list, int32_t panPreset, int32_t id, int32_t volume) {
   return static_cast<int32_t>(
       Seam_Call("Sound_PlayVoiceList", {Seam_Ptr(list), list ? list->count : 0, panPreset, id, volume}, 0));

@@ -9,6 +9,16 @@ void Sound_StopVoice(int32_t fadeMs, int32_t id);
 // thread is not running.
 int32_t Sound_Play(int32_t id, int32_t loop);
 
+// Loads a sound effect under id (below 0: the next automatic id) with a pan preset, group and
+// group volume; the id, -1 when nothing was loaded.
+int32_t Sound_LoadEffect(const char* name, int32_t id, int32_t panPreset, int32_t group, int32_t value);
+// Plays a voice file on voice id at volume (0-10000); its length in ms, 0 when nothing plays.
+int32_t Sound_PlayVoice(const char* name, int32_t panPreset, int32_t id, int32_t volume, int32_t loop);
+// Loads a music file into the idle music player; the fade start plays it while the playing one
+// fades out over ms.
+void Sound_LoadBgm(const char* name, int32_t loop);
+void Sound_StartBgmFade(int32_t ms);
+
 // A list of voices played one after another: a count and up to 16 names.
 inline constexpr int kVoiceListNames = 16;
 inline constexpr int kVoiceNameBytes = 260;

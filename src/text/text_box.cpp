@@ -7,6 +7,7 @@
 #include "platform/font.h"
 #include "storage/sys_settings.h"
 #include "text/glyph_sprites.h"
+#include "ui/message_window.h"
 
 TEXTDEFAULTFONT TextDefaultFont;
 
@@ -320,3 +321,17 @@ void PlayerName_Set(bool current, const char* text) {
 }
 
 void PlayerName_ClearAll() { std::memset(SysSettings.playerName, 0, sizeof SysSettings.playerName); }
+
+const char* CTextBox::GetText(const CTextBox* b) {
+  // The code buffer is the box's text: a double-byte character fills two cells in order, and
+  // the reserved second half of the buffer keeps it terminated.
+  if (!b || b->codes.empty()) return nullptr;
+  return reinterpret_cast<const char*>(b->codes.data());
+}
+
+void TextObjects_SetAttribute(bool on) {
+  for (int i = 0; i < kMsgWinBoxes; ++i) {
+    CTextBox::SuspendGlyphs(TextBoxes_Find(MsgWinNameBoxIds[i]), on);
+    CTextBox::SuspendGlyphs(TextBoxes_Find(MsgWinMessageBoxIds[i]), on);
+  }
+}

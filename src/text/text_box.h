@@ -113,6 +113,8 @@ class CTextBox {
   static void SetAlpha(CTextBox* box, int32_t a);
   // Adds delta to the box's alpha (glyphs show it clamped to 0-255); 0 for a null box, else 1.
   static int32_t AddAlpha(CTextBox* box, int32_t delta);
+  // The box's text (Shift-JIS); null for a null box or a box without text.
+  static const char* GetText(const CTextBox* box);
   // The box's unclamped alpha; 0 for a null box.
   static int32_t GetAlpha(const CTextBox* box);
   static void Align(CTextBox* box);
@@ -127,6 +129,10 @@ class CTextBox {
   CTextBox() = default;
   friend struct TextBoxWriter;
 };
+
+// Suspends (true) or restores the glyph drawing and reveal of the message window's five name
+// boxes and five message boxes while an animation draws the text itself.
+void TextObjects_SetAttribute(bool on);
 
 // ---- the registry -----------------------------------------------------------------------
 // The box's id, or -1 when 127 boxes exist or no box could be made. A box with the same id is

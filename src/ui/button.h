@@ -58,6 +58,10 @@ class CButton {
   // otherwise). *pressed, when given, is set to 1 on a press.
   int32_t OnKey(int32_t key, int32_t* pressed);
 
+  // Sets an entry's state; apply 0 only records it (the animation players' start reports).
+  // The entry index, or -1.
+  int32_t SetState(int32_t index, int32_t state, int32_t apply);
+
   // 0 delete the group, 2 hide it, 3 begin closing, any other value: nothing.
   int32_t CloseMode() const { return closeMode_; }
   // The interpreter level that created the group.

@@ -161,6 +161,9 @@ class CScrollBar {
   bool MoveBy(int32_t dx, int32_t dy);
   // Every image to layer level x 40 + 29 and the hit area to the level (negative: 0).
   void SetDepth(int32_t level);
+  // The animation players set this word before they report an item's end (SetItemState with
+  // apply 0); nothing else reads it.
+  void MarkAnimationStarted() { animationReported_ = 1; }
   // The keys and the wheel go to this bar.
   bool TakesKeys();
   // The saved block (196 + 92 per item); a null buffer only measures; 0 without a description.
@@ -196,6 +199,7 @@ class CScrollBar {
 
   int32_t valid_ = 1;
   int32_t hovered_ = -1;
+  int32_t animationReported_ = 0;
   int32_t value_ = 0;
   int32_t min_ = 0;
   int32_t range_ = 0;

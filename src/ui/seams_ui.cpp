@@ -69,6 +69,9 @@ void CButton::Show(int32_t closeMode) {
   closeMode_ = closeMode;
   Seam_Call("CButton::Show", {Seam_Ptr(this), closeMode});
 }
+int32_t CButton::SetState(int32_t index, int32_t state, int32_t apply) {
+  return static_cast<int32_t>(Seam_Call("CButton::SetState", {Seam_Ptr(this), index, state, apply}, index));
+}
 void CButton::Hide() { Seam_Call("CButton::Hide", {Seam_Ptr(this)}); }
 void CButton::BeginClose() { Seam_Call("CButton::BeginClose", {Seam_Ptr(this)}); }
 bool CButton::IsPressDone() { return Seam_Call("CButton::IsPressDone", {Seam_Ptr(this)}, 1) != 0; }

@@ -352,20 +352,14 @@ TEST_F(DispatchTest, LayerEffectIsSteppedAndEnded) {
   EXPECT_EQ(InterpreterState.contextFlags, 0x10);  // no sway manager: the bit goes
   EXPECT_TRUE(log.empty());
 
-  std::vector<SEAMCALL> starts;
-  Seam_SetHook([&](const SEAMCALL& c, int64_t*) {
-    if (std::string(c.name) == "LayerEffect_Start") starts.push_back(c);
-  });
   LayerEffectMotions = new CMotionManager;
   LayerEffectMotions->Start(kStart, kStart + 100);
-  InterpreterState.contextFlags = kContextLayerEffect;
+  InterpreterState.contextFlags = kContextLayerEffect | 0x10;
   FrameLoop_Dispatch(kStart + 99, 0);
-  EXPECT_TRUE(starts.empty());
-  FrameLoop_Dispatch(kStart + 100, 0);  // finished: the effect is ended with zero arguments
-  ASSERT_EQ(starts.size(), 1u);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(starts[0].args[i], 0);
-  EXPECT_EQ(starts[0].args[5], Seam_Ptr(&InterpreterState.waitState));
-  EXPECT_EQ(starts[0].args[6], Seam_Ptr(&InterpreterState.contextFlags));
+  EXPECT_NE(LayerEffectMotions, nullptr);
+  FrameLoop_Dispatch(kStart + 100, 0);  // finished: the sway is stopped (code 0)
+  EXPECT_EQ(LayerEffectMotions, nullptr);
+  EXPECT_EQ(InterpreterState.contextFlags & 0x11, 0);
 }
 
 TEST_F(DispatchTest, TouchAndMiniGameStepEveryDispatch) {

@@ -4,6 +4,8 @@
 // fireflies, the panel's bars, the fade to black, and the end it reaches by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -120,7 +122,7 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   Start();
 
   // The opening: the field by day comes out of the dark through the mosaic plug-in.
-  ASSERT_TRUE(RunToWait(kWaitTransition, 20));
+  ASSERT_TRUE(RunToWait(kWaitTransition, 200));
   EXPECT_EQ(TransitionState.kind, 0x10000u);
   ASSERT_NE(EffectPlugin_Current(), nullptr);
   EXPECT_STREQ(EffectPlugin_Current()->name, "mosaic.so");
@@ -213,7 +215,7 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
 // her; a pointer at rest hides after the game's 90 frames.
 TEST_F(SampleScenes, ThePointerTurnsIntoTheHandOverTheGirl) {
   Start();
-  ASSERT_TRUE(RunToWait(kWaitClick, 200)) << "she stands in the centre";
+  ASSERT_TRUE(RunToWait(kWaitClick, 600)) << "she stands in the centre";
   ASSERT_NE(MouseCursor, nullptr);
   EXPECT_EQ(SysSettings.cursorHideFrames, 90);
   CDisplayObject* girl = SceneList_FindById(2);
@@ -259,4 +261,84 @@ TEST_F(SampleScenes, ThePointerTurnsIntoTheHandOverTheGirl) {
   h_.Run(1500);
   EXPECT_TRUE(h_.Ended());
   EXPECT_EQ(PlatCursor_Shape(), 0);
+}
+
+// The butterfly: its definition shows the first cell of its sheet, and its ANM file (written by
+// the build into the archive), loaded and started by the script, flaps the wings by moving the
+// shown rectangle while it flies round a circle of radius 160 over the field.
+TEST_F(SampleScenes, TheButterflyFlapsAlongItsLoopOverTheField) {
+  Start();
+  ASSERT_TRUE(RunToWait(kWaitClick, 600));
+  CDisplayObject* fly = SceneList_FindById(4);
+  ASSERT_NE(fly, nullptr);
+  EXPECT_TRUE(CDisplayObject::HasAnm(fly));
+  EXPECT_FALSE(CDisplayObject::IsAnmIdle(fly));
+  const float cx = 1060.0f - 160.0f, cy = 200.0f;
+  std::vector<int32_t> cells;
+  float minX = 1e9f, maxX = -1e9f;
+  for (int i = 0; i < 100; ++i) {
+    h_.Run(1);
+    EXPECT_NEAR(std::hypot(fly->cur.x - cx, fly->cur.y - cy), 160.0f, 0.5f);
+    EXPECT_TRUE(fly->cur.srcX == 0 || fly->cur.srcX == 64) << fly->cur.srcX;
+    if (cells.empty() || cells.back() != fly->cur.srcX) cells.push_back(fly->cur.srcX);
+    minX = std::min(minX, fly->cur.x);
+    maxX = std::max(maxX, fly->cur.x);
+  }
+  EXPECT_GE(cells.size(), 10u) << "the wings beat every 8 frames";
+  EXPECT_GT(maxX - minX, 100.0f) << "it travels along the circle";
+  Capture();
+  const int bx = static_cast<int>(fly->cur.x), by = static_cast<int>(fly->cur.y);
+  bool orange = false;
+  for (int y = by - 48; y < by + 48 && !orange; ++y)
+    for (int x = bx - 64; x < bx + 64 && !orange; ++x)
+      if (x >= 0 && y >= 0 && x < 1280 && y < 720) orange = Near(x, y, {246, 150, 40});
+  EXPECT_TRUE(orange) << "its wings show near (" << bx << ", " << by << ")";
+}
+
+// At dusk the field trembles once: every object shakes with a one-shot sway that dies out,
+// the script waits for it, and everything comes to rest where it was.
+TEST_F(SampleScenes, TheFieldTremblesOnceAtDusk) {
+  Start();
+  ASSERT_TRUE(RunToWait(kWaitMotionThenUnlink, 2000));
+  int32_t cursor = 0;
+  CDisplayObject* dusk = nullptr;  // the live background the dusk wipe brought
+  while (CDisplayObject* o = SceneList_FindByLayer(1, &cursor))
+    if (!(o->cur.stateFlags & DSTATE_DELETED)) dusk = o;
+  CDisplayObject* girl = SceneList_FindById(2);
+  ASSERT_TRUE(dusk && girl);
+  ASSERT_NE(ScriptMotions, nullptr);
+  const float girlX = girl->cur.x, girlY = girl->cur.y, duskY = dusk->cur.y;
+  const uint32_t start = h_.Now();
+  float most = 0;
+  ASSERT_TRUE(h_.RunUntil(
+      [&] {
+        most = std::max(most, std::fabs(dusk->cur.y - duskY));
+        return h_.WaitState() != kWaitMotionThenUnlink;
+      },
+      100));
+  EXPECT_GE(h_.Now() - start, 600u);
+  EXPECT_GT(most, 2.0f) << "the field moved";
+  EXPECT_FLOAT_EQ(dusk->cur.y, duskY);
+  EXPECT_FLOAT_EQ(girl->cur.x, girlX);
+  EXPECT_FLOAT_EQ(girl->cur.y, girlY);
+}
+
+// The game opens on a title card: the graphics worker drew the title into an image buffer made
+// from the card's pixels, and the buffer was written back into the card.
+TEST_F(SampleScenes, TheGameOpensOnATitleCardWhoseTextTheWorkerThreadDrew) {
+  Start();
+  ASSERT_TRUE(RunToWait(kWaitTimed, 50));
+  CDisplayObject* card = SceneList_FindById(10);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->layer, 30);
+  h_.Run(1);
+  Capture();
+  // The title's light ink shows on the card, whose dark blue stays around it.
+  EXPECT_TRUE(Near(330, 310, {24, 32, 64})) << "the card";
+  int ink = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) ink += Near(x, y, {255, 232, 176}) ? 1 : 0;
+  EXPECT_GT(ink, 200) << "the title's pixels";
+  ASSERT_TRUE(RunToWait(kWaitMotion, 200));
+  EXPECT_EQ(SceneList_FindById(10), nullptr) << "the card goes before the field shows";
 }

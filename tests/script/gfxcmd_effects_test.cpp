@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfxcmd_fixture.h"
+#include "graphics/layer_effect.h"
 #include "graphics/motion.h"
 #include "graphics/weather.h"
 #include "script/gfx_commands.h"
@@ -65,36 +66,40 @@ TEST_F(GfxEffectTest, AFlashOfDefaultsIsFourWhiteSeconds) {
 }
 
 TEST_F(GfxEffectTest, SwayKindsStartTheLayerEffect) {
-  ScriptBuilder s;
-  s.Op(kEffect, {Imm(0), kDefault, kDefault, kDefault})
-      .Op(kEffect, {Imm(1), Imm(3), Imm(15), Imm(500)})
-      .Op(kEffect, {Imm(2), kDefault, Imm(8), kDefault})
-      .Op(kEffect, {Imm(5), kDefault, kDefault, kDefault})
-      .Op(kEffect, {Imm(6), Imm(1), Imm(1), Imm(1)})  // above 5: nothing
-      .Op(0x04020507, {Imm(3), Imm(1), Imm(2), Imm(10), Imm(0), Imm(9)})
-      .Op(0x04020507, {Imm(0), Imm(2), Imm(0), Imm(0), Imm(0), Imm(0)})
-      .Op(kHalt);
-  Load(s);
-  Run();
-  const std::vector<SEAMCALL> starts = CallsTo("LayerEffect_Start");
-  ASSERT_EQ(starts.size(), 6u);
-  struct EXPECTED {
+  // Each command on its own: what the sway it starts leaves behind.
+  struct CASE {
     uint32_t code;
-    int64_t preset, amplitude, duration, extra;
+    std::vector<SbWord> ops;
+    int32_t wait;            // the wait state afterwards
+    int32_t flags;           // the context flags afterwards
+    LAYEREFFECTSETTINGS settings;
+  } cases[] = {
+      {kEffect, {Imm(0), kDefault, kDefault, kDefault}, kWaitMotionThenUnlink, 0, {0, 0, 20, 0}},
+      {kEffect, {Imm(1), Imm(3), Imm(15), Imm(500)}, kWaitMotionThenUnlink, 0, {0, 0, 15, 0}},
+      {kEffect, {Imm(2), kDefault, Imm(8), kDefault}, 0, kContextLayerEffect, {0x80030000u, 7, 8, 0}},
+      {kEffect, {Imm(5), kDefault, kDefault, kDefault}, 0, kContextLayerEffect | kContextPersistentSway,
+       {0x80040000u, 7, 20, 0}},
+      {kEffect, {Imm(6), Imm(1), Imm(1), Imm(1)}, 0, 0, {0, 0, 0, 0}},  // above 5: nothing
+      {0x04020507, {Imm(3), Imm(1), Imm(2), Imm(10), Imm(0), Imm(9)}, 0, kContextLayerEffect,
+       {0x80030001u, 2, 10, 9}},
+      {0x04020507, {Imm(0), Imm(2), Imm(0), Imm(0), Imm(0), Imm(0)}, 0, 0, {0, 0, 0, 0}},  // kind 0x8000
   };
-  const EXPECTED expected[] = {{0x80010000u, 7, 20, 1000, 0}, {0x80020000u, 3, 15, 500, 0},
-                               {0x80030000u, 7, 8, 1000, 0},  {0x80040000u, 7, 20, 1000, 0},
-                               {0x80030001u, 2, 10, 0, 9},    {0x80000002u, 0, 0, 0, 0}};
-  for (size_t i = 0; i < starts.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(static_cast<uint32_t>(starts[i].args[0]), expected[i].code);
-    EXPECT_EQ(starts[i].args[1], expected[i].preset);
-    EXPECT_EQ(starts[i].args[2], expected[i].amplitude);
-    EXPECT_EQ(starts[i].args[3], expected[i].duration);
-    EXPECT_EQ(starts[i].args[4], expected[i].extra);
-    EXPECT_EQ(starts[i].args[5], Seam_Ptr(&InterpreterState.waitState));
-    EXPECT_EQ(starts[i].args[6], Seam_Ptr(&InterpreterState.contextFlags));
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.code);
+    LayerEffect_Start(0, 0, 0, 0, 0, &InterpreterState.waitState, &InterpreterState.contextFlags);
+    ScriptBuilder s;
+    s.Op(c.code, c.ops).Op(kHalt);
+    Load(s);
+    Run();
+    EXPECT_EQ(InterpreterState.waitState == kWaitMotionThenUnlink ? kWaitMotionThenUnlink : 0, c.wait);
+    EXPECT_EQ(InterpreterState.contextFlags, c.flags);
+    EXPECT_EQ(LayerEffectSettings.code, c.settings.code);
+    EXPECT_EQ(LayerEffectSettings.preset, c.settings.preset);
+    EXPECT_EQ(LayerEffectSettings.amplitude, c.settings.amplitude);
+    EXPECT_EQ(LayerEffectSettings.extra, c.settings.extra);
+    EXPECT_EQ(LayerEffectMotions != nullptr, (c.flags & kContextLayerEffect) != 0);
   }
+  LayerEffect_Start(0, 0, 0, 0, 0, &InterpreterState.waitState, &InterpreterState.contextFlags);
 }
 
 TEST_F(GfxEffectTest, FallingSpritesWithFadeInAndTheirRecord) {
@@ -155,8 +160,8 @@ TEST_F(GfxEffectTest, StoppingEndsWhatTheFlagsSayAndClearsTheRecords) {
   s.Op(0x04020101).Op(kHalt);
   Load(s);
   Run();
-  EXPECT_EQ(Count("LayerEffect_Start"), 1);
-  EXPECT_EQ(CallsTo("LayerEffect_Start")[0].args[0], 0);
+  EXPECT_EQ(LayerEffectMotions, nullptr);  // the sway was stopped
+  EXPECT_EQ(LayerEffectSettings.code, 0u);
   EXPECT_FALSE(StreakEffect.running);
   EXPECT_TRUE(SpinSpriteEffect.running) << "its flag was not set";
   EXPECT_EQ(InterpreterState.contextFlags, 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfxcmd_fixture.h"
+#include "graphics/layer_effect.h"
 #include "graphics/motion.h"
 #include "graphics/motion_links.h"
 #include "script/command_table.h"
@@ -250,6 +251,7 @@ TEST_F(GfxCmdTest, ObjectsLeaveAndJoinARunningSway) {
   LayerEffectMotions->AddVibrate(1, Find(2), 5, 100, 0, 90, 0, 1, 0, 0);
   LayerEffectMotions->Start(0, 0xFFFFFFFFu);
   InterpreterState.contextFlags = kContextLayerEffect;
+  LayerEffectSettings = {0x80030000u, 0, 5, 0};  // persistent, each object on its own
   ScriptBuilder s;
   const int p = s.File("p");
   s.Op(0x04000102, {Imm(1)})
@@ -261,8 +263,13 @@ TEST_F(GfxCmdTest, ObjectsLeaveAndJoinARunningSway) {
   Run();
   EXPECT_EQ(LayerEffectMotions->Slot(0, 0)->kind, MOTION_CANCELLED);
   EXPECT_EQ(LayerEffectMotions->Slot(1, 0)->kind, MOTION_VIBRATE);
-  ASSERT_EQ(Count("LayerEffect_ApplyToNewObject"), 1);
-  EXPECT_EQ(CallsTo("LayerEffect_ApplyToNewObject")[0].args[0], Seam_Ptr(Find(3)));
+  bool joined = false;
+  for (int32_t ch = 0; ch < kMotionChannels; ++ch) {
+    const MOTIONSLOT* slot = LayerEffectMotions->Slot(ch, 0);
+    joined |= slot && slot->target == Find(3) && slot->kind == MOTION_VIBRATE;
+  }
+  EXPECT_TRUE(joined) << "the new object sways with the others";
   Resume();
   EXPECT_EQ(LayerEffectMotions->Slot(1, 0), nullptr);  // deleting everything clears the table
+  LayerEffectSettings = LAYEREFFECTSETTINGS{};
 }
