@@ -2,6 +2,7 @@
 // messages, the records posted by address, and the answer events the thread sets.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -65,6 +66,14 @@ struct VOICELISTREQUEST {
   int32_t pan;
 };
 
+// The answer record of 0x517: the value (a voice id on entry for mode 1) and a mark the thread
+// sets once it has written the answer. The request side keeps these records for the life of
+// the program, so a late answer never writes into a finished call.
+struct SOUNDQUERY {
+  std::atomic<int32_t> value{0};
+  std::atomic<int32_t> done{0};
+};
+
 struct BGMLEADINREQUEST {
   const char* name;
   int32_t leadInMs;
@@ -86,6 +95,13 @@ extern SOUNDCLIENT SoundClient;
 // A duck level word as a volume 0-10000: below 0x10000 it is 10000 / w (0 counts as 1); from
 // 0x10000 on, 10000 * high / low. A low half of 0 names no ratio and means no lowering.
 int32_t Sound_DuckVolume(uint32_t word);
+
+// The request side's rules, for the tests of the request functions: the pan of a preset, the
+// duck word a voice request carries, and the automatic effect id taken next.
+int32_t Sound_PanOfPreset(int32_t preset);
+uint32_t Sound_VoiceDuckLevel();
+int32_t Sound_NextEffectId();
+void Sound_SetNextEffectId(int32_t id);
 
 // Sound file paths: BaseFolder + folder + "\" + name.
 std::string Sound_Path(const char* folder, const char* name);

@@ -356,17 +356,18 @@ void SoundThread_Serve(SOUNDTHREAD* t, uint32_t message, uintptr_t wparam, intpt
       break;
     case SNDM_VOICEVOLUME: ForVoices(t, lp, [wp](CSoundStream& v) { v.SetVolume(wp); }); break;
     case SNDM_QUERY: {
-      auto* answer = reinterpret_cast<int32_t*>(lparam);
+      auto* answer = reinterpret_cast<SOUNDQUERY*>(lparam);
       if (answer) {
+        int32_t plays = 0;
         if (wp == 0) {
-          *answer = AnyVoicePlays(t) ? 1 : 0;
+          plays = AnyVoicePlays(t) ? 1 : 0;
         } else {
-          const int32_t id = *answer;
-          int32_t plays = 0;
+          const int32_t id = answer->value.load();
           for (CSoundStream* v = t->voices; v; v = v->Next())
             if (v->Id() == id && v->IsPlaying()) plays = 1;
-          *answer = plays;
         }
+        answer->value.store(plays);
+        answer->done.store(1);
       }
       PlatEvent_Set(SoundClient.infoAnswer);
       break;
