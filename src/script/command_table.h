@@ -51,3 +51,5 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_GraphicObjects();
 std::span<const SCRIPTCOMMAND> ScriptCommands_Motions();
 // Category 0x04 group 0x02: screen effects (gfx_effect_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_ScreenEffects();
+// Categories 0x05 (sound) and 0x06 (registries) (sound_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_SoundAndRegistries();
