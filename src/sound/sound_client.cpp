@@ -128,6 +128,24 @@ int32_t Query(int32_t mode, int32_t value) {
 
 // ---- start and stop -------------------------------------------------------------------------
 
+namespace {
+// Everything Sound_Start made, once the thread has ended or was never made.
+void ReleaseClient() {
+  Client.thread = nullptr;
+  Client.threadId = 0;
+  for (PLATEVENT** e : {&SoundClient.bgmLoaded, &SoundClient.voiceAnswer, &SoundClient.effectLoaded,
+                        &SoundClient.infoAnswer}) {
+    if (*e) PlatEvent_Close(*e);
+    *e = nullptr;
+  }
+  SoundClient.bgmIni = nullptr;
+  Client.bgmIni.reset();
+  if (Client.audioStarted) PlatSound_StopAudio();
+  Client.audioStarted = false;
+  Client.running = false;
+}
+}  // namespace
+
 int32_t Sound_Start(uintptr_t window) {
   Seam_Call("Sound_Start", {static_cast<int64_t>(window)});
   if (Client.running) Sound_Stop();
@@ -147,8 +165,7 @@ int32_t Sound_Start(uintptr_t window) {
   Client.audioStarted = PlatSound_StartAudio(true);
   Client.thread = PlatThread_Start(SoundThread_Main, reinterpret_cast<void*>(window), &Client.threadId);
   if (!Client.thread) {
-    SoundClient.bgmIni = nullptr;
-    Client.bgmIni.reset();
+    ReleaseClient();
     return static_cast<int32_t>(0x80000001u);
   }
   Client.running = true;
@@ -165,20 +182,17 @@ void Sound_Stop() {
   Seam_Call("Sound_Stop");
   if (!Client.running) return;
   PostOnce(SNDM_QUIT, 0, 0);
-  PlatThread_Join(Client.thread, 3000);
+  const bool ended = PlatThread_Join(Client.thread, 3000);
   PlatThread_Close(Client.thread);  // a thread still running is detached
-  Client.thread = nullptr;
-  Client.threadId = 0;
-  for (PLATEVENT** e : {&SoundClient.bgmLoaded, &SoundClient.voiceAnswer, &SoundClient.effectLoaded,
-                        &SoundClient.infoAnswer}) {
-    PlatEvent_Close(*e);
-    *e = nullptr;
+  if (!ended) {
+    // It may still set the answer events and read the music list: leave them to it.
+    (void)Client.bgmIni.release();
+    Client.thread = nullptr;
+    Client.threadId = 0;
+    Client.running = false;
+    return;
   }
-  SoundClient.bgmIni = nullptr;
-  Client.bgmIni.reset();
-  if (Client.audioStarted) PlatSound_StopAudio();
-  Client.audioStarted = false;
-  Client.running = false;
+  ReleaseClient();
 }
 
 bool Sound_IsRunning() { return Client.running; }
