@@ -8,8 +8,8 @@
 // game folder; the scenario images, graphic.bin (the graphic definitions demo/graph/<label>.def,
 // in byte order of their labels), the pictures (painted by sample_art.h) and the bitmap font
 // fontdata.000 (external glyphs painted by sample_glyphs.h) are packed into archive.dat,
-// BGM.ini and the music (synthesised by sample_sound.h, encoded to Ogg Vorbis) into BGM.dat,
-// and SE.dat holds the sound effects (none yet). The output
+// BGM.ini and the music (synthesised by sample_sound.h, encoded to Ogg Vorbis) into BGM.dat;
+// SE.dat holds the chime and voice.dat the girl's line (spoken by espeak-ng here). The output
 // depends on nothing but the sources, so the data check's digests stay valid from build to build.
 //
 // The text form of the scenario: one instruction per line, its code word and then its operands;
@@ -26,6 +26,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <map>
 #include <set>
@@ -48,6 +51,8 @@
 #include "support/script_builder.h"
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 namespace {
 
@@ -305,6 +310,51 @@ std::vector<uint8_t> ButterflyAnm() {
   return w.Build();
 }
 // ---- end of the butterfly ----
+// The girl's line: spoken by espeak-ng into a WAV (22.05 kHz mono, 16-bit), read back here.
+// The program is started with an argument vector, never through a shell.
+bool SpeakLine(const fs::path& out, const char* text, std::vector<int16_t>* pcm, int* rate) {
+  const fs::path wav = out / "voice_line.tmp.wav";
+  const std::string wavPath = wav.string();
+  std::vector<std::string> args = {"espeak-ng", "-v", "en-us", "-s", "140", "-w", wavPath, text};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, argv.data(), environ) != 0)
+    return Fail("espeak-ng is needed to speak the sample game's voice (scripts/install-deps)");
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return Fail("espeak-ng failed");
+  std::string bytes;
+  if (!ReadText(wav, &bytes)) return false;
+  std::error_code ec;
+  fs::remove(wav, ec);
+  auto le16 = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8); };
+  auto le32 = [&](size_t at) { return le16(at) | le16(at + 2) << 16; };
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+    return Fail("espeak-ng wrote no WAV");
+  uint32_t channels = 0, bits = 0;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const uint32_t size = le32(at + 4);
+    const size_t body = at + 8;
+    // espeak-ng may leave the data size open (0 or too large) when it writes to a file.
+    const size_t avail = bytes.size() - body;
+    if (bytes.compare(at, 4, "fmt ") == 0 && size >= 16 && size <= avail) {
+      channels = le16(body + 2);
+      *rate = static_cast<int>(le32(body + 4));
+      bits = le16(body + 14);
+    } else if (bytes.compare(at, 4, "data") == 0) {
+      if (channels != 1 || bits != 16) return Fail("espeak-ng's WAV is not 16-bit mono");
+      const size_t n = (size == 0 || size > avail ? avail : size) / 2;
+      pcm->resize(n);
+      for (size_t i = 0; i < n; ++i) (*pcm)[i] = static_cast<int16_t>(le16(body + i * 2));
+      return !pcm->empty() || Fail("espeak-ng's WAV holds no samples");
+    }
+    if (size > avail) break;
+    at = body + size + (size & 1);
+  }
+  return Fail("espeak-ng's WAV has no data");
+}
 
 bool Build(const fs::path& demo, const fs::path& out) {
   std::string scenario;
@@ -355,10 +405,24 @@ bool Build(const fs::path& demo, const fs::path& out) {
   }
   ArchiveWriter se;
   se.SetTag(kTag);
+  // ---- sound: the chime (SE.dat) and the girl's line (voice.dat) ----
+  const std::vector<uint8_t> chime = OggWriter_Encode(sample_sound::Chime(), 1, sample_sound::kChimeRate,
+                                                      sample_sound::kChimeSerial, sample_sound::kMusicQuality);
+  if (chime.empty()) return Fail("cannot encode the chime");
+  se.Add("chime.ogg", chime);
+  std::vector<int16_t> line;
+  int lineRate = 0;
+  if (!SpeakLine(out, sample_sound::kDuskLine, &line, &lineRate)) return false;
+  const std::vector<uint8_t> lineOgg = OggWriter_Encode(line, 1, lineRate, sample_sound::kVoiceSerial,
+                                                        sample_sound::kMusicQuality);
+  if (lineOgg.empty()) return Fail("cannot encode the voice");
+  ArchiveWriter voice;
+  voice.SetTag(kTag).Add("girl_dusk.ogg", lineOgg);
 
   return WriteBytes(out / "GAME.ini", gameIni) && WriteBytes(out / "Install.ini", installIni) &&
          WriteBytes(out / "archive.ini", archiveIni) && WriteBytes(out / "archive.dat", archive.Build()) &&
-         WriteBytes(out / "BGM.dat", bgm.Build()) && WriteBytes(out / "SE.dat", se.Build());
+         WriteBytes(out / "BGM.dat", bgm.Build()) && WriteBytes(out / "SE.dat", se.Build()) &&
+         WriteBytes(out / "voice.dat", voice.Build());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ target_compile_definitions(build_sample_game PRIVATE MORVA_BUILDER_STANDALONE)
 
 set(MORVA_GAME_DIR ${CMAKE_BINARY_DIR}/game)
 file(GLOB_RECURSE demo_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/demo/*)
-set(game_files GAME.ini Install.ini archive.ini archive.dat BGM.dat SE.dat)
+set(game_files GAME.ini Install.ini archive.ini archive.dat BGM.dat SE.dat voice.dat)
 list(TRANSFORM game_files PREPEND ${MORVA_GAME_DIR}/ OUTPUT_VARIABLE game_outputs)
 
 add_custom_command(OUTPUT ${game_outputs}

@@ -100,4 +100,33 @@ inline std::vector<int16_t> MusicOutro() {
   return Render(n, 3.0);
 }
 
+// The chime the girl appears with: two bell tones a fourth apart at 22.05 kHz mono (1.2 s).
+constexpr int kChimeRate = 22050;
+constexpr int kChimeSerial = 0x4D4F0010;
+inline std::vector<int16_t> Chime() {
+  const size_t frames = static_cast<size_t>(1.2 * kChimeRate);
+  std::vector<int16_t> pcm(frames);
+  constexpr double kTwoPi = 6.283185307179586;
+  const struct {
+    double start, freq;
+  } strikes[] = {{0.0, 1318.5}, {0.18, 1760.0}};
+  for (size_t i = 0; i < frames; ++i) {
+    double v = 0;
+    for (const auto& s : strikes) {
+      const double t = static_cast<double>(i) / kChimeRate - s.start;
+      if (t < 0) continue;
+      const double attack = t < 0.004 ? t / 0.004 : 1.0;
+      const double env = attack * std::exp(-4.0 * t);
+      v += env * (std::sin(kTwoPi * s.freq * t) + 0.4 * std::sin(kTwoPi * s.freq * 2.76 * t) * std::exp(-6.0 * t));
+    }
+    const double tail = static_cast<double>(frames - i) / frames < 0.05 ? (static_cast<double>(frames - i) / frames) / 0.05 : 1.0;
+    pcm[i] = static_cast<int16_t>(std::lround(std::clamp(v * tail * 9000.0, -32768.0, 32767.0)));
+  }
+  return pcm;
+}
+
+// The girl's line at dusk, spoken at build time (the game only plays the recording).
+constexpr const char* kDuskLine = "The sun is going down. Shall we walk home together?";
+constexpr int kVoiceSerial = 0x4D4F0020;
+
 }  // namespace sample_sound

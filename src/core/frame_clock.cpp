@@ -1,5 +1,7 @@
 #include "core/frame_clock.h"
 
+#include <atomic>
+
 #include "platform/clock.h"
 #include "storage/config.h"
 
@@ -7,6 +9,9 @@ FRAMECLOCK FrameClock = {};
 PLAYTIME& PlayTime = SysSettings.playTime;
 
 namespace {
+// The sound thread reads the logical clock (its end checks): every write is an atomic store.
+void SetLogical(uint32_t v) { std::atomic_ref<uint32_t>(FrameClock.logical).store(v, std::memory_order_relaxed); }
+
 // ms += add, carrying whole hours once the counter exceeds an hour.
 void AddPlayTime(uint32_t* ms, uint32_t* hours, uint32_t add) {
   *ms += add;
@@ -18,7 +23,11 @@ void AddPlayTime(uint32_t* ms, uint32_t* hours, uint32_t add) {
 }  // namespace
 
 void Clock_Start() {
-  FrameClock = FRAMECLOCK{};
+  const FRAMECLOCK fresh{};
+  FrameClock.paused = fresh.paused;
+  FrameClock.pauseStart = fresh.pauseStart;
+  FrameClock.steps = fresh.steps;
+  SetLogical(fresh.logical);
   FrameClock.start = PlatClock_GetTickCount();
 }
 
@@ -31,7 +40,7 @@ uint32_t Clock_CatchUp() {
   while (static_cast<int32_t>(FrameClock.start + FrameClock.logical + kFrameMs -
                               PlatClock_GetTickCount()) < 3) {
     FrameClock.steps += 1;
-    FrameClock.logical += kFrameMs;
+    SetLogical(FrameClock.logical + kFrameMs);
   }
   return FrameClock.logical + kFrameMs;
 }
@@ -39,7 +48,7 @@ uint32_t Clock_CatchUp() {
 int32_t Clock_StepsAdvanced() { return FrameClock.steps; }
 
 void Clock_Tick() {
-  FrameClock.logical += kFrameMs;
+  SetLogical(FrameClock.logical + kFrameMs);
   AddPlayTime(&PlayTime.totalMs, &PlayTime.totalHours, kFrameMs);
   AddPlayTime(&PlayTime.runMs, &PlayTime.runHours, kFrameMs);
 }
@@ -63,5 +72,5 @@ void Clock_Resync() {
   // would wrap the play time, and moving the clock back would make elapsed times wrap.
   if (lost <= 0) return;
   AddPlayTime(&PlayTime.totalMs, &PlayTime.totalHours, static_cast<uint32_t>(lost));
-  FrameClock.logical = real;
+  SetLogical(real);
 }

@@ -75,7 +75,7 @@ float Divided(int32_t a, int32_t b) {
 
 void PlayEffectSound(const char* name) {
   if (!name) return;
-  const int32_t id = Sound_LoadEffect(name, -1, -1, 0, 0);
+  const int32_t id = Sound_LoadEffect(name, -1, -1, 0);
   if (id != -1) Sound_Play(id, 0);
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+// True while a mini-game runs.
+bool MiniGame_IsActive();
 // One frame of the running mini-game (nothing when none runs).
 void MiniGame_Update();
 // The pointer at (x, y), game coordinates.

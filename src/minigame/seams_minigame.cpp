@@ -3,6 +3,7 @@
 #include "core/seam_trace.h"
 #include "minigame/minigame.h"
 
+bool MiniGame_IsActive() { return Seam_Call("MiniGame_IsActive", {}, 0) != 0; }
 void MiniGame_Update() { Seam_Call("MiniGame_Update"); }
 void MiniGame_MouseMove(int32_t x, int32_t y) { Seam_Call("MiniGame_MouseMove", {x, y}); }
 void MiniGame_Click(int32_t down, int32_t x, int32_t y) { Seam_Call("MiniGame_Click", {down, x, y}); }

@@ -15,6 +15,7 @@ constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_MiniGameItems,
     &ScriptCommands_AnmSlots,
     &ScriptCommands_ImageBuffers,
+    &ScriptCommands_SoundAndRegistries,
 };
 }  // namespace
 

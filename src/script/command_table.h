@@ -67,3 +67,5 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_MiniGameItems();
 std::span<const SCRIPTCOMMAND> ScriptCommands_AnmSlots();
 // Category 0x04 groups 0x04 and 0x06: image buffers and movie objects (gfx_buffer_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_ImageBuffers();
+// Categories 0x05 (sound) and 0x06 (registries) (sound_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_SoundAndRegistries();

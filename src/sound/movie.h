@@ -15,5 +15,7 @@ void Movie_BindLibrary(uintptr_t window, int32_t load);
 void Movie_UnbindLibrary();
 // Pauses (1) or resumes (0) every movie player.
 void Movie_PauseAll(int32_t flag);
+// Mutes (1) or unmutes (0) every movie player.
+void Movie_MuteAll(int32_t flag);
 // Draws the full-screen movie's current frame into the frame being built (a repaint).
 void Movie_DrawFullScreen();

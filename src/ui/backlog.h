@@ -34,6 +34,10 @@ bool Backlog_HitVoiceButton(int32_t button);
 int32_t Backlog_SelectedButton();
 // Copies the voice names of entry into list; false when no entry has that index.
 bool Backlog_EntryVoiceNames(int32_t entry, VOICELIST* list);
+// The voice the next entry records becomes name (none for null); the backlog's answer.
+int32_t Backlog_ResetPendingVoice(const char* name);
+// Fills list with the pending voice names; false when there are none.
+bool Backlog_PendingVoiceNames(VOICELIST* list);
 // Recreates the backlog lists with the default layout (engine initialisation).
 void Backlog_Reset();
 // Frees every backlog list (shutdown).

@@ -115,6 +115,12 @@ void Backlog_PushSnapshot() { Seam_Call("Backlog_PushSnapshot"); }
 bool Backlog_CommitSnapshot() { return Seam_Call("Backlog_CommitSnapshot", {}, 0) != 0; }
 bool Backlog_HitVoiceButton(int32_t button) { return Seam_Call("Backlog_HitVoiceButton", {button}, 0) != 0; }
 int32_t Backlog_SelectedButton() { return static_cast<int32_t>(Seam_Call("Backlog_SelectedButton", {}, 0)); }
+int32_t Backlog_ResetPendingVoice(const char* name) {
+  return static_cast<int32_t>(Seam_Call("Backlog_ResetPendingVoice", {Seam_Ptr(name)}, 0));
+}
+bool Backlog_PendingVoiceNames(VOICELIST* list) {
+  return Seam_Call("Backlog_PendingVoiceNames", {Seam_Ptr(list)}, 0) != 0;
+}
 bool Backlog_EntryVoiceNames(int32_t entry, VOICELIST* list) {
   if (list) *list = VOICELIST{};
   return Seam_Call("Backlog_EntryVoiceNames", {entry, Seam_Ptr(list)}, 0) != 0;

@@ -121,6 +121,46 @@ std::unique_ptr<CSndDevice> PlatSound_CreateDevice(const SNDDEVICEOPTIONS& optio
   return device;
 }
 
+namespace {
+void SDLCALL SilentCallback(void*, Uint8* stream, int len) { std::fill_n(stream, len, Uint8{0}); }
+
+// Whether the audio driver now started can open the default output.
+bool DefaultOutputOpens() {
+  SDL_AudioSpec want{};
+  want.freq = static_cast<int>(SND_OUTPUT_RATE);
+  want.format = AUDIO_S16SYS;
+  want.channels = static_cast<Uint8>(SND_OUTPUT_CHANNELS);
+  want.samples = 1024;
+  want.callback = SilentCallback;
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (id == 0) return false;
+  SDL_CloseAudioDevice(id);
+  return true;
+}
+}  // namespace
+
+bool PlatSound_StartAudio(bool allowDummyDriver) {
+  if (Plat_IsHeadless()) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (!allowDummyDriver || DefaultOutputOpens()) return true;
+  // No output: the driver is chosen when the subsystem starts, so start it again on the
+  // dummy driver (a device opened later then gets that one).
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  return ok;
+}
+
+void PlatSound_ReleaseThreadData() {
+  if (!Plat_IsHeadless()) SDL_TLSCleanup();
+}
+
+void PlatSound_StopAudio() {
+  if (!Plat_IsHeadless()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 SndResult PlatSound_RenderHeadless(int16_t* dest, uint32_t frames) {
   std::lock_guard<std::recursive_mutex> guard(g_headlessLock);
   if (g_headless.empty()) return SndResult::NoDevice;

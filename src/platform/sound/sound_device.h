@@ -172,6 +172,17 @@ class CSndDevice {
 std::unique_ptr<CSndDevice> PlatSound_CreateDevice(const SNDDEVICEOPTIONS& options = {},
                                                    SndResult* result = nullptr);
 
+// Real backend: starts SDL's audio subsystem on the calling thread (the main thread, before a
+// sound thread opens its device there), and stops it again. Counted: each start that succeeded
+// takes one stop. With allowDummyDriver, when no output opens it starts SDL's dummy driver
+// instead (devices created later then open on it). The headless backend does nothing and
+// answers true.
+bool PlatSound_StartAudio(bool allowDummyDriver = false);
+void PlatSound_StopAudio();
+// Frees what the audio library keeps for the calling thread; a thread that made a real device
+// calls it as it ends (a thread the library did not start would leave it behind).
+void PlatSound_ReleaseThreadData();
+
 // Renders from the newest headless device still alive (the one the engine's sound thread
 // made), as CSndDevice::Render does. NoDevice when there is none.
 SndResult PlatSound_RenderHeadless(int16_t* dest, uint32_t frames);

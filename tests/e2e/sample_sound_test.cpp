@@ -1,0 +1,113 @@
+// The sample game's sound, played headless through the real frame loop with the sound thread
+// running and the mix pulled by the test: the theme as its Ogg files decode, the chime within
+// a frame of its command, the girl's line at dusk, and silence after the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/sound/sound_device.h"
+#include "script/interpreter.h"
+#include "sound/sound.h"
+#include "storage/datafile.h"
+#include "support/harness.h"
+#include "support/ogg_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kFramesPerPass = 750;  // 17 ms of 44.1 kHz
+
+class SampleSoundThread : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_sound";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
+    ASSERT_TRUE(fs::exists(game / "BGM.dat")) << "the sample game is built into " << game;
+    for (const auto& entry : fs::directory_iterator(game))
+      if (entry.is_regular_file() && entry.path().filename() != "morva")
+        fs::copy_file(entry.path(), dir_ / entry.path().filename());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // The mix of one pass, pulled once the thread has served what was asked so far.
+  std::vector<int16_t> PullPass() {
+    Sound_IsAnyVoicePlaying();
+    std::vector<int16_t> mix(kFramesPerPass * 2, 0);
+    if (PlatSound_RenderHeadless(mix.data(), kFramesPerPass) != SndResult::Ok) mix.clear();
+    Sound_IsAnyVoicePlaying();  // the refills of what this pull reached
+    return mix;
+  }
+  std::vector<uint8_t> Entry(const char* archive, const char* name) {
+    DATAFILE* f = DataFile_OpenEntry(name, (dir_ / archive).string().c_str());
+    std::vector<uint8_t> bytes;
+    if (!f) return bytes;
+    bytes.resize(DataFile_GetSize(f));
+    if (!DataFile_ReadAll(f, bytes.data())) bytes.clear();
+    DataFile_Close(f);
+    return bytes;
+  }
+
+  fs::path dir_;
+  CHarness h_;
+};
+
+std::vector<int16_t> Samples(const std::vector<uint8_t>& pcm) {
+  std::vector<int16_t> s(pcm.size() / 2);
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(pcm[i * 2] | pcm[i * 2 + 1] << 8);
+  return s;
+}
+
+}  // namespace
+
+TEST_F(SampleSoundThread, TheThemeTheChimeTheLineAndSilenceAfterTheEnd) {
+  ASSERT_TRUE(h_.LoadFolder(dir_.string()));
+  const std::vector<int16_t> intro = Samples(OggWriter_Decode(Entry("BGM.dat", "m01_intro.ogg")));
+  ASSERT_FALSE(intro.empty());
+  ASSERT_TRUE(h_.Start());
+
+  // Up to the entrance only the theme plays: the mix is its intro sample for sample.
+  std::vector<int16_t> mix;
+  int chimePass = -1;
+  for (int pass = 0; pass < 200 && chimePass < 0; ++pass) {
+    h_.Run(1);
+    if (h_.WaitState() == kWaitMotion) chimePass = pass;  // the chime's command ran in this pass
+    const std::vector<int16_t> m = PullPass();
+    ASSERT_FALSE(m.empty());
+    mix.insert(mix.end(), m.begin(), m.end());
+  }
+  ASSERT_GE(chimePass, 0);
+  const size_t beforeChime = mix.size() - kFramesPerPass * 2;
+  ASSERT_GT(beforeChime, 44100u / 4 * 2) << "a quarter second of the theme alone";
+  EXPECT_TRUE(std::equal(mix.begin(), mix.begin() + static_cast<long>(beforeChime), intro.begin()));
+  // The chime starts within the frame of its command: the mix leaves the theme there.
+  size_t first = beforeChime;
+  while (first < mix.size() && mix[first] == intro[first]) ++first;
+  EXPECT_LT(first, mix.size()) << "the chime sounds in the pass of its command";
+
+  // The girl's line at dusk.
+  bool linePlayed = false;
+  for (int pass = 0; pass < 3000 && !h_.Ended() && !linePlayed; ++pass) {
+    h_.Run(1);
+    PullPass();
+    linePlayed = Sound_IsAnyVoicePlaying() == 1;
+  }
+  EXPECT_TRUE(linePlayed);
+  // To the end; afterwards nothing sounds (the thread and its device are gone with the game).
+  for (int pass = 0; pass < 600 && !h_.Ended(); ++pass) {
+    h_.Run(1);
+    PullPass();
+  }
+  ASSERT_TRUE(h_.Ended());
+  std::vector<int16_t> after(kFramesPerPass * 2, 0);
+  const SndResult r = PlatSound_RenderHeadless(after.data(), kFramesPerPass);
+  EXPECT_TRUE(r == SndResult::NoDevice || std::all_of(after.begin(), after.end(), [](int16_t s) { return s == 0; }));
+  EXPECT_FALSE(Sound_IsRunning());
+}
