@@ -65,6 +65,11 @@ struct PLACER {
 
 CTextLabel* CTextLabel::Create(const TEXTLABELDESC& d, int32_t layer) {
   if (d.namePitchX < 1 || d.messagePitchX < 1 || d.namePitchY < 1 || d.messagePitchY < 1) return nullptr;
+  // Places and sizes no screen has would overflow the glyph positions.
+  constexpr int64_t kMax = 1 << 24;
+  for (int64_t v : {d.x, d.y, d.width, d.height, d.namePitchX, d.namePitchY, d.messagePitchX, d.messagePitchY,
+                    d.nameOffsetX, d.nameY, d.messageOffsetX, d.messageOffsetY})
+    if (v < -kMax || v > kMax) return nullptr;
   const int64_t nameCells = Cells(d.width, d.height, d.nameSize, d.namePitchX, d.namePitchY);
   const int64_t messageCells = Cells(d.width, d.height, d.messageSize, d.messagePitchX, d.messagePitchY);
   const int64_t capacity = std::max(nameCells, messageCells) + 2 * messageCells + 1;

@@ -13,6 +13,7 @@ namespace {
 
 // A grid of more cells than a box can have is not a box record.
 constexpr int64_t kMaxRecordCells = 1 << 16;
+constexpr int64_t kMaxCoordinate = 1 << 24;
 
 struct WRITER {
   uint8_t* p;
@@ -115,6 +116,11 @@ int32_t TextBoxes_Restore(const uint8_t* block, uint32_t size) {
     d.rubySize = Storage_GetLeI32(h + 88);
     d.rubyOffset = Storage_GetLeI32(h + 92);
     d.rubyOn = h[96];
+    // Places and sizes no screen has mark a hostile record.
+    auto sane = [](int64_t v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; };
+    if (!sane(d.x) || !sane(d.y) || !sane(d.width) || !sane(d.height) || !sane(d.pitchY) || !sane(d.fontSize) ||
+        !sane(d.rubySize) || !sane(d.rubyOffset))
+      continue;
     if (TextBoxes_Register(d, 0) == -1 && d.id != -1) continue;
     CTextBox* b = TextBoxes_Find(d.id);
     if (!b || b->columns != columns || b->rows != rows) {
