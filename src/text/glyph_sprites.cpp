@@ -1,6 +1,7 @@
 // Glyph sprites: creation over the atlas, the sprite table, and the layer draw.
 #include "text/glyph_sprites.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -212,20 +213,25 @@ GLYPHSPRITE* GlyphSprites_Slot(int32_t i) { return i >= 0 && i < kGlyphSpriteSlo
 
 // ---- placing and colours ----------------------------------------------------------------
 
+namespace {
+// Positions far off screen are held there rather than wrapping around.
+int32_t Held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30)); }
+}  // namespace
+
 void GlyphSprite3D_SetPosition(GLYPHSPRITE* s, int32_t x, int32_t y) {
   if (!s) return;
-  s->rect[0] = x - 2;
-  s->rect[1] = y - 2;
-  s->rect[2] = x + s->cellWidth + 2;
-  s->rect[3] = y + s->cellHeight + 2;
+  s->rect[0] = Held(int64_t{x} - 2);
+  s->rect[1] = Held(int64_t{y} - 2);
+  s->rect[2] = Held(int64_t{x} + s->cellWidth + 2);
+  s->rect[3] = Held(int64_t{y} + s->cellHeight + 2);
 }
 
 void GlyphSprite3D_Move(GLYPHSPRITE* s, int32_t dx, int32_t dy) {
   if (!s) return;
-  s->rect[0] += dx;
-  s->rect[1] += dy;
-  s->rect[2] += dx;
-  s->rect[3] += dy;
+  s->rect[0] = Held(int64_t{s->rect[0]} + dx);
+  s->rect[1] = Held(int64_t{s->rect[1]} + dy);
+  s->rect[2] = Held(int64_t{s->rect[2]} + dx);
+  s->rect[3] = Held(int64_t{s->rect[3]} + dy);
 }
 
 void GlyphSprite_SetPosition(GLYPHSPRITE* s, int32_t x, int32_t y) { GlyphSprite3D_SetPosition(s, x, y); }

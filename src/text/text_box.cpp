@@ -18,6 +18,9 @@ int32_t g_count = 0;
 
 // A grid larger than this is a description error, not a text box.
 constexpr int64_t kMaxCells = 1 << 16;
+constexpr int64_t kMaxCoordinate = 1 << 24;
+
+int32_t Held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -kMaxCoordinate, kMaxCoordinate)); }
 
 uint32_t Low24(int32_t v) { return static_cast<uint32_t>(v) & 0xFFFFFF; }
 
@@ -42,8 +45,11 @@ int32_t Clamp255(int32_t a) { return std::clamp(a, 0, 255); }
 
 CTextBox* CTextBox::Create(const TEXTBOXDESC& d, int32_t layer) {
   if (d.width < d.fontSize || d.height < d.fontSize || d.fontSize < 0) return nullptr;
-  // A pitch below 1 would divide by zero or make an endless grid.
+  // A pitch below 1 would divide by zero or make an endless grid; places and sizes no screen
+  // has would overflow the glyph positions.
   if (d.pitchX < 1 || d.pitchY < 1) return nullptr;
+  for (int64_t v : {d.x, d.y, d.width, d.height, d.pitchX, d.pitchY})
+    if (v < -kMaxCoordinate || v > kMaxCoordinate) return nullptr;
   const int64_t columns = 2 * ((static_cast<int64_t>(d.width) - d.fontSize) / d.pitchX) + 2;
   const int64_t rows = (static_cast<int64_t>(d.height) - d.fontSize) / d.pitchY + 1;
   if (columns * rows > kMaxCells) return nullptr;
@@ -208,13 +214,19 @@ void CTextBox::SetShadowColors(CTextBox* b, const uint32_t c[4]) {
 
 void CTextBox::MoveTo(CTextBox* b, int32_t x, int32_t y) {
   if (!b) return;
-  MoveBy(b, x - b->x, y - b->y);
+  const int64_t dx = int64_t{x} - b->x, dy = int64_t{y} - b->y;
+  MoveBy(b, static_cast<int32_t>(std::clamp<int64_t>(dx, INT32_MIN, INT32_MAX)),
+         static_cast<int32_t>(std::clamp<int64_t>(dy, INT32_MIN, INT32_MAX)));
 }
 
 void CTextBox::MoveBy(CTextBox* b, int32_t dx, int32_t dy) {
   if (!b) return;
-  b->x += dx;
-  b->y += dy;
+  // The box stays within the places a screen can have; its glyphs move as far as it does.
+  const int32_t nx = Held(int64_t{b->x} + dx), ny = Held(int64_t{b->y} + dy);
+  dx = nx - b->x;
+  dy = ny - b->y;
+  b->x = nx;
+  b->y = ny;
   EachGlyph(b, [&](GLYPHSPRITE* g) { GlyphSprite_Move(g, dx, dy); });
 }
 

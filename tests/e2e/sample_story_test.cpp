@@ -130,6 +130,15 @@ TEST_F(SampleStory, ThreeLinesRevealOverTheSceneAndGoOnByThemselves) {
   h_.Run(1);
   EXPECT_EQ(h_.WaitState(), kWaitClick);
   EXPECT_EQ(Revealed(box), 23);
+  // The whole line: the golden word and the heart from the game's bitmap font.
+  h_.Run(1);
+  const std::vector<uint32_t> whole = Capture();
+  std::vector<uint32_t> line(size_t{1040} * 60);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 1040; ++x)
+      line[static_cast<size_t>(y) * 1040 + x] = whole[static_cast<size_t>(520 + y) * 1280 + 120 + x];
+  EXPECT_TRUE(Golden_Match("e2e/story_line_complete",
+                           Png_FromBgra(reinterpret_cast<const uint8_t*>(line.data()), 1040, 60, 1040 * 4)));
   h_.Click(h_.Passes() + 1);
   ASSERT_TRUE(RunToWait(kWaitReveal, 5));
 

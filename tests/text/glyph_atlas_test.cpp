@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "graphics/gfx_device.h"
+#include "graphics/gfx_device_internal.h"
+#include "graphics/gfx_drawmode.h"
 #include "platform/font.h"
 #include "storage/config.h"
 #include "support/fontdata_writer.h"
@@ -229,6 +231,45 @@ TEST_F(GlyphTest, ADeviceLossBringsEveryGlyphBackWithoutRasterising) {
   DrawGlyphLayer(0, true);
   EXPECT_EQ(Screen(), before);
   EXPECT_EQ(count.calls, 0);
+}
+
+// The boards keep their own sprites and set the draw states themselves; what they draw equals
+// the layer draw of the same glyph.
+TEST_F(GlyphTest, TheDirectPathDrawsWhatTheLayerDrawDraws) {
+  GLYPHSPRITE* shared = Make("漢", 28, 1, 0, TCOLORS(0xFFE060), TCOLORS(0x3040A0));
+  GlyphSprite_SetPosition(shared, 20, 20);
+  DrawGlyphLayer(0, true);
+  const std::vector<uint32_t> layerDraw = Screen();
+  GlyphSprite_Destroy(shared);
+  GlyphSprites_FlushDeleted();
+
+  RasterCounter count;
+  PlatFontPtr* font = Font(1, 28);
+  FONTDC dc{font->get(), 28, 1};
+  GLYPHSPRITE* own = GlyphSprite3D_Create(TCode("漢"), TCOLORS(0xFFE060).c, TCOLORS(0x3040A0).c, &dc, 28, 1, 0);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(count.calls, 0) << "the released cell is found again";
+  EXPECT_EQ(GlyphSprites_Slot(0), nullptr) << "not in the table";
+  GlyphSprite3D_SetPosition(own, 10, 25);
+  GlyphSprite3D_Move(own, 10, -5);
+  CGpuDevice* device = GfxDevice.device.get();
+  device->Clear(GPU_CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  device->BeginScene();
+  GlyphAtlas_UploadChanged();
+  const GpuTexturePtr& page = GlyphAtlasPages[own->page].texture;
+  GfxDevice_SetDrawMode(GLYPH_DRAWMODE_OUTLINE);
+  GfxDevice_SetStageTexture(page);
+  for (uint32_t stage = 1; stage < 4; ++stage) GfxCall_SetTexture(stage, page);
+  GlyphSprite3D_DrawOutlined(own, false);
+  for (uint32_t stage = 1; stage < 4; ++stage) GfxCall_SetTexture(stage, nullptr);
+  GfxDevice_SetDrawMode(GLYPH_DRAWMODE_BODY);
+  GlyphSprite3D_Draw(own, false);
+  device->EndScene();
+  EXPECT_EQ(Screen(), layerDraw);
+  const ATLASCELL& cell = CellOf(own);
+  EXPECT_EQ(cell.references, 1);
+  GlyphSprite3D_Free(own);
+  EXPECT_EQ(cell.references, 0) << "freed at once, its cell released";
 }
 
 TEST_F(GlyphTest, ShutdownTwiceIsHarmlessAndStopsCreation) {

@@ -131,6 +131,12 @@ TEST_F(TextBoxTest, GridOfTheDescription) {
   bad.fontSize = 10;
   bad.pitchX = 0;
   EXPECT_EQ(TextBoxes_Register(bad, 0), -1) << "a pitch of 0 makes no grid";
+  bad.pitchX = 10;
+  bad.x = INT32_MAX - 5;
+  EXPECT_EQ(TextBoxes_Register(bad, 0), -1) << "a place no screen has";
+  CTextBox::MoveBy(b, INT32_MAX, INT32_MIN);
+  EXPECT_EQ(b->x, 1 << 24);
+  EXPECT_EQ(b->y, -(1 << 24));
 }
 
 // One table for printing: where the cursor starts, what is printed, the result, the code
