@@ -14,3 +14,9 @@ void OverlayPanel_Draw(bool live, bool map);
 void OverlayPanel_Free();
 // Object 1 to 4 of the panel while it is active, else null (kept in the frame snapshot).
 CDisplayObject* OverlayPanel_Object(int32_t index);
+
+// The panel's 52-byte saved record (zeros while inactive); Save returns 52, with or without a
+// buffer. Restore frees the panel and sets it up again from the record; returns 52.
+inline constexpr uint32_t kOverlayPanelSaveBytes = 52;
+uint32_t OverlayPanel_Save(uint8_t* buffer);
+uint32_t OverlayPanel_Restore(const uint8_t* block);

@@ -23,3 +23,10 @@ void Particles_Draw(int32_t pass);
 void Particles_FreeAll();
 // The same, and the trails.
 void Particles_FreeAllAndTrails();
+
+// The saved-game block of the particle system. Save: its size without a buffer. Load frees
+// everything and rebuilds from the block; the bytes it used, 0 when the block is damaged.
+// SavedSize measures a block without touching the particles (0 when it is damaged).
+uint32_t Particles_Save(uint8_t* buffer);
+uint32_t Particles_Load(const uint8_t* data, uint32_t size);
+uint32_t Particles_SavedSize(const uint8_t* data, uint32_t size);

@@ -8,6 +8,7 @@ constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_GraphicObjects,
     &ScriptCommands_Motions,
     &ScriptCommands_ScreenEffects,
+    &ScriptCommands_Saves,
 };
 }  // namespace
 

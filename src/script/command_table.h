@@ -51,3 +51,5 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_GraphicObjects();
 std::span<const SCRIPTCOMMAND> ScriptCommands_Motions();
 // Category 0x04 group 0x02: screen effects (gfx_effect_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_ScreenEffects();
+// Category 0x01 group 0x03: save slots, save points, thumbnails and slot reading (save_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Saves();

@@ -39,3 +39,26 @@ void Sound_PauseEffects(int32_t flag);
 void Sound_PauseAll(int32_t flag);
 // Mutes (1) or unmutes (0) the movies and every sound.
 void Sound_MuteAll(int32_t flag);
+
+// ---- what the saved game keeps of the sound (stand-in bodies: sound/seams_sound_save.cpp) ----
+// The music the script last asked for: file number in bits 0-27, bit 31 looping, bit 30 paused;
+// 0 none.
+extern int32_t CurrentBgm;
+// The looping sound effects level 0 started: file number (0 none) and sound id.
+inline constexpr int kLoopingEffects = 19;
+struct LOOPINGEFFECT {
+  int32_t file;
+  int32_t id;
+};
+extern LOOPINGEFFECT LoopingEffects[kLoopingEffects];
+// The two values every voice request uses: the BGM duck level and its fallback level.
+extern int32_t BgmDuckLevel;
+extern int32_t BgmDuckFallback;
+// Loads a music file into the idle player (loop 1: looping) and waits for the answer.
+void Sound_LoadBgm(const char* name, int32_t loop);
+void Sound_StartBgm();
+void Sound_StopBgm();
+// Unloads sound id (-1 group 0, -2 group 1, -3 all) with a fade of fadeMs.
+void Sound_Unload(int32_t id, int32_t fadeMs);
+// Loads a sound effect under id with a pan preset and a group; the id, -1 on failure.
+int32_t Sound_LoadEffect(const char* name, int32_t id, int32_t panPreset, int32_t group, int32_t value);

@@ -11,6 +11,14 @@ class CTextBox {
   static int32_t AddAlpha(CTextBox* box, int32_t delta);
   // The box's unclamped alpha; 0 for a null box.
   static int32_t GetAlpha(const CTextBox* box);
+  // Cursor to a cell (clamped to the grid); nothing for a null box.
+  static void SetCursor(CTextBox* box, int32_t column, int32_t row);
+  // Prints Shift-JIS text with the box's escapes at the cursor; the characters printed.
+  static int32_t Print(CTextBox* box, const char* text, int32_t flag);
+  // An integer with as many digits as needed; full-width digits with the flag.
+  static void PrintNumber(CTextBox* box, int32_t value, int32_t fullWidth);
+  // Exactly width digits with leading zeros.
+  static void PrintNumberWidth(CTextBox* box, int32_t value, int32_t width, int32_t fullWidth);
 };
 
 // The registered box with that id; null.
@@ -22,3 +30,11 @@ void TextBoxes_UpdateReveals();
 void TextBoxes_FinishReveals();
 // True while any registered box still reveals characters.
 bool TextBoxes_AnyRevealing();
+
+// ---- saved games ----
+// The text-box block of a save; without a buffer only its size.
+uint32_t TextBoxes_Serialize(uint8_t* buffer);
+// Recreates the boxes of a block; 0 when they cannot be recreated.
+int32_t TextBoxes_Restore(const uint8_t* data, uint32_t size);
+// Removes every text box.
+void TextBoxes_UnregisterAll();

@@ -28,6 +28,8 @@ class CScrollBar {
   int32_t OnKey(int32_t key);
   // The keys and the wheel go to this bar.
   bool TakesKeys();
+  // The bar's saved record; without a buffer only its size.
+  uint32_t Serialize(uint8_t* buffer);
 
  private:
   int32_t id_;

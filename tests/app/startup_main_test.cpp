@@ -23,7 +23,7 @@ namespace {
 const std::set<std::string> kLifeCycle = {
     "TextSys_Init",           "Sound_Start",
     "Sound_SetBgmVolume",     "Sound_SetGroupVolume",
-    "Movie_BindLibrary",      "SaveState_Init",
+    "Movie_BindLibrary",
     "Backlog_Reset",          "MenuPanels_Init",
     "KeyLayers_Clear",        "EffectPlugin_Load",
     "MiniGame_Stop",          "Touch_End",
@@ -31,7 +31,7 @@ const std::set<std::string> kLifeCycle = {
     "SpriteFallEffect_Clear", "MenuPanels_DestroyAll",
     "KeyLayers_FreeAll",      "Sound_Stop",
     "TextSys_Shutdown",       "Movie_UnbindLibrary",
-    "MgItem_ListDelete",      "SaveState_FreeBuffers",
+    "MgItem_ListDelete",
     "Backlog_Destroy",
 };
 
@@ -75,7 +75,6 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
       "Sound_SetGroupVolume",
       "Sound_SetGroupVolume",
       "Movie_BindLibrary",
-      "SaveState_Init",
       "Backlog_Reset",
       "MenuPanels_Init",
       "KeyLayers_Clear",
@@ -91,7 +90,6 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
       "TextSys_Shutdown",
       "Movie_UnbindLibrary",
       "MgItem_ListDelete",
-      "SaveState_FreeBuffers",
       "Backlog_Destroy",
   };
   EXPECT_EQ(seen, want);
@@ -182,6 +180,6 @@ TEST_F(StartupTest, GraphicsThatCannotStartEndWithTheWindowCreationBoxAfterAGuar
   EXPECT_TRUE(Exists("save/syssave.dat"));
   // ... and nothing that never started was stopped.
   for (const char* never : {"TextSys_Init", "TextSys_Shutdown", "Sound_Start", "Sound_Stop", "Movie_UnbindLibrary",
-                            "MiniGame_Stop", "Backlog_Destroy", "MgItem_ListDelete", "SaveState_FreeBuffers"})
+                            "MiniGame_Stop", "Backlog_Destroy", "MgItem_ListDelete"})
     EXPECT_EQ(Count(never), 0) << never;
 }
