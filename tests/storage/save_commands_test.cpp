@@ -324,3 +324,45 @@ TEST_F(SaveTest, TheSaveScreensPrintTheSlotsDatesAndTimes) {
     EXPECT_EQ(ResultRegister, n.want) << std::hex << n.code << " slot " << n.slot;
   }
 }
+
+TEST_F(SaveTest, ThumbnailsAreWrittenFromAnObjectAndShownFromTheirSlot) {
+  Image("shot", 16, 9, 0xFF102030u);
+  ScriptBuilder s;
+  const int shot = s.File("shot");
+  s.Op(kCreate, {Imm(10), shot, Imm(3)})
+      .Op(0x01031103, {Imm(10), Imm(4)})  // write slot 4's thumbnail
+      .Op(kAssign, {Var(1, 0), Result()})
+      .Op(0x01030405, {Imm(20), Imm(4), Imm(30), Imm(40)})
+      .Op(kAssign, {Var(1, 1), Result()})
+      .Op(0x01030903, {Imm(32), Imm(18)})
+      .Op(0x01031203, {Imm(21), Imm(5)})  // no thumbnail: a blank one of the thumbnail size
+      .Op(kAssign, {Var(1, 2), Result()})
+      .Op(0x01031204, {Imm(22), Imm(5), Imm(1)})  // no thumbnail and no blank
+      .Op(kAssign, {Var(1, 3), Result()})
+      .Op(0x01031103, {Imm(99), Imm(6)})  // no object
+      .Op(kAssign, {Var(1, 4), Result()})
+      .Op(kHalt);
+  Load(s);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(VarBanks_Value(1, 0), 1);
+  const std::vector<uint8_t> thumb = SaveFile("thumb004.gra");
+  ASSERT_EQ(thumb.size(), 16u + 16 * 9 * 4);
+  EXPECT_EQ(std::string(thumb.begin(), thumb.begin() + 4), "THUM");
+  EXPECT_EQ(Storage_GetLe32(thumb.data() + 8), 16u);
+  EXPECT_EQ(Storage_GetLe32(thumb.data() + 12), 9u);
+  EXPECT_EQ(Storage_GetLe32(thumb.data() + 16), 0xFF102030u);
+
+  EXPECT_EQ(VarBanks_Value(1, 1), 20);
+  CDisplayObject* shown = SceneList_FindById(20);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->layer, 30);
+  EXPECT_EQ(shown->cur.x, 30.0f);
+  EXPECT_EQ(shown->cur.y, 40.0f);
+  EXPECT_EQ(VarBanks_Value(1, 2), 21);
+  ASSERT_NE(SceneList_FindById(21), nullptr);
+  EXPECT_EQ(SceneList_FindById(21)->layer, 30);
+  EXPECT_EQ(VarBanks_Value(1, 3), 0);
+  EXPECT_EQ(SceneList_FindById(22), nullptr);
+  EXPECT_EQ(VarBanks_Value(1, 4), 0);
+  EXPECT_FALSE(SaveFileExists("thumb006.gra"));
+}
