@@ -7,7 +7,7 @@ set(MORVA_SAMPLE_DIGEST_GAMEINI "95aadca17695cd8bce761082d13626be")
 set(MORVA_SAMPLE_DIGEST_BGMINI  "f2bc66645406f270652bc540ed8feb2f")
 set(MORVA_SAMPLE_DIGEST_BGMDAT  "70e1301f807a1392fe9f7941092fc8e2")
 set(MORVA_SAMPLE_DIGEST_SEDAT   "f2cd08f34e97c76074859bcb5c7d4011")
-set(MORVA_SAMPLE_DIGEST_GRAPHIC "ea9babbd3a89990dac13ab55b578cd56")
+set(MORVA_SAMPLE_DIGEST_GRAPHIC "c4990902b24c5e5eb3d4587e414c1b22")
 foreach(file GAMEINI BGMINI BGMDAT SEDAT GRAPHIC)
   set(MORVA_DIGEST_${file} "" CACHE STRING "Expected MD5 of a data-check file (empty: the sample game's)")
   # An empty value, or the all-zero placeholder of older build folders, means the sample game's.
