@@ -15,7 +15,8 @@
 // Operands are a number (an immediate value, decimal or 0x hexadecimal, at most 28 bits with
 // the sign), b1[n], b2[n] or b3[n] (an element of a variable bank), "result" (the result
 // register), @name (a label's byte offset, as jumps take it) or file:name (the number of that
-// name in the file-name table, as the commands that make objects take it).
+// name in the file-name table, as the commands that make objects take it) or text:words (the
+// offset of those words, without spaces, in the text image).
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -91,6 +92,18 @@ bool ParseNumber(const std::string& token, int64_t* value) {
 bool ParseOperand(const std::string& token, ScriptBuilder* s, std::map<std::string, int32_t>* files, SbWord* out,
                   std::string* error) {
   constexpr std::string_view kFile = "file:";
+  constexpr std::string_view kText = "text:";
+  if (token.size() > kText.size() && token.compare(0, kText.size(), kText) == 0) {
+    // A text of the text image (UTF-8 here, Shift-JIS there); it holds no spaces.
+    const std::string utf8 = token.substr(kText.size());
+    const std::string sjis = PlatText_Utf8ToSjis(utf8);
+    if (PlatText_SjisToUtf8(sjis) != utf8) {
+      *error = "text " + utf8 + " holds what Shift-JIS cannot write";
+      return false;
+    }
+    *out = SbWord(s->Text(sjis));
+    return true;
+  }
   if (token.size() > kFile.size() && token.compare(0, kFile.size(), kFile) == 0) {
     const std::string name = token.substr(kFile.size());
     if (name.size() > 31) {
@@ -123,7 +136,7 @@ bool ParseOperand(const std::string& token, ScriptBuilder* s, std::map<std::stri
   }
   int64_t value = 0;
   if (!ParseNumber(token, &value) || value < -0x08000000 || value > 0x07FFFFFF) {
-    *error = "bad operand " + token + " (a number of at most 28 bits, bN[i], result, @label or file:name)";
+    *error = "bad operand " + token + " (a number of at most 28 bits, bN[i], result, @label, file:name or text:words)";
     return false;
   }
   *out = SbWord(sb::Imm(static_cast<int32_t>(value)));

@@ -9,6 +9,7 @@ constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_Motions,
     &ScriptCommands_ScreenEffects,
     &ScriptCommands_Saves,
+    &ScriptCommands_Settings,
 };
 }  // namespace
 

@@ -53,3 +53,6 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_Motions();
 std::span<const SCRIPTCOMMAND> ScriptCommands_ScreenEffects();
 // Category 0x01 group 0x03: save slots, save points, thumbnails and slot reading (save_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_Saves();
+// Category 0x00: settings, skip and auto, clocks, play time and the main window; and 0xF4000101
+// (settings_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Settings();

@@ -62,3 +62,10 @@ void Sound_StopBgm();
 void Sound_Unload(int32_t id, int32_t fadeMs);
 // Loads a sound effect under id with a pan preset and a group; the id, -1 on failure.
 int32_t Sound_LoadEffect(const char* name, int32_t id, int32_t panPreset, int32_t group, int32_t value);
+
+// ---- the settings' requests (stand-in bodies: sound/seams_sound_settings.cpp) ----
+// Posts the volume of voice id (-1 all named voices, -2 the voice id -2).
+void Sound_SetVoiceVolume(int32_t volume, int32_t id);
+// Posts the music duck level that ConfigFlags bits 18 and 19 choose: neither, 0; bit 18 alone,
+// BgmDuckLevel; bit 19 alone, BgmDuckLevel or, when that is 0, BgmDuckFallback; both, nothing.
+void Sound_ApplyBgmDuckLevel();

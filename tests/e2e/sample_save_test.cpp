@@ -13,6 +13,7 @@
 #include "graphics/gfx_texture.h"
 #include "graphics/graphic_def.h"
 #include "graphics/scene_list.h"
+#include "platform/window.h"
 #include "script/interpreter.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
@@ -80,6 +81,10 @@ bool Near(uint32_t p, int r, int g, int b) {
 
 TEST_F(SampleSave, TheNextRunShowsTheSavesThumbnailAndResumesAtDusk) {
   Start();
+  // The story lowers the music under voices, and names the scene at dusk in the caption.
+  ASSERT_TRUE(h_->RunUntil([&] { return PlatHeadless_Window().titleUtf8 == "夕暮れの丘"; }, 500));
+  EXPECT_EQ(ConfigFlags >> 18 & 3, 2) << "ducking mode 1: bit 19";
+  EXPECT_EQ(h_->Count("Sound_ApplyBgmDuckLevel"), 1);
   h_->Run(2000);
   ASSERT_TRUE(h_->Ended());
   ASSERT_TRUE(fs::exists(dir_ / "save" / "save000.sav"));
@@ -108,6 +113,7 @@ TEST_F(SampleSave, TheNextRunShowsTheSavesThumbnailAndResumesAtDusk) {
   EXPECT_EQ(SceneList_FindById(1), nullptr) << "the field by day had gone before the save";
   h_->Run(1);
   EXPECT_TRUE(Near(Pixel(40, 20), 34, 26, 84)) << "the dusk sky";
+  EXPECT_EQ(PlatHeadless_Window().titleUtf8, "夕暮れの丘");
 
   h_->Run(500);
   EXPECT_TRUE(h_->Ended()) << "the story ends by itself after the load";
