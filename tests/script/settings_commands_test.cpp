@@ -25,6 +25,7 @@
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "ui/read_control.h"
 
 using namespace sb;
 
@@ -329,4 +330,34 @@ TEST_F(GfxCmdTest, TheClockCommandsReadTheLocalTime) {
   const int32_t want[] = {2024, 2, 29, 23, 58, 7};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(VarBanks_Value(1, i), want[i]) << i;
   EXPECT_GE(VarBanks_Value(1, 6), 0);
+}
+
+TEST_F(GfxCmdTest, SkipAndAutoAreQueriedAndSwitched) {
+  const struct {
+    uint32_t readControl;
+    int32_t skipping, automatic;
+  } states[] = {{0, 0, 0}, {0x01, 1, 0}, {0x02, 1, 0}, {0x04, 0, 0}, {0x40, 1, 0}, {0x80, 1, 0}, {0x800, 0, 1}, {0x881, 1, 1}};
+  const uint32_t saved = ReadControl;
+  for (const auto& st : states) {
+    ReadControl = st.readControl;
+    ScriptBuilder s;
+    s.Op(0x00300001).Op(kAssign, {Var(1, 0), Result()}).Op(0x00300101).Op(kAssign, {Var(1, 1), Result()}).Op(kHalt);
+    Load(s);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(VarBanks_Value(1, 0), st.skipping) << std::hex << st.readControl;
+    EXPECT_EQ(VarBanks_Value(1, 1), st.automatic) << std::hex << st.readControl;
+  }
+  ReadControl = saved;
+
+  AutoWait = 2500;
+  ScriptBuilder s;
+  s.Op(0x00300201).Op(0x00300301).Op(kHalt);
+  Load(s);
+  calls.clear();
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(AutoWait, 0u) << "the next automatic wait is computed afresh";
+  const std::vector<SEAMCALL> autos = CallsTo("ReadCtl_Auto");
+  ASSERT_EQ(autos.size(), 2u);
+  EXPECT_EQ(autos[0].args[0], 6);
+  EXPECT_EQ(autos[1].args[0], 5);
 }
