@@ -366,3 +366,34 @@ TEST_F(SaveTest, ThumbnailsAreWrittenFromAnObjectAndShownFromTheirSlot) {
   EXPECT_EQ(VarBanks_Value(1, 4), 0);
   EXPECT_FALSE(SaveFileExists("thumb006.gra"));
 }
+
+TEST_F(SaveTest, TheSaveScreensPrintTheSavedMessagesTexts) {
+  answers["TextBoxes_Find"] = kBox;
+  ScriptBuilder s;
+  const uint32_t name = s.Text("Mika"), text = s.Text("It is getting dark.");
+  s.Op(0x01030E08, {Imm(0), Imm(1), Imm(2), Imm(3), Imm(4), Imm(5), Imm(6)})
+      .Op(kHalt)
+      .Op(0x80000307, {0u, name, text, 31u, 0u, 0u})  // the message the save resumes at
+      .Op(0x80000307, {0u, 0u, text, 32u, 0u, 0u});   // one without a speaker
+  Load(s);
+  for (int32_t id : {31, 32, 33}) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(SaveState_Build(id), 1);
+    ASSERT_EQ(SaveSlot_Write(0), 1);
+    InterpreterState.ip = Script_GetCodeStart();
+    InterpreterState.waitState = 0;
+    calls.clear();
+    EXPECT_FALSE(Run());
+    std::vector<std::string> printed = Printed(calls);
+    std::vector<int64_t> cursors;
+    for (const SEAMCALL& c : CallsTo("CTextBox::SetCursor")) cursors.push_back(c.args[1]);
+    if (id == 31) {
+      EXPECT_EQ(printed, (std::vector<std::string>{"Mika", "It is getting dark."}));
+      EXPECT_EQ(cursors, (std::vector<int64_t>{2, 5}));
+    } else if (id == 32) {
+      EXPECT_EQ(printed, (std::vector<std::string>{"It is getting dark."}));
+    } else {
+      EXPECT_TRUE(printed.empty()) << "no message carries the id";
+    }
+  }
+}
