@@ -1,6 +1,7 @@
 // The overlay panel. Stand-in bodies: graphics/seams_frame.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Steps the panel's motion to logical time now (kMotionFinishAll finishes it); 1 when finished.
@@ -15,8 +16,8 @@ void OverlayPanel_Free();
 // Object 1 to 4 of the panel while it is active, else null (kept in the frame snapshot).
 CDisplayObject* OverlayPanel_Object(int32_t index);
 
-// The panel's 52-byte saved record (zeros while inactive); Save returns 52, with or without a
-// buffer. Restore frees the panel and sets it up again from the record; returns 52.
-inline constexpr uint32_t kOverlayPanelSaveBytes = 52;
-uint32_t OverlayPanel_Save(uint8_t* buffer);
-uint32_t OverlayPanel_Restore(const uint8_t* block);
+// Writes the 52-byte record (zeros when inactive) when out is given; 52.
+inline constexpr size_t kOverlayPanelSaveBytes = 52;
+size_t OverlayPanel_Save(uint8_t* out);
+// Rebuilds the panel of a saved record of size bytes; the bytes read (52, or 0 when short).
+size_t OverlayPanel_Restore(const uint8_t* block, size_t size);

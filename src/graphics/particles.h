@@ -3,6 +3,7 @@
 // Stand-in bodies: graphics/seams_particles.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // A camera of the particle system. Its setters set (absolute not 0) or add to the camera's
@@ -27,6 +28,6 @@ void Particles_FreeAllAndTrails();
 // The saved-game block of the particle system. Save: its size without a buffer. Load frees
 // everything and rebuilds from the block; the bytes it used, 0 when the block is damaged.
 // SavedSize measures a block without touching the particles (0 when it is damaged).
-uint32_t Particles_Save(uint8_t* buffer);
-uint32_t Particles_Load(const uint8_t* data, uint32_t size);
-uint32_t Particles_SavedSize(const uint8_t* data, uint32_t size);
+size_t Particles_Save(uint8_t* out);
+size_t Particles_Load(const uint8_t* block, size_t size);
+size_t Particles_SavedSize(const uint8_t* block, size_t size);

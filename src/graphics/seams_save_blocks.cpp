@@ -9,25 +9,25 @@
 #include "graphics/weather.h"
 #include "storage/bytes.h"
 
-uint32_t Particles_Save(uint8_t* buffer) {
-  if (buffer) Storage_PutLe32(buffer, 0);
+size_t Particles_Save(uint8_t* out) {
+  if (out) Storage_PutLe32(out, 0);
   return 4;
 }
-uint32_t Particles_SavedSize(const uint8_t* data, uint32_t size) {
-  return data && size >= 4 && Storage_GetLe32(data) == 0 ? 4 : 0;
+size_t Particles_SavedSize(const uint8_t* block, size_t size) {
+  return block && size >= 4 && Storage_GetLe32(block) == 0 ? 4 : 0;
 }
-uint32_t Particles_Load(const uint8_t* data, uint32_t size) {
-  Seam_Call("Particles_Load", {Seam_Ptr(data), size});
-  return Particles_SavedSize(data, size);
+size_t Particles_Load(const uint8_t* block, size_t size) {
+  Seam_Call("Particles_Load", {Seam_Ptr(block), static_cast<int64_t>(size)});
+  return Particles_SavedSize(block, size);
 }
 
-uint32_t OverlayPanel_Save(uint8_t* buffer) {
-  if (buffer) std::memset(buffer, 0, kOverlayPanelSaveBytes);
+size_t OverlayPanel_Save(uint8_t* out) {
+  if (out) std::memset(out, 0, kOverlayPanelSaveBytes);
   return kOverlayPanelSaveBytes;
 }
-uint32_t OverlayPanel_Restore(const uint8_t* block) {
-  Seam_Call("OverlayPanel_Restore", {Seam_Ptr(block)});
-  return kOverlayPanelSaveBytes;
+size_t OverlayPanel_Restore(const uint8_t* block, size_t size) {
+  Seam_Call("OverlayPanel_Restore", {Seam_Ptr(block), static_cast<int64_t>(size)});
+  return size >= kOverlayPanelSaveBytes ? kOverlayPanelSaveBytes : 0;
 }
 
 int32_t Effects_RestartAfterLoad(int32_t flags, int32_t effectFlags) {

@@ -76,10 +76,10 @@ const char* TimeOfDayWord(int32_t code) {
 // What the printing commands print into: one box, full-width numbers.
 struct PRINTER {
   CTextBox* box;
-  void Text(const char* s) const { CTextBox::Print(box, s, 1); }
-  void N(int32_t v) const { CTextBox::PrintNumber(box, v, 1); }
-  void N2(int32_t v) const { CTextBox::PrintNumberWidth(box, v, 2, 1); }
-  void N4(int32_t v) const { CTextBox::PrintNumberWidth(box, v, 4, 1); }
+  void Text(const char* s) const { CTextBox::Print(box, s, true); }
+  void N(int32_t v) const { CTextBox::PrintNumber(box, v, true); }
+  void N2(int32_t v) const { CTextBox::PrintNumberWidth(box, v, 2, true); }
+  void N4(int32_t v) const { CTextBox::PrintNumberWidth(box, v, 4, true); }
 };
 
 void PrintStoryDate(const PRINTER& p, int32_t format, int32_t y, int32_t m, int32_t d) {
@@ -171,7 +171,7 @@ void ReplaySound() {
     if (e.file == 0) continue;
     const char* name = Script_GetFileName(e.file);
     if (!name) continue;
-    Sound_LoadEffect(name, e.id, kLoopingPanPreset, 0, 0);
+    Sound_LoadEffect(name, e.id, kLoopingPanPreset, 0);
     Sound_Play(e.id, 1);
   }
 }
@@ -338,7 +338,7 @@ const uint8_t* PrintStringRegister(In in, Ctx) {
   if (!Eval(in, 0, 4, v)) return nullptr;
   CTextBox* box = PlaceCursor(v[1], v[2], v[3]);
   char text[kStringRegisterSize + 1] = {};
-  if (box && SaveSlot_ReadPart(v[0], text, 1)) CTextBox::Print(box, text, 1);
+  if (box && SaveSlot_ReadPart(v[0], text, 1)) CTextBox::Print(box, text, true);
   return in.next;
 }
 
@@ -356,7 +356,7 @@ const uint8_t* PrintMessageTexts(In in, Ctx) {
     CTextBox* box = TextBoxes_Find(v[1 + 3 * part]);
     if (!text || !box) continue;
     CTextBox::SetCursor(box, v[2 + 3 * part], v[3 + 3 * part]);
-    CTextBox::Print(box, text, 1);
+    CTextBox::Print(box, text, true);
   }
   return in.next;
 }

@@ -68,7 +68,7 @@ const SETTING kSettings[] = {
     {0x0A, Kind::AutoWaitKind, &SysSettings.ConfigFlags, kAutoKindShift, 15, Sink::None, true},
     {0x0B, Kind::DuckMode, &SysSettings.ConfigFlags, kDuckShift, 3, Sink::None, true},
     {0x0C, Kind::Flag, &SysSettings.ConfigFlags, 28, 1, Sink::None, true},
-    {0x0D, Kind::DuckLevel, &BgmDuckFallback, 0, 0, Sink::None, true},
+    {0x0D, Kind::DuckLevel, nullptr, 0, 0, Sink::None, true},  // BgmDuckFallback
     {0x0E, Kind::AutoWaitKind, &SysSettings.ConfigFlags, kAutoKindShift, 15, Sink::None, true},
     {0x0F, Kind::Flag, &SysSettings.SystemFlags, 0, 1, Sink::None, true},
     {0x10, Kind::Flag, &SysSettings.SystemFlags, 1, 1, Sink::None, true},
@@ -161,7 +161,7 @@ const uint8_t* Set(In in, Ctx) {
       Sound_ApplyBgmDuckLevel();
       break;
     case Kind::DuckLevel:
-      *s->word = v;
+      BgmDuckFallback = static_cast<uint32_t>(v);
       Sound_ApplyBgmDuckLevel();
       break;
     case Kind::FullScreenType:
@@ -202,6 +202,7 @@ const uint8_t* Get(In in, Ctx) {
       ResultRegister = bits == kDuckBit19 ? 1 : bits == kDuckBit18 ? 2 : 0;
       break;
     }
+    case Kind::DuckLevel: ResultRegister = static_cast<int32_t>(BgmDuckFallback); break;
     default: ResultRegister = *s->word; break;
   }
   return in.next;

@@ -8,13 +8,13 @@
 
 void Sound_SetVoiceVolume(int32_t volume, int32_t id) { Seam_Call("Sound_SetVoiceVolume", {volume, id}); }
 
-void Sound_ApplyBgmDuckLevel() {
+int32_t Sound_ApplyBgmDuckLevel() {
   const int32_t mode = (ConfigFlags >> 18) & 3;
-  int32_t level = -1;
+  int64_t level = -1;
   if (mode == 0) level = 0;
   if (mode == 1) level = BgmDuckLevel;
   if (mode == 2) level = BgmDuckLevel != 0 ? BgmDuckLevel : BgmDuckFallback;
-  Seam_Call("Sound_ApplyBgmDuckLevel", {level});
+  return static_cast<int32_t>(Seam_Call("Sound_ApplyBgmDuckLevel", {level}, 0));
 }
 
 void Movie_SetVolume(CMoviePlayer* player, int32_t volume) {

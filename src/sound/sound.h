@@ -51,21 +51,24 @@ struct LOOPINGEFFECT {
   int32_t id;
 };
 extern LOOPINGEFFECT LoopingEffects[kLoopingEffects];
-// The two values every voice request uses: the BGM duck level and its fallback level.
-extern int32_t BgmDuckLevel;
-extern int32_t BgmDuckFallback;
+// The two duck level words every voice request uses (by the duck mode, ConfigFlags bits
+// 18-19): the script's level and the settings' fallback.
+extern uint32_t BgmDuckLevel;
+extern uint32_t BgmDuckFallback;
 // Loads a music file into the idle player (loop 1: looping) and waits for the answer.
 void Sound_LoadBgm(const char* name, int32_t loop);
-void Sound_StartBgm();
-void Sound_StopBgm();
-// Unloads sound id (-1 group 0, -2 group 1, -3 all) with a fade of fadeMs.
-void Sound_Unload(int32_t id, int32_t fadeMs);
-// Loads a sound effect under id with a pan preset and a group; the id, -1 on failure.
-int32_t Sound_LoadEffect(const char* name, int32_t id, int32_t panPreset, int32_t group, int32_t value);
+// Starts the loaded music; stops all music. 1 when the request was made.
+int32_t Sound_StartBgm();
+int32_t Sound_StopBgm();
+// Unloads (fade 0) or fades out and stops id; -1 group 0, -2 group 1, -3 every slot.
+int32_t Sound_Unload(int32_t id, int32_t fadeMs);
+// Loads the effect under id with a pan preset, in group 1 when groupFlag's low byte is set
+// (else 0); the id, -1 when the request could not be made.
+int32_t Sound_LoadEffect(const char* name, int32_t id, int32_t panPreset, int32_t groupFlag);
 
 // ---- the settings' requests (stand-in bodies: sound/seams_sound_settings.cpp) ----
 // Posts the volume of voice id (-1 all named voices, -2 the voice id -2).
 void Sound_SetVoiceVolume(int32_t volume, int32_t id);
-// Posts the music duck level that ConfigFlags bits 18 and 19 choose: neither, 0; bit 18 alone,
+// Sends the music duck level that ConfigFlags bits 18 and 19 choose: neither, 0; bit 18 alone,
 // BgmDuckLevel; bit 19 alone, BgmDuckLevel or, when that is 0, BgmDuckFallback; both, nothing.
-void Sound_ApplyBgmDuckLevel();
+int32_t Sound_ApplyBgmDuckLevel();

@@ -162,7 +162,7 @@ int32_t SaveState_Build(int32_t saveArgument) {
   const uint32_t t = TextBoxes_Serialize(nullptr);
   const uint32_t callStack = CallStack_Serialize(nullptr);
   const uint32_t varStack = VarStack_Serialize(nullptr);
-  const uint32_t particles = Particles_Save(nullptr);
+  const uint32_t particles = static_cast<uint32_t>(Particles_Save(nullptr));
   const uint32_t clickRects = ClickRects_Serialize(nullptr);
   uint32_t buttonSizes[kButtonGroupSlots];
   uint64_t total = static_cast<uint64_t>(g) + t + callStack + varStack + particles + clickRects;
@@ -270,7 +270,7 @@ bool SaveState_Check(const uint8_t* data, size_t size, SAVESTATELAYOUT* layout) 
   l.varStack = static_cast<uint32_t>(pos);
   if (!TakeCounted(data, size, &pos, kVarBankBytes, kVarStackCapacity)) return false;
   l.particles = static_cast<uint32_t>(pos);
-  const uint32_t particles = Particles_SavedSize(data + pos, static_cast<uint32_t>(size - pos));
+  const size_t particles = Particles_SavedSize(data + pos, size - pos);
   if (particles == 0 || particles > size - pos) return false;
   pos += particles;
   l.clickRects = static_cast<uint32_t>(pos);
@@ -329,7 +329,7 @@ int32_t SaveState_Restore(const uint8_t* data, size_t size) {
   VarStack_Deserialize(data + l.varStack, end - l.varStack);
   Particles_Load(data + l.particles, end - l.particles);
   ClickRects_Restore(data + l.clickRects, end - l.clickRects);
-  OverlayPanel_Restore(data + l.overlay);
+  OverlayPanel_Restore(data + l.overlay, kOverlayPanelSaveBytes);
   MsgWinSaveWord = Storage_GetLeI32(data + l.msgWinWord);
   for (int32_t slot = 0; slot < kSaveStateButtonSlots; ++slot) {
     if (l.buttons[slot] == 0) continue;

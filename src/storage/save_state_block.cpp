@@ -166,8 +166,8 @@ void SaveStateBlock_Gather(SAVESTATEBLOCK* b, int32_t saveArgument) {
     b->loopingFiles[i] = LoopingEffects[i].file;
     b->loopingIds[i] = LoopingEffects[i].id;
   }
-  b->voiceValues[0] = BgmDuckLevel;
-  b->voiceValues[1] = BgmDuckFallback;
+  b->voiceValues[0] = static_cast<int32_t>(BgmDuckLevel);
+  b->voiceValues[1] = static_cast<int32_t>(BgmDuckFallback);
   b->saveArgument = saveArgument;
   b->msgWinWord = MsgWinSaveWord;
   CopyWords(b->msgWinState, MsgWinStateBlock);
@@ -196,8 +196,8 @@ void SaveStateBlock_ApplyFirst(const SAVESTATEBLOCK& b) {
   InputEvents_Load(b.inputEvents);
   CurrentBgm = b.currentBgm;
   for (int i = 0; i < kLoopingEffects; ++i) LoopingEffects[i] = {b.loopingFiles[i], b.loopingIds[i]};
-  BgmDuckLevel = b.voiceValues[0];
-  BgmDuckFallback = b.voiceValues[1];
+  BgmDuckLevel = static_cast<uint32_t>(b.voiceValues[0]);
+  BgmDuckFallback = static_cast<uint32_t>(b.voiceValues[1]);
   MsgWinSaveWord = b.msgWinWord;
   CopyWords(MsgWinStateBlock, b.msgWinState);
   SaveFlags = b.saveFlags;

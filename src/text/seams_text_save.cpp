@@ -9,14 +9,14 @@ int32_t DisplaySettings[32] = {};
 void CTextBox::SetCursor(CTextBox* box, int32_t column, int32_t row) {
   Seam_Call("CTextBox::SetCursor", {Seam_Ptr(box), column, row});
 }
-int32_t CTextBox::Print(CTextBox* box, const char* text, int32_t flag) {
-  return static_cast<int32_t>(Seam_Call("CTextBox::Print", {Seam_Ptr(box), Seam_Ptr(text), flag}, 0));
+int32_t CTextBox::Print(CTextBox* box, const char* text, bool finish) {
+  return static_cast<int32_t>(Seam_Call("CTextBox::Print", {Seam_Ptr(box), Seam_Ptr(text), finish}, 0));
 }
-void CTextBox::PrintNumber(CTextBox* box, int32_t value, int32_t fullWidth) {
-  Seam_Call("CTextBox::PrintNumber", {Seam_Ptr(box), value, fullWidth});
+int32_t CTextBox::PrintNumber(CTextBox* box, int32_t value, bool fullWidth) {
+  return static_cast<int32_t>(Seam_Call("CTextBox::PrintNumber", {Seam_Ptr(box), value, fullWidth}, 0));
 }
-void CTextBox::PrintNumberWidth(CTextBox* box, int32_t value, int32_t width, int32_t fullWidth) {
-  Seam_Call("CTextBox::PrintNumberWidth", {Seam_Ptr(box), value, width, fullWidth});
+int32_t CTextBox::PrintNumberWidth(CTextBox* box, int32_t value, int32_t digits, bool fullWidth) {
+  return static_cast<int32_t>(Seam_Call("CTextBox::PrintNumberWidth", {Seam_Ptr(box), value, digits, fullWidth}, 0));
 }
 
 uint32_t TextBoxes_Serialize(uint8_t*) { return 0; }

@@ -14,11 +14,12 @@ class CTextBox {
   // Cursor to a cell (clamped to the grid); nothing for a null box.
   static void SetCursor(CTextBox* box, int32_t column, int32_t row);
   // Prints Shift-JIS text with the box's escapes at the cursor; the characters printed.
-  static int32_t Print(CTextBox* box, const char* text, int32_t flag);
+  // finish: align and start a repeating reveal.
+  static int32_t Print(CTextBox* box, const char* text, bool finish);
   // An integer with as many digits as needed; full-width digits with the flag.
-  static void PrintNumber(CTextBox* box, int32_t value, int32_t fullWidth);
-  // Exactly width digits with leading zeros.
-  static void PrintNumberWidth(CTextBox* box, int32_t value, int32_t width, int32_t fullWidth);
+  static int32_t PrintNumber(CTextBox* box, int32_t value, bool fullWidth);
+  // Exactly digits digits with leading zeros.
+  static int32_t PrintNumberWidth(CTextBox* box, int32_t value, int32_t digits, bool fullWidth);
 };
 
 // The registered box with that id; null.
