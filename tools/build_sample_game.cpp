@@ -14,9 +14,10 @@
 // "name:" alone on a line puts a label before the next instruction; "#" starts a comment.
 // Operands are a number (an immediate value, decimal or 0x hexadecimal, at most 28 bits with
 // the sign), b1[n], b2[n] or b3[n] (an element of a variable bank), "result" (the result
-// register), @name (a label's byte offset, as jumps take it) or file:name (the number of that
-// name in the file-name table, as the commands that make objects take it) or text:words (the
-// offset of those words, without spaces, in the text image).
+// register), @name (a label's byte offset, as jumps take it), file:name (the number of that
+// name in the file-name table, as the commands that make objects take it) or "text" (a UTF-8
+// text in double quotes, written in Shift-JIS into the text image; the operand is its offset,
+// as the text commands take it).
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -88,22 +89,49 @@ bool ParseNumber(const std::string& token, int64_t* value) {
   return true;
 }
 
+// The words of one line: blanks separate them, "#" starts a comment, and a text in double
+// quotes is one word (blanks and "#" inside it included), kept with its quotes.
+bool Tokenize(const std::string& line, std::vector<std::string>* tokens, std::string* error) {
+  size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '#') break;
+    size_t end = i;
+    if (c == '"') {
+      end = line.find('"', i + 1);
+      if (end == std::string::npos) {
+        *error = "a text without its closing quote";
+        return false;
+      }
+      ++end;
+    } else {
+      while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' && line[end] != '#') ++end;
+    }
+    tokens->push_back(line.substr(i, end - i));
+    i = end;
+  }
+  return true;
+}
+
 // One operand of the text form. File names get their numbers in order of first use.
 bool ParseOperand(const std::string& token, ScriptBuilder* s, std::map<std::string, int32_t>* files, SbWord* out,
                   std::string* error) {
-  constexpr std::string_view kFile = "file:";
-  constexpr std::string_view kText = "text:";
-  if (token.size() > kText.size() && token.compare(0, kText.size(), kText) == 0) {
-    // A text of the text image (UTF-8 here, Shift-JIS there); it holds no spaces.
-    const std::string utf8 = token.substr(kText.size());
+  if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
+    // A text: written into the text image in Shift-JIS; the operand is its offset.
+    const std::string utf8 = token.substr(1, token.size() - 2);
     const std::string sjis = PlatText_Utf8ToSjis(utf8);
     if (PlatText_SjisToUtf8(sjis) != utf8) {
-      *error = "text " + utf8 + " holds what Shift-JIS cannot write";
+      *error = "text " + token + " holds characters that Shift-JIS cannot write";
       return false;
     }
     *out = SbWord(s->Text(sjis));
     return true;
   }
+  constexpr std::string_view kFile = "file:";
   if (token.size() > kFile.size() && token.compare(0, kFile.size(), kFile) == 0) {
     const std::string name = token.substr(kFile.size());
     if (name.size() > 31) {
@@ -136,7 +164,7 @@ bool ParseOperand(const std::string& token, ScriptBuilder* s, std::map<std::stri
   }
   int64_t value = 0;
   if (!ParseNumber(token, &value) || value < -0x08000000 || value > 0x07FFFFFF) {
-    *error = "bad operand " + token + " (a number of at most 28 bits, bN[i], result, @label, file:name or text:words)";
+    *error = "bad operand " + token + " (a number of at most 28 bits, bN[i], result, @label or file:name)";
     return false;
   }
   *out = SbWord(sb::Imm(static_cast<int32_t>(value)));
@@ -154,11 +182,12 @@ bool Assemble(const std::string& text, ScriptBuilder* s) {
   while (std::getline(lines, line)) {
     ++number;
     const std::string where = "scenario.txt:" + std::to_string(number) + ": ";
-    const size_t hash = line.find('#');
-    if (hash != std::string::npos) line.resize(hash);
-    std::istringstream words(line);
     std::vector<std::string> tokens;
-    for (std::string w; words >> w;) tokens.push_back(w);
+    std::string tokenError;
+    if (!Tokenize(line, &tokens, &tokenError)) {
+      ok = Fail(where + tokenError);
+      continue;
+    }
     if (tokens.empty()) continue;
     if (tokens.size() == 1 && tokens[0].size() > 1 && tokens[0].back() == ':') {
       const std::string name = tokens[0].substr(0, tokens[0].size() - 1);

@@ -317,7 +317,7 @@ int32_t SaveState_Restore(const uint8_t* data, size_t size) {
   SaveStateBlock_FromBytes(data + l.block, &block);
   SaveStateBlock_ApplyFirst(block);
   if (DisplaySettings[8] != 0) {
-    Font_SetDefault(DisplaySettings[8], DisplaySettings[9]);
+    Font_SetDefault(static_cast<uint32_t>(DisplaySettings[8]), DisplaySettings[9]);
   } else {
     Font_SetDefault(kDefaultFontType, kDefaultFontSize);
   }

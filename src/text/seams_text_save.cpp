@@ -24,6 +24,6 @@ int32_t TextBoxes_Restore(const uint8_t* data, uint32_t size) {
   return static_cast<int32_t>(Seam_Call("TextBoxes_Restore", {Seam_Ptr(data), size}, 1));
 }
 void TextBoxes_UnregisterAll() { Seam_Call("TextBoxes_UnregisterAll"); }
-int32_t Font_SetDefault(int32_t type, int32_t size) {
-  return static_cast<int32_t>(Seam_Call("Font_SetDefault", {type, size}, 1));
+bool Font_SetDefault(uint32_t fontType, int32_t size) {
+  return Seam_Call("Font_SetDefault", {fontType, size}, 1) != 0;
 }

@@ -12,5 +12,5 @@ void TextSys_Shutdown();
 // The display settings that follow ConfigFlags; words 8 and 9 are the default font's type and
 // size (0: type 1, size 28). The saved game keeps them.
 extern int32_t DisplaySettings[32];
-// Makes the font the text system's default; 0 when it cannot be made.
-int32_t Font_SetDefault(int32_t type, int32_t size);
+// Replaces the default font. False (and no default font) when it cannot be made.
+bool Font_SetDefault(uint32_t fontType, int32_t size);

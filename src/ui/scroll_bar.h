@@ -28,8 +28,8 @@ class CScrollBar {
   int32_t OnKey(int32_t key);
   // The keys and the wheel go to this bar.
   bool TakesKeys();
-  // The bar's saved record; without a buffer only its size.
-  uint32_t Serialize(uint8_t* buffer);
+  // The saved block (196 + 92 per item); a null buffer only measures.
+  uint32_t Serialize(uint8_t* buffer) const;
 
  private:
   int32_t id_;

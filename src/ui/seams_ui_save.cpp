@@ -48,7 +48,7 @@ void CButton::SavedName(const uint8_t* record, uint32_t size, char name[33]) {
   name[32] = '\0';
 }
 
-uint32_t CScrollBar::Serialize(uint8_t* buffer) {
+uint32_t CScrollBar::Serialize(uint8_t* buffer) const {
   constexpr uint32_t kEmptyBar = 196;  // count, the descriptor, the shown flag
   if (buffer) std::memset(buffer, 0, kEmptyBar);
   return kEmptyBar;
