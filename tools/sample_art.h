@@ -323,6 +323,26 @@ inline std::vector<uint32_t> PanelBar() {
   return c.Pixels();
 }
 
+// The save screen's picture of the dusk: the field at dusk shrunk to 160 x 90, each pixel the
+// average of an 8 x 8 block.
+inline std::vector<uint32_t> DuskThumbnail() {
+  const std::vector<uint32_t> full = FieldAtDusk();
+  std::vector<uint32_t> out(160 * 90);
+  for (int32_t y = 0; y < 90; ++y)
+    for (int32_t x = 0; x < 160; ++x) {
+      uint32_t sum[4] = {};
+      for (int32_t dy = 0; dy < 8; ++dy)
+        for (int32_t dx = 0; dx < 8; ++dx) {
+          const uint32_t p = full[static_cast<size_t>(y * 8 + dy) * 1280 + x * 8 + dx];
+          for (int k = 0; k < 4; ++k) sum[k] += p >> (8 * k) & 0xFF;
+        }
+      uint32_t v = 0;
+      for (int k = 0; k < 4; ++k) v |= ((sum[k] + 32) / 64) << (8 * k);
+      out[static_cast<size_t>(y) * 160 + x] = v;
+    }
+  return out;
+}
+
 struct PICTURE {
   const char* name;  // stored as <name>.epa
   int32_t width, height;
@@ -340,6 +360,7 @@ inline const std::vector<PICTURE>& Pictures() {
       {"firefly", 32, 32, true, &Firefly},
       {"panel_bar", 1280, 72, true, &PanelBar},
       {"butterfly_cells", 128, 48, true, &ButterflyCells},
+      {"thumb_dusk", 160, 90, false, &DuskThumbnail},
   };
   return pictures;
 }

@@ -41,7 +41,7 @@ void ConfirmAndClose() {
   if (App_ConfirmExit()) PlatWindow_Destroy();
 }
 
-// Alt+Enter, the maximise command and WMU_TOGGLEFULLSCREEN.
+// Alt+Enter, the maximise command and WMU_TOGGLEFULLSCREEN when it asks for the other mode.
 void ToggleFromInput() {
   Window_ToggleFullScreen();
   IgnoreNextMove = true;
@@ -250,7 +250,9 @@ intptr_t App_WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
       PlatWindow_Destroy();
       return 0;
     case WMU_TOGGLEFULLSCREEN:
-      ToggleFromInput();
+      // wParam is the mode asked for (1 full screen, 0 windowed): two requests posted in one
+      // pass must not switch twice.
+      if (FullScreen() != (wParam != 0)) ToggleFromInput();
       return 0;
     case WMU_SHOWCURSOR:
       OnShowCursor(wParam);

@@ -10,7 +10,7 @@
 
 // Private messages of the main window.
 inline constexpr uint32_t WMU_QUIT = 0x500;              // close at once, without asking
-inline constexpr uint32_t WMU_TOGGLEFULLSCREEN = 0x501;  // as Alt+Enter
+inline constexpr uint32_t WMU_TOGGLEFULLSCREEN = 0x501;  // wParam 1 full screen, 0 windowed: the mode asked for
 inline constexpr uint32_t WMU_SHOWCURSOR = 0x505;        // wParam 0 hides the system cursor, else shows it
 inline constexpr uint32_t WMU_VERSIONDIALOG = 0x50C;
 inline constexpr uint32_t WMU_ERROR = 0x601;  // wParam error code, lParam file name or 0

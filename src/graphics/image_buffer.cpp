@@ -13,6 +13,7 @@
 #include "graphics/image_buffer.h"
 #include "graphics/image_buffer_internal.h"
 #include "storage/bytes.h"
+#include "storage/save_slot.h"
 #include "storage/save_state.h"
 
 uint8_t ImageBufferMultiply[256][256];
@@ -313,8 +314,8 @@ bool ImageBuffer_PostSaveThumbnail(IMAGEBUFFER* buffer, int32_t slot) {
   if (!buffer || buffer->graphic) return false;
   // The file's name and size are read here, on the main thread, and travel with the job.
   uint8_t magic[16] = {};
-  SaveSlot_GetThumbMagic(magic);
-  const std::string path = SaveSlot_GetThumbFileName(slot);
+  SaveSlot_GetThumbMagic(magic, ThumbWidth, ThumbHeight);
+  const std::string path = SaveSlot_GetThumbPath(slot);
   auto* job = new (std::nothrow) THUMBNAILJOB();
   if (!job) return false;
   job->path = path;

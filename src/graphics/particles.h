@@ -180,6 +180,9 @@ size_t Particles_Save(uint8_t* out);
 // Frees everything and rebuilds the set-up of a saved block of size bytes; counts are held to
 // what the block holds. The bytes read.
 size_t Particles_Load(const uint8_t* block, size_t size);
+// Measures a saved block without touching the particles: its size, 0 when it is damaged (a
+// load is checked whole before anything is torn down).
+size_t Particles_SavedSize(const uint8_t* block, size_t size);
 
 // ---- state, for tests and the frame loop ----
 bool Particles_Running();

@@ -325,6 +325,17 @@ size_t Particles_Save(uint8_t* out) {
   return size;
 }
 
+size_t Particles_SavedSize(const uint8_t* block, size_t size) {
+  // The whole block as Particles_Save lays it out; 0 when any count runs past the end.
+  if (!block || size < kHeaderBytes) return 0;
+  const uint64_t n = Storage_GetLe32(block + 40);
+  uint64_t at = kHeaderBytes + n * kEmitterBytes;
+  if (at + 4 > size) return 0;
+  const uint64_t m = Storage_GetLe32(block + at);
+  at += 4 + m * kCameraBytes;
+  return at <= size ? static_cast<size_t>(at) : 0;
+}
+
 size_t Particles_Load(const uint8_t* block, size_t size) {
   Particles_FreeAllAndTrails();
   if (!block || size < 4) return 0;

@@ -159,3 +159,7 @@ void SpinSpriteEffect_Clear();
 void SpinSpriteEffect_Update();
 void SpinSpriteEffect_DrawBack(bool map);
 void SpinSpriteEffect_DrawFront(bool map);
+
+// After a load: restarts the persistent sway and the weather that ScreenEffectRecords hold
+// (flags -1: all); the context bits of the restarted effects.
+int32_t Effects_RestartAfterLoad(int32_t flags, int32_t effectFlags);

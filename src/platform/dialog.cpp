@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/dialog_ui.h"
+#include "platform/file.h"
 #include "platform/msgbox.h"
 #include "platform/platform.h"
 #include "platform/sjis.h"
@@ -105,5 +106,91 @@ int PlatDialog_RunNameEntry(std::string* nameSjis) {
   if (r < 0) return -1;
   if (r != kNameOk) return 0;
   if (nameSjis != nullptr) *nameSjis = PlatText_Utf8ToSjis(text);
+  return 1;
+}
+
+namespace {
+
+constexpr int kSaveOk = 1;
+constexpr int kSaveCancel = 2;
+const char* const kSaveNameLabel = "ファイル名:";
+const char* const kSaveTypeLabel = "ファイルの種類:";
+const char* const kSaveButton = "保存";
+const char* const kOverwriteQuestion = "は既に存在します。\n上書きしますか?";
+
+// The name part of a path (after its last separator, at single-byte positions).
+size_t NameStart(const std::string& sjis) {
+  size_t start = 0;
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(sjis[i]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      ++i;  // the trail byte is never a separator
+    } else if (c == '\\' || c == '/') {
+      start = i + 1;
+    }
+  }
+  return start;
+}
+
+std::string WithDefaultExt(const std::string& sjis, const std::string& ext) {
+  if (ext.empty() || sjis.find('.', NameStart(sjis)) != std::string::npos) return sjis;
+  return sjis + "." + ext;
+}
+
+// The typed path made final; false when the player declined to overwrite it.
+bool AcceptPath(const PLATSAVEFILEDESC& d, const std::string& typedSjis, std::string* pathSjis) {
+  const std::string path = WithDefaultExt(typedSjis, d.defaultExt);
+  if (d.confirmOverwrite && PlatFile_Exists(path.c_str())) {
+    const std::string question = path.substr(NameStart(path)) + PlatText_Utf8ToSjis(kOverwriteQuestion);
+    if (PlatMsgBox_Show(question, d.titleSjis, PLAT_MB_YESNO | PLAT_MB_ICONWARNING, true) != PLAT_IDYES) return false;
+  }
+  *pathSjis = path;
+  return true;
+}
+
+}  // namespace
+
+DLGLAYOUT Dlg_SaveFileLayout(const std::string& titleUtf8, const std::string& typesUtf8) {
+  DLGLAYOUT s;
+  s.titleUtf8 = titleUtf8;
+  s.width = 480;
+  s.height = 150;
+  s.cancelId = kSaveCancel;
+  s.footerTop = 92;
+  s.items.push_back(Text(kSaveNameLabel, PLATRECT{18, 20, 118, 40}));
+  DLGITEM edit;
+  edit.kind = DlgItemKind::Edit;
+  edit.rect = PLATRECT{120, 16, 462, 44};
+  s.items.push_back(edit);
+  s.items.push_back(Text(kSaveTypeLabel, PLATRECT{18, 56, 118, 76}));
+  s.items.push_back(Text(typesUtf8.c_str(), PLATRECT{120, 56, 462, 76}));
+  s.items.push_back(Button(kSaveButton, kSaveOk, PLATRECT{276, 103, 364, 129}, true));
+  s.items.push_back(Button("キャンセル", kSaveCancel, PLATRECT{374, 103, 462, 129}, false));
+  return s;
+}
+
+int PlatDialog_RunSaveFile(const PLATSAVEFILEDESC& desc, std::string* pathSjis) {
+  std::string path;
+  std::string typed = desc.initialPathSjis;
+  for (;;) {
+    int result = 0;
+    if (Plat_IsHeadless()) {
+      if (!PlatHeadless_TakeSaveFileAnswer(&result, &typed)) result = 0;
+      PlatHeadless_RecordBox(PLATBOXRECORD{PlatBoxKind::SaveFile, desc.titleSjis, desc.initialPathSjis, 0, true, result});
+      if (result != 1) return result < 0 ? -1 : 0;
+    } else {
+      std::string types;
+      if (!desc.types.empty())
+        types = PlatText_SjisToUtf8(desc.types[0].nameSjis);
+      std::string text = PlatText_SjisToUtf8(typed);
+      const int r = Dlg_Run(Dlg_SaveFileLayout(PlatText_SjisToUtf8(desc.titleSjis), types), &text);
+      if (r < 0) return -1;
+      if (r != kSaveOk) return 0;
+      typed = PlatText_Utf8ToSjis(text);
+    }
+    if (typed.empty()) continue;
+    if (AcceptPath(desc, typed, &path)) break;
+  }
+  if (pathSjis) *pathSjis = path;
   return 1;
 }

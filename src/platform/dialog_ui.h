@@ -91,6 +91,7 @@ DLGLAYOUT Dlg_MessageBoxLayout(CDlgFont& font, const std::string& text, const st
                                bool owned);
 DLGLAYOUT Dlg_VersionLayout();
 DLGLAYOUT Dlg_NameEntryLayout();
+DLGLAYOUT Dlg_SaveFileLayout(const std::string& titleUtf8, const std::string& typesUtf8);
 
 // The shared face (opened on first use and kept, since boxes can come until the very end;
 // null when no font can be found).

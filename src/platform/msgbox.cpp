@@ -20,6 +20,7 @@ struct Recorder {
   std::mutex mu;  // boxes may be asked for from a test's helper thread
   std::deque<int> answers;
   std::deque<std::pair<int, std::string>> names;
+  std::deque<std::pair<int, std::string>> saveFiles;
   std::vector<PLATBOXRECORD> boxes;
 };
 
@@ -178,6 +179,7 @@ void PlatHeadless_ClearBoxes() {
   std::lock_guard<std::mutex> lock(R().mu);
   R().answers.clear();
   R().names.clear();
+  R().saveFiles.clear();
   R().boxes.clear();
 }
 
@@ -192,6 +194,20 @@ bool PlatHeadless_TakeNameAnswer(int* result, std::string* nameSjis) {
   *result = R().names.front().first;
   *nameSjis = R().names.front().second;
   R().names.pop_front();
+  return true;
+}
+
+void PlatHeadless_QueueSaveFileAnswer(int result, const std::string& pathSjis) {
+  std::lock_guard<std::mutex> lock(R().mu);
+  R().saveFiles.emplace_back(result, pathSjis);
+}
+
+bool PlatHeadless_TakeSaveFileAnswer(int* result, std::string* pathSjis) {
+  std::lock_guard<std::mutex> lock(R().mu);
+  if (R().saveFiles.empty()) return false;
+  *result = R().saveFiles.front().first;
+  *pathSjis = R().saveFiles.front().second;
+  R().saveFiles.pop_front();
   return true;
 }
 

@@ -19,7 +19,7 @@
 int PlatMsgBox_Show(const std::string& textSjis, const std::string& captionSjis, uint32_t type, bool owned = true);
 
 // ---- headless backend: the test's side -------------------------------------------------
-enum class PlatBoxKind { Message, Version, NameEntry };
+enum class PlatBoxKind { Message, Version, NameEntry, SaveFile };
 
 struct PLATBOXRECORD {
   PlatBoxKind kind;
@@ -39,4 +39,5 @@ void PlatHeadless_ClearBoxes();  // also forgets answers not used
 // (false when none; see platform/dialog.h), and the record of a box shown.
 int PlatHeadless_TakeBoxAnswer(int fallback);
 bool PlatHeadless_TakeNameAnswer(int* result, std::string* nameSjis);
+bool PlatHeadless_TakeSaveFileAnswer(int* result, std::string* pathSjis);
 void PlatHeadless_RecordBox(const PLATBOXRECORD& record);

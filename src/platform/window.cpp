@@ -499,6 +499,13 @@ void PlatWindow_Show() {
   s.everShown = true;
 }
 
+void PlatWindow_Hide() {
+  WindowState& s = S();
+  if (!s.exists) return;
+  if (Real() && s.win != nullptr && s.shown) SDL_HideWindow(s.win);
+  s.shown = false;
+}
+
 void PlatWindow_Raise() {
   WindowState& s = S();
   if (!s.exists) return;

@@ -70,6 +70,8 @@ intptr_t PlatWindow_DefProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 
 void PlatWindow_SetTitle(const std::string& titleSjis);
 void PlatWindow_Show();
+// Hides the window (it keeps its place, size and mode); PlatWindow_Show brings it back.
+void PlatWindow_Hide();
 // Brings the window to the front and gives it the keyboard; a minimised window is restored.
 void PlatWindow_Raise();
 void PlatWindow_Minimize();

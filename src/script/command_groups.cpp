@@ -16,6 +16,8 @@ constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_AnmSlots,
     &ScriptCommands_ImageBuffers,
     &ScriptCommands_SoundAndRegistries,
+    &ScriptCommands_Saves,
+    &ScriptCommands_Settings,
 };
 }  // namespace
 

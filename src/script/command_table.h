@@ -69,3 +69,8 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_AnmSlots();
 std::span<const SCRIPTCOMMAND> ScriptCommands_ImageBuffers();
 // Categories 0x05 (sound) and 0x06 (registries) (sound_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_SoundAndRegistries();
+// Category 0x01 group 0x03: save slots, save points, thumbnails and slot reading (save_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Saves();
+// Category 0x00: settings, skip and auto, clocks, play time and the main window; and 0xF4000101
+// (settings_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Settings();

@@ -19,3 +19,8 @@ void Movie_PauseAll(int32_t flag);
 void Movie_MuteAll(int32_t flag);
 // Draws the full-screen movie's current frame into the frame being built (a repaint).
 void Movie_DrawFullScreen();
+
+class CMoviePlayer;
+// Sets a movie volume (linear 0-10,000); a null player means every player and the full-screen
+// movie.
+void Movie_SetVolume(CMoviePlayer* player, int32_t volume);

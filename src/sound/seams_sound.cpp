@@ -13,3 +13,6 @@ void Movie_UnbindLibrary() { Seam_Call("Movie_UnbindLibrary"); }
 void Movie_PauseAll(int32_t flag) { Seam_Call("Movie_PauseAll", {flag}); }
 void Movie_MuteAll(int32_t flag) { Seam_Call("Movie_MuteAll", {flag}); }
 void Movie_DrawFullScreen() { Seam_Call("Movie_DrawFullScreen"); }
+void Movie_SetVolume(CMoviePlayer* player, int32_t volume) {
+  Seam_Call("Movie_SetVolume", {Seam_Ptr(player), volume});
+}

@@ -274,7 +274,10 @@ CSoundStream* Sound_LoadBgmWithLeadIn(const char* name, int32_t leadInMs) {
 }
 
 int32_t Sound_StartBgm() { return Client.running && PostRetried(SNDM_STARTBGM, 0, 0) ? 1 : 0; }
-int32_t Sound_StopBgm() { return Client.running && PostRetried(SNDM_STOPBGM, 0, 0) ? 1 : 0; }
+int32_t Sound_StopBgm() {
+  Seam_Call("Sound_StopBgm");
+  return Client.running && PostRetried(SNDM_STOPBGM, 0, 0) ? 1 : 0;
+}
 int32_t Sound_StartBgmFade(int32_t fadeMs) {
   Seam_Call("Sound_StartBgmFade", {fadeMs});
   return Client.running && PostRetried(SNDM_CROSSFADEBGM, 0, fadeMs) ? 1 : 0;
@@ -294,12 +297,13 @@ void Sound_SetBgmVolume(int32_t volume) {
 }
 
 int32_t Sound_ApplyBgmDuckLevel() {
-  if (!Client.running) return 0;
   const uint32_t mode = (static_cast<uint32_t>(ConfigFlags) >> 18) & 3;
-  if (mode == 3) return 0;
   uint32_t level = 0;
   if (mode == 1) level = BgmDuckLevel;
   else if (mode == 2) level = BgmDuckLevel != 0 ? BgmDuckLevel : BgmDuckFallback;
+  // Reported with the level the mode selects (-1: both bits, nothing is sent).
+  Seam_Call("Sound_ApplyBgmDuckLevel", {mode == 3 ? -1 : static_cast<int64_t>(level)});
+  if (!Client.running || mode == 3) return 0;
   return PostOnce(SNDM_DUCKLEVEL, 0, static_cast<intptr_t>(level)) ? 1 : 0;
 }
 
@@ -328,6 +332,7 @@ void Sound_TogglePauseVoices() {
 }
 
 void Sound_SetVoiceVolume(int32_t volume, int32_t id) {
+  Seam_Call("Sound_SetVoiceVolume", {volume, id});
   if (Client.running) PostRetried(SNDM_VOICEVOLUME, static_cast<uintptr_t>(volume), id);
 }
 

@@ -29,4 +29,6 @@ void TextSys_Shutdown() {
   g_started = false;
 }
 
+int32_t DisplaySettings[32] = {};
+
 bool TextSys_IsStarted() { return g_started; }

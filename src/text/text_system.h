@@ -1,6 +1,8 @@
 // The text system's life.
 #pragma once
 
+#include <cstdint>
+
 // Starts the glyph back end (the glyph atlas) and loads the bitmap fonts; once, after the
 // graphics have started.
 void TextSys_Init();
@@ -8,3 +10,7 @@ void TextSys_Init();
 void TextSys_Shutdown();
 // True between the two.
 bool TextSys_IsStarted();
+
+// The display settings that follow ConfigFlags in a saved game; words 8 and 9 carry the default
+// font's type and size (TextDefaultFont).
+extern int32_t DisplaySettings[32];

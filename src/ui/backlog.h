@@ -42,3 +42,16 @@ bool Backlog_PendingVoiceNames(VOICELIST* list);
 void Backlog_Reset();
 // Frees every backlog list (shutdown).
 void Backlog_Destroy();
+
+// ---- the backlog in saved games ----
+// The backlog-view state and the layout settings as the saved game keeps them: word 0 of the
+// view state is 0 for a button group, 1 or 2 for a scroll bar; word 3 the slot.
+extern int32_t BacklogViewSaved[8];
+extern int32_t BacklogLayoutSettings[32];
+// The backlog block of a numbered save; without a buffer only its size.
+uint32_t Backlog_Serialize(uint8_t* buffer);
+// Rebuilds the backlog's messages from a block; a count of 0 leaves the backlog as it is. The
+// bytes used, 0 when the block is damaged (nothing changed then).
+uint32_t Backlog_Deserialize(const uint8_t* data, uint32_t size);
+// The size of a backlog block without touching the backlog; 0 when it is damaged.
+uint32_t Backlog_SavedSize(const uint8_t* data, uint32_t size);

@@ -19,6 +19,9 @@ struct BUTTONDESC {
   int32_t modeTarget;     // script target run after a mode button switched the mode
 };
 
+// A saved group: size, 255, the 32-byte name, 255 entries of 40 bytes, shown state, close mode.
+inline constexpr uint32_t kButtonRecordBytes = 10248;
+
 class CButton {
  public:
   CButton(int32_t id, int32_t ownerLevel, const char* name);
@@ -66,6 +69,16 @@ class CButton {
   int32_t CloseMode() const { return closeMode_; }
   // The interpreter level that created the group.
   int32_t OwnerLevel() const { return ownerLevel_; }
+
+  // ---- saved games ----
+  // A group that survives loads is neither saved nor deleted by a load (slot 0 aside).
+  bool SurvivesLoad();
+  // The group's record (its own size as the first u32); without a buffer only the size.
+  uint32_t Serialize(uint8_t* buffer);
+  // Re-adds the saved entries of a record and shows or begins closing the group as saved.
+  void Restore(const uint8_t* record, uint32_t size);
+  // The group name kept in a record (32 bytes at offset 8), NUL-terminated.
+  static void SavedName(const uint8_t* record, uint32_t size, char name[33]);
 
  private:
   int32_t id_;

@@ -20,3 +20,12 @@ void MsgWin_Fade(int32_t mode, int32_t duration);
 int32_t MsgWin_Show(int32_t show, int32_t remember, int32_t query);
 // True when no object of the window's layers (11-20) has a running animation.
 bool MsgWin_LayersIdle();
+
+// What the saved game keeps of the window: one word (also written after the click rectangles)
+// and a 128-byte state block.
+extern int32_t MsgWinSaveWord;
+extern int32_t MsgWinStateBlock[32];
+// Set by a load: the next MsgWin_Show(1, ...) is a full one (boxes, layers and marks).
+extern int32_t MsgWinFullShowPending;
+// The message command's hold flag; a load clears it.
+extern int32_t MsgWinMessageHold;

@@ -3,6 +3,7 @@
 // here (flags, widget slots, the backlog view) are the real ones and stay when the stand-in
 // functions are replaced. Each stand-in reports itself (core/seam_trace.h).
 #include "core/seam_trace.h"
+#include "storage/sys_settings.h"
 #include "sound/sound.h"
 #include "ui/backlog.h"
 #include "ui/button.h"
@@ -20,7 +21,11 @@ int32_t MsgWinNameBoxIds[kMsgWinBoxes] = {-1, -1, -1, -1, -1};
 int32_t MsgWinMessageBoxIds[kMsgWinBoxes] = {-1, -1, -1, -1, -1};
 
 void ReadCtl_Skip(int32_t operation, int32_t value) { Seam_Call("ReadCtl_Skip", {operation, value}); }
-void ReadCtl_Auto(int32_t operation, int32_t value) { Seam_Call("ReadCtl_Auto", {operation, value}); }
+void ReadCtl_Auto(int32_t operation, int32_t value) {
+  Seam_Call("ReadCtl_Auto", {operation, value});
+  // Operation 4 keeps the auto-wait kind, as the settings screen reads it back.
+  if (operation == 4) ConfigFlags = (ConfigFlags & ~0x0F000000) | (value & 15) << 24;
+}
 void ReadCtl_AutoWait(int32_t kind, int32_t a, int32_t b) { Seam_Call("ReadCtl_AutoWait", {kind, a, b}); }
 void ReadCtl_ShowClickMark(int32_t show) { Seam_Call("ReadCtl_ShowClickMark", {show}); }
 uint32_t ReadCtl_DefaultAutoWait() {

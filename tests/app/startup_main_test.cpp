@@ -25,11 +25,11 @@ namespace {
 const std::set<std::string> kLifeCycle = {
     "Sound_Start",
     "Sound_SetBgmVolume",     "Sound_SetGroupVolume",
-    "Movie_BindLibrary",      "SaveState_Init",
+    "Movie_BindLibrary",
     "Backlog_Reset",          "MiniGame_Stop",
     "Touch_End",              "Sound_Stop",
     "Movie_UnbindLibrary",
-    "MgItem_ListDelete",      "SaveState_FreeBuffers",
+    "MgItem_ListDelete",
     "Backlog_Destroy",
 };
 
@@ -72,7 +72,6 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
       "Sound_SetGroupVolume",
       "Sound_SetGroupVolume",
       "Movie_BindLibrary",
-      "SaveState_Init",
       "Backlog_Reset",
       // (the sample game's screen-effect module is loaded by the real plug-in host)
       "MiniGame_Stop",
@@ -80,7 +79,6 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
       "Sound_Stop",
       "Movie_UnbindLibrary",
       "MgItem_ListDelete",
-      "SaveState_FreeBuffers",
       "Backlog_Destroy",
   };
   EXPECT_EQ(seen, want);
@@ -173,6 +171,6 @@ TEST_F(StartupTest, GraphicsThatCannotStartEndWithTheWindowCreationBoxAfterAGuar
   EXPECT_TRUE(Exists("save/syssave.dat"));
   // ... and nothing that never started was stopped.
   for (const char* never : {"Sound_Start", "Sound_Stop", "Movie_UnbindLibrary",
-                            "MiniGame_Stop", "Backlog_Destroy", "MgItem_ListDelete", "SaveState_FreeBuffers"})
+                            "MiniGame_Stop", "Backlog_Destroy", "MgItem_ListDelete"})
     EXPECT_EQ(Count(never), 0) << never;
 }

@@ -316,7 +316,7 @@ TEST(StartupWindow, AltEnterSwitchesBothWaysAndTheSettingFollows) {
   EXPECT_TRUE(ConfigFlags & kConfigFullScreen);
   EXPECT_TRUE(PlatHeadless_Window().fullScreen);
   EXPECT_EQ(PlatHeadless_Window().fullScreenType, SysSettings.FullScreenType);
-  h.Post(4, WMU_TOGGLEFULLSCREEN);
+  h.Post(4, WMU_TOGGLEFULLSCREEN, 0);
   h.Run(2);
   EXPECT_FALSE(ConfigFlags & kConfigFullScreen);
   EXPECT_FALSE(PlatHeadless_Window().fullScreen);

@@ -13,6 +13,7 @@
 #include "scene_fixture.h"
 #include "storage/bytes.h"
 #include "storage/save_folder.h"
+#include "storage/save_slot.h"
 
 namespace {
 
@@ -147,8 +148,8 @@ TEST_F(ImageBufferThread, ThumbnailsWriteIntoTheirPlaceOfTheFile) {
   b->pixels[3] = 0x44444444u;
   ASSERT_TRUE(ImageBuffer_PostSaveThumbnail(b, 3));
   ImageBuffer_WaitJobs(b);
-  // The stand-in size is 160 x 90.
-  const std::string path = root_.string() + "/thumb3.gra";
+  // The thumbnail size the saves start with is 160 x 90.
+  const std::string path = SaveSlot_GetThumbPath(3);
   auto read = [&] {
     std::ifstream f(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
@@ -174,7 +175,7 @@ TEST_F(ImageBufferThread, ThumbnailsWriteIntoTheirPlaceOfTheFile) {
   std::memcpy(other.data(), "THUM", 4);
   Storage_PutLe32(other.data() + 8, 4);
   Storage_PutLe32(other.data() + 12, 4);
-  Write("thumb3.gra", other);
+  Write("thumb003.gra", other);
   ImageBuffer_PostSetPosition(b, 0, 0);
   ImageBuffer_PostSaveThumbnail(b, 3);
   ImageBuffer_WaitJobs(b);

@@ -273,6 +273,28 @@ TEST_F(RealWindow, FullScreenCoversTheDesktopAndComesBack) {
   }
 }
 
+// What the script's window commands do on a real display: a new caption, hide and show.
+TEST_F(RealWindow, TheWindowHidesShowsAndTakesANewCaption) {
+  ASSERT_TRUE(Create());
+  ASSERT_FALSE(FindWindow(title_).empty());
+  const std::string caption = title_ + "-dusk";
+  PlatWindow_SetTitle(caption);
+  ASSERT_FALSE(FindWindow(caption).empty());
+  PlatWindow_Hide();
+  PlatWindow_PumpMessages();
+  auto end = Clock::now() + std::chrono::seconds(20);
+  bool hidden = false;
+  while (!hidden && Clock::now() < end) {
+    hidden = Test_CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " 2>/dev/null").empty();
+    PlatWindow_PumpMessages();
+  }
+  EXPECT_TRUE(hidden) << "no window of ours is visible";
+  PlatWindow_Show();
+  EXPECT_FALSE(FindWindow(caption).empty());
+  // Minimising needs a window manager, which the virtual display has not: the headless tests
+  // of the window commands cover it.
+}
+
 TEST_F(RealWindow, ABoxIsAnsweredFromTheKeyboardAndHoldsOffTheWindow) {
   ASSERT_TRUE(Create());
   std::string main = FindWindow(title_);

@@ -1,0 +1,123 @@
+// The sample game's save as a player meets it: the first run saves at dusk and writes the
+// save's thumbnail; the next run shows that thumbnail, and a click loads the save and resumes
+// the story at dusk, which then ends by itself.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "graphics/display_object.h"
+#include "graphics/gfx_device.h"
+#include "graphics/gfx_lifecycle.h"
+#include "graphics/gfx_texture.h"
+#include "graphics/graphic_def.h"
+#include "graphics/scene_list.h"
+#include "platform/window.h"
+#include "script/interpreter.h"
+#include "storage/sys_settings.h"
+#include "support/harness.h"
+#include "../../tools/sample_art.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SampleSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_save";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
+    ASSERT_TRUE(fs::exists(game / "archive.dat")) << "the sample game is built into " << game;
+    for (const auto& entry : fs::directory_iterator(game))
+      if (entry.is_regular_file() && entry.path().filename() != "morva")
+        fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    savedConfig_ = ConfigFlags;
+  }
+  void TearDown() override {
+    h_.reset();
+    ConfigFlags = savedConfig_;
+    Gfx_Shutdown();
+    GraphicDefs_Free();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // One run of the game in a harness of its own, started as start-up does.
+  void Start() {
+    if (h_) {
+      Gfx_Shutdown();
+      GraphicDefs_Free();
+    }
+    h_ = std::make_unique<CHarness>();
+    ASSERT_TRUE(h_->LoadFolder(dir_.string()));
+    ConfigFlags |= 0x10000000;
+    ASSERT_TRUE(h_->Start());
+    GfxDevice_BindSettings(GFXSETTINGS{});
+    ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
+    GraphicDefs_LoadFile();
+  }
+
+  uint32_t Pixel(int x, int y) {
+    std::vector<uint32_t> px(1280 * 720);
+    GfxDevice_CaptureBackBuffer();
+    EXPECT_TRUE(GfxDevice_ReadCapture(px.data(), 0, 0, 1280, 720, 1280 * 4));
+    return px[static_cast<size_t>(y) * 1280 + x];
+  }
+
+  fs::path dir_;
+  std::unique_ptr<CHarness> h_;
+  int32_t savedConfig_ = 0;
+};
+
+bool Near(uint32_t p, int r, int g, int b) {
+  return std::abs(static_cast<int>(p >> 16 & 0xFF) - r) <= 24 && std::abs(static_cast<int>(p >> 8 & 0xFF) - g) <= 24 &&
+         std::abs(static_cast<int>(p & 0xFF) - b) <= 24;
+}
+
+}  // namespace
+
+TEST_F(SampleSave, TheNextRunShowsTheSavesThumbnailAndResumesAtDusk) {
+  Start();
+  // The story lowers the music under voices, and names the scene at dusk in the caption.
+  ASSERT_TRUE(h_->RunUntil([&] { return PlatHeadless_Window().titleUtf8 == "夕暮れの丘"; }, 3000));
+  EXPECT_EQ(ConfigFlags >> 18 & 3, 2) << "ducking mode 1: bit 19";
+  EXPECT_EQ(h_->Count("Sound_ApplyBgmDuckLevel"), 1);
+  h_->Run(3000);
+  ASSERT_TRUE(h_->Ended());
+  ASSERT_TRUE(fs::exists(dir_ / "save" / "save000.sav"));
+  ASSERT_TRUE(fs::exists(dir_ / "save" / "thumb000.gra"));
+  EXPECT_EQ(fs::file_size(dir_ / "save" / "thumb000.gra"), 16u + 160 * 90 * 4);
+
+  Start();
+  ASSERT_TRUE(h_->RunUntil([&] { return h_->WaitState() == kWaitClick; }, 50));
+  CDisplayObject* thumb = SceneList_FindById(9);
+  ASSERT_NE(thumb, nullptr);
+  EXPECT_EQ(thumb->layer, 30);
+  EXPECT_EQ(SceneList_FindById(1), nullptr) << "the story has not started";
+  h_->Run(1);
+  // The thumbnail's own picture, where it is even: low on the near hill.
+  const uint32_t want = sample_art::DuskThumbnail()[80 * 160 + 80];
+  EXPECT_TRUE(Near(Pixel(560 + 80, 315 + 80), want >> 16 & 0xFF, want >> 8 & 0xFF, want & 0xFF));
+
+  h_->Click(h_->Passes() + 1);
+  ASSERT_TRUE(h_->RunUntil([&] { return h_->WaitState() == kWaitTimed; }, 20));
+  EXPECT_EQ(SceneList_FindById(9), nullptr);
+  int32_t cursor = 0;
+  CDisplayObject* dusk = nullptr;  // the background the dusk wipe brought
+  while (CDisplayObject* o = SceneList_FindByLayer(1, &cursor))
+    if (!(o->cur.stateFlags & DSTATE_DELETED)) dusk = o;
+  CDisplayObject* girl = SceneList_FindById(2);
+  ASSERT_TRUE(dusk && girl);
+  EXPECT_EQ(CDisplayObject::GetAlpha(dusk), 255);
+  EXPECT_EQ(CDisplayObject::GetAlpha(girl), 255);
+  EXPECT_EQ(SceneList_FindById(1), nullptr) << "the field by day had gone before the save";
+  h_->Run(1);
+  EXPECT_TRUE(Near(Pixel(40, 20), 34, 26, 84)) << "the dusk sky";
+  EXPECT_EQ(PlatHeadless_Window().titleUtf8, "夕暮れの丘");
+
+  h_->Run(500);
+  EXPECT_TRUE(h_->Ended()) << "the story ends by itself after the load";
+}
