@@ -20,41 +20,11 @@
 namespace {
 
 constexpr char kQuickSaveName[] = "qsave.sav";
-constexpr int kMaxAsideCopies = 100;
 
 std::string Numbered(const char* prefix, int32_t slot, const char* suffix) {
   char name[32];
   std::snprintf(name, sizeof name, "%s%03d%s", prefix, static_cast<int>(slot), suffix);
   return name;
-}
-
-// Moves a damaged copy out of the way under the first free name path + ".BAD", ".BAD2", ...,
-// so a later save never overwrites what the player had.
-void MoveAside(const std::string& path) {
-  for (int n = 1; n <= kMaxAsideCopies; ++n) {
-    const std::string aside = path + ".BAD" + (n == 1 ? std::string() : std::to_string(n));
-    if (PlatFile_Exists(aside.c_str())) continue;
-    if (PlatFile_Move(path.c_str(), aside.c_str()))
-      std::fprintf(stderr, "%s is damaged; kept as %s\n", path.c_str(), aside.c_str());
-    return;
-  }
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-  PLATFILE* file = PlatFile_Open(path.c_str(), PlatFileMode::Read);
-  if (!file) return false;
-  const int64_t size = PlatFile_Size(file);
-  bool ok = false;
-  if (size >= 0 && size <= 0x7FFFFFFF) {
-    try {
-      out->resize(static_cast<size_t>(size));
-      ok = PlatFile_Read(file, out->data(), out->size()) == size;
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    }
-  }
-  PlatFile_Close(file);
-  return ok;
 }
 
 bool IsGood(const std::vector<uint8_t>& bytes) {
@@ -184,13 +154,13 @@ int32_t SaveSlot_Write(int32_t slot) {
 bool SaveSlot_ReadChecked(int32_t slot, std::vector<uint8_t>* out) {
   const std::string path = SaveSlot_GetPath(slot);
   if (path.empty() || !out) return false;
-  bool anyInFolder = false;
-  for (const std::string& candidate : {path, path + ".BAK"}) {
-    if (!PlatFile_Exists(candidate.c_str())) continue;
-    anyInFolder = true;
-    if (ReadWholeFile(candidate, out) && IsGood(*out)) return true;
-    MoveAside(candidate);
-  }
+  const bool anyInFolder = PlatFile_Exists(path.c_str()) || PlatFile_Exists((path + ".BAK").c_str());
+  // The guarded-read rule: the slot, else its backup; a damaged copy is set aside.
+  if (File_ReadWithBackup(path.c_str(), [out](const uint8_t* data, size_t size) {
+        out->assign(data, data + size);
+        return IsGood(*out);
+      }))
+    return true;
   // Only when the save folder has no copy at all: a slot file placed below the loose folders.
   return !anyInFolder && ReadLooseCopy(path, out);
 }
