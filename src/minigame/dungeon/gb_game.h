@@ -1,0 +1,183 @@
+// The dungeon game (game type 7, owner 7): a ghost-hunting dungeon on the 360 x 640 board. The
+// player prepares in menu screens, enters a stage with a partner, picks cards step by step,
+// meets events and battles and fights the stage's last boss. This file holds the game record,
+// its life cycle toward the mini-game manager and the state machine that ties the screens
+// together; loading runs on a worker thread (gb_loader.cpp).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "minigame/dungeon/gb_data.h"
+#include "minigame/mg_item.h"
+
+struct GRAPHICCACHEENTRY;
+
+inline constexpr uint32_t kGbOwner = 7;
+inline constexpr int kGbPictures = 20;
+inline constexpr int kGbStageFlags = 12;
+inline constexpr int kGbMaxDrops = 128;
+inline constexpr int kGbRewardEntry = 7;
+
+// One side of a battle: side 0 the enemy, side 1 the player.
+struct GBCOMBATANT {
+  int32_t number;
+  int32_t levelIndex;  // 0-6
+  int32_t hp, maxHp, atk, def, spd;
+  int32_t element;
+  int32_t punch;
+  int32_t gauge, gaugeMax;
+  int32_t chain;
+  int32_t skillGauges[4];
+  int32_t pendingSkills[40];
+  int32_t pendingElement;
+  int32_t escape;
+  int32_t regenTurns, drainCount, focusTurns, reductionCount, alternateTurns, counterCharges;
+  int32_t dropUpgrade;
+  int32_t powerUpTurns;
+  int32_t attackAdd;
+  int32_t abnormalFlags;
+  int32_t durations[9];
+  int32_t states[9][12];
+  int32_t stun, stunShown;
+  GBENEMY enemy;
+  GBABNORMAL enemyAbnormal;
+};
+
+// The walk's block of the game record.
+struct GBWALK {
+  int32_t cardKinds[3];
+  int32_t cardSpecial[3];
+  int32_t picked;
+  int32_t progress;
+  int32_t treasures;
+  int32_t encounters;
+  int32_t steps;
+  int32_t score;
+  int32_t cardEvents[3];
+  int32_t pickedEvent;
+};
+
+// Music types of SetBgm.
+enum : int32_t { GBBGM_STOP = 0, GBBGM_MENU = 1, GBBGM_WALK = 2, GBBGM_BATTLE = 3, GBBGM_BOSS = 4 };
+
+class CMiniGameGhostBusters {
+ public:
+  CMiniGameGhostBusters();
+  virtual ~CMiniGameGhostBusters();
+  CMiniGameGhostBusters(const CMiniGameGhostBusters&) = delete;
+  CMiniGameGhostBusters& operator=(const CMiniGameGhostBusters&) = delete;
+
+  // Manager contract: param and stage non-zero, level the extra start value (the player's
+  // level 1-7; 0 and values past 7 play as the nearer end).
+  bool Start();
+  void End();
+  int32_t Update();
+  void OnMouseMove(int32_t x, int32_t y);
+  void OnClick(int32_t down, int32_t x, int32_t y);
+  void OnWheel(int32_t delta);
+
+  void SetBgm(int32_t type);
+  void Restore();
+  bool StartLoading();
+  void StepLoading();
+
+  // The level index 0-6 of the per-level tables.
+  int32_t LevelIndex() const;
+
+  // Play sound effect / play voice, as every screen of the game uses them.
+  static void PlayEffect(const char* name);
+  static void PlayVoice(const char* name);
+
+  // ---- the record ----
+  int32_t state = 0;
+  int32_t returnState = 0;
+  CActionList actions;
+  CActionList deferred;
+  int32_t param = 0;
+  int32_t stage = 0;
+  int32_t level = 1;
+  int32_t stageFlags[kGbStageFlags] = {};
+  int32_t cardFlags[3] = {};
+  GBDATA data{};
+  GBSETTINGS settings{};
+  GBSTAGE stageData{};
+  GBCHARA partnerChara{};
+  int32_t panelScroll = 0;
+  int32_t panelRange = 0;
+  int32_t pressedCode = 0;
+  uint8_t pressed = 0;
+  int32_t hoverCode = 0;
+  int32_t training[4] = {};  // hp, atk, def, spd
+  int32_t workshopStep = 0;
+  int32_t workshopItems[2] = {};
+  int32_t stageScrollUpper = 90;
+  int32_t stageScrollLower = -750;
+  float thumbY = 0.0f;
+  int32_t dragging = 0;
+  int32_t dragLastY = 0;
+  int32_t selectedStage = 1;
+  int32_t partner = 1;
+  int32_t partnerPage = 0;
+  uint8_t lastBoss = 0;
+  GBCOMBATANT fighters[2]{};
+  GBWALK walk{};
+  GRAPHICCACHEENTRY* pictures[kGbPictures] = {};
+  int32_t dropCount = 0;
+  int32_t drops[kGbMaxDrops] = {};
+  int32_t musicType = 0;
+  int32_t blink = 0;
+
+  // ---- the screens' steps, each filled in by its screen ----
+  // Per state of Update; ResolveCard sets the next state itself.
+  void OpenItems() {}
+  void OpenStatus() {}
+  void OpenPartner() {}
+  void OpenWorkshop() {}
+  void OpenStageList() {}
+  void OpenConfirm() {}
+  void EnterDungeon() {}
+  void LeaveDungeon() {}
+  void DealCards() {}
+  void CommentOnCard() {}
+  void ResolveCard() { state = 22; }
+  void WalkOn() {}
+  void OpenLeaveQuestion() {}
+  bool UseSkipItem() { return false; }
+  void EndBattle() {}
+  void StartEncounter(int32_t /*lastBoss*/) {}
+  void UpdateBattle() {}
+  void ClearStage() {}
+  void OpenResult() {}
+  // Hit test, hover and click of the screen served in a state (0: nothing there).
+  int32_t HitTest(int32_t /*state*/, int32_t /*x*/, int32_t /*y*/) { return 0; }
+  void Hover(int32_t /*state*/, int32_t /*code*/) {}
+  void Click(int32_t /*state*/, int32_t /*code*/) {}
+
+ private:
+  void PressRule(int32_t down, int32_t x, int32_t y);
+  bool TweensDone();
+  void Step16();
+  bool madeTarget_ = false;
+};
+
+// Observes the game's music, effect and voice requests (tests): kind is "bgm", "stop", "se" or
+// "voice". An empty function removes it.
+void GB_SetSoundObserver(std::function<void(const char* kind, const char* name)> observer);
+
+// ---- the loader (one at a time) ----
+// 0 created, 1 loading, 2 done, 3 stopped on request.
+extern std::atomic<int32_t> GBLoaderStatus;
+bool GBLoader_Start();
+// Posts the stop, waits up to 3,000 ms, and forgets the thread (one still running is detached
+// and frees what it loaded itself). True.
+bool GBLoader_Stop();
+bool GBLoader_IsDone();
+// Loader thread only: true when a stop was asked (the status is then 3); else sleeps 1 ms.
+bool GBLoader_CheckQuit();
+uint32_t GBLoader_ThreadProc(void* status);
+// True while a loader thread runs (also a detached one).
+bool GBLoader_IsAlive();
+// Called on the loader thread at every stop check (tests hold the loader there).
+void GBLoader_SetCheckHook(std::function<void()> hook);
