@@ -85,6 +85,13 @@ class CMiniGameGhostBusters {
 
   // The level index 0-6 of the per-level tables.
   int32_t LevelIndex() const;
+  // The player's record (charano 0) or null.
+  const GBCHARA* PlayerRecord() const;
+  // The player's stats: the record at the level index (without one: 500, 100, 100, 100 at
+  // index 0), plus the equipped glove's totals (status bits from the glove, else 0), plus the
+  // training bonuses when asked. Each output may be null.
+  void ComputePlayerStats(int32_t* hp, int32_t* atk, int32_t* def, int32_t* spd, int32_t* status,
+                          int32_t* levelIndex, bool withTraining) const;
 
   // Play sound effect / play voice, as every screen of the game uses them.
   static void PlayEffect(const char* name);
