@@ -4,6 +4,7 @@
 
 #include "graphics/graphic_cache.h"
 #include "minigame/board.h"
+#include "minigame/dungeon/gb_rules.h"
 #include "minigame/mg_random.h"
 #include "minigame/mg_record.h"
 #include "minigame/mg_tween.h"
@@ -251,6 +252,14 @@ void CMiniGameGhostBusters::PressRule(int32_t down, int32_t x, int32_t y) {
 }
 
 void CMiniGameGhostBusters::OnMouseMove(int32_t x, int32_t y) {
+  if (state == 12 && dragging) {
+    if (x < 0 || y < 0 || x > kBoardWidth || y > kBoardHeight) {
+      dragging = 0;
+    } else {
+      ScrollStageList(GB_StageListDragStep(dragLastY, y));
+      dragLastY = y;
+    }
+  }
   switch (state) {
     case 6: case 8: case 12: case 14: case 18: case 25: case 26: case 32: case 38: case 40: {
       const int32_t code = HitTest(state, x, y);
@@ -266,7 +275,20 @@ void CMiniGameGhostBusters::OnMouseMove(int32_t x, int32_t y) {
 
 void CMiniGameGhostBusters::OnClick(int32_t down, int32_t x, int32_t y) {
   switch (state) {
-    case 6: case 8: case 12: case 14: case 18: case 25: case 26: case 32: case 38: case 40:
+    case 12:
+      // The thumb starts a drag; a release that ends a drag clicks nothing.
+      if (!down && dragging) {
+        dragging = 0;
+        pressed = 0;
+        break;
+      }
+      PressRule(down, x, y);
+      if (down && pressedCode == 62) {
+        dragging = 1;
+        dragLastY = y;
+      }
+      break;
+    case 6: case 8: case 14: case 18: case 25: case 26: case 32: case 38: case 40:
       PressRule(down, x, y);
       break;
     case 21:
@@ -282,7 +304,8 @@ void CMiniGameGhostBusters::OnClick(int32_t down, int32_t x, int32_t y) {
   }
 }
 
-void CMiniGameGhostBusters::OnWheel(int32_t /*delta*/) {
-  // The scroll panel (states 6, 14, 26, 40), the stage list (12) and the item lists (4, 10, 27)
-  // scroll with their screens.
+void CMiniGameGhostBusters::OnWheel(int32_t delta) {
+  // The scroll panel (states 6, 14, 26, 40) and the item lists (4, 10, 27) scroll with their
+  // screens.
+  if (state == 12) ScrollStageList(delta);
 }

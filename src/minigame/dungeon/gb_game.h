@@ -121,6 +121,7 @@ class CMiniGameGhostBusters {
   int32_t workshopItems[2] = {};
   int32_t stageScrollUpper = 90;
   int32_t stageScrollLower = -750;
+  int32_t stageScroll = -750;
   float thumbY = 0.0f;
   int32_t dragging = 0;
   int32_t dragLastY = 0;
@@ -142,7 +143,6 @@ class CMiniGameGhostBusters {
   void OpenStatus() {}
   void OpenPartner() {}
   void OpenWorkshop() {}
-  void OpenStageList() {}
   void OpenConfirm() {}
   void EnterDungeon() {}
   void LeaveDungeon() {}
@@ -157,10 +157,22 @@ class CMiniGameGhostBusters {
   void UpdateBattle() {}
   void ClearStage() {}
   void OpenResult() {}
-  // Hit test, hover and click of the screen served in a state (0: nothing there).
-  int32_t HitTest(int32_t /*state*/, int32_t /*x*/, int32_t /*y*/) { return 0; }
-  void Hover(int32_t /*state*/, int32_t /*code*/) {}
-  void Click(int32_t /*state*/, int32_t /*code*/) {}
+  // Hit test, hover (hoverCode still holds the code left) and click of the screen served in a
+  // state (code 0: nothing there).
+  int32_t HitTest(int32_t state, int32_t x, int32_t y);
+  void Hover(int32_t state, int32_t code);
+  void Click(int32_t state, int32_t code);
+
+  // ---- menu bar and stage list ----
+  void ShowMenuBar(bool bar);
+  void HideMenuBar();
+  void MenuBarHover(int32_t left, int32_t entered);
+  void OpenStageList();
+  void CloseStageList();
+  void PlaceStageList();
+  void ScrollStageList(int32_t delta);
+  // Bit s for every stage 1-10 the data has a section for.
+  uint32_t StagesPresent() const;
 
  private:
   void PressRule(int32_t down, int32_t x, int32_t y);

@@ -132,6 +132,26 @@ std::array<MGSPRITEDEF, kGbLastSlot + 1> MakeDefs() {
     d.width = 40;
     d.height = 40;
   }
+  // The menu bar along the bottom: base 310, five buttons 72 wide, the back button in the middle.
+  // A button's hover cell lies directly below its normal cell on the sheet.
+  defs[310] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[4], 0, 0.0f, 562.0f, 0, 0, 360, 78, nullptr};
+  for (int32_t i = 0; i < 5; ++i) {
+    defs[static_cast<size_t>(266 + i)] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[4], 0, static_cast<float>(i * 72 + (i ? 1 : 0)),
+                                          565.0f, i * 72, 78, 71, 74, nullptr};
+  }
+  defs[311] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[4], 0, 145.0f, 568.0f, 0, 226, 71, 71, nullptr};
+  // The stage list: highlights on the stage buttons (map coordinates), the cleared mark at the
+  // button's upper right, the scroll track and thumb.
+  for (int32_t i = 0; i < 10; ++i) {
+    const bool left = i % 2 == 0;
+    const int32_t mapY[10] = {1155, 1033, 910, 787, 665, 541, 419, 296, 173, 51};
+    defs[static_cast<size_t>(203 + i)] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[3], 0, left ? 37.0f : 169.0f,
+                                          static_cast<float>(mapY[i]), 0, 0, 154, 145, nullptr};
+  }
+  defs[213] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[3], 0, 37.0f + 104.0f, 1155.0f + 6.0f, 160, 0, 44, 44, nullptr};
+  defs[223] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[3], 0, 336.0f, 130.0f, 208, 0, 22, 420, nullptr};
+  defs[224] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[3], 0, 341.0f, 144.0f, 232, 0, 12, 395, nullptr};
+  defs[225] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[3], 0, 341.0f, 362.0f, 248, 0, 12, 177, nullptr};
   return defs;
 }
 
