@@ -7,6 +7,7 @@
 
 #include "dungeon_fixture.h"
 #include "minigame/board.h"
+#include "minigame/mg_random.h"
 #include "minigame/mg_record.h"
 
 namespace {
@@ -18,7 +19,7 @@ class DungeonStageListThread : public DungeonTest {
     StartGame();
     for (const char* n : {"mg07_ss_bg", "mg07_ss_base"}) WriteImage(n, 360, 1350, 0xFF204060);
     for (const char* n : {"mg07_ss_mask1", "mg07_ss_mask2"}) WriteImage(n, 360, 1350, 0x80000000);
-    for (const char* n : {"mg07_bc_file4", "mg07_bc_file5"}) WriteImage(n, 400, 600, 0xFFC0C0C0);
+    for (const char* n : {"mg07_bc_file3", "mg07_bc_file4", "mg07_bc_file5"}) WriteImage(n, 400, 600, 0xFFC0C0C0);
     if (cleared > 0) {
       MgRecord_AddScore(7, 0, 0);
       int32_t flags[12] = {1};
@@ -103,6 +104,47 @@ TEST_F(DungeonStageListThread, TheThumbTheTrackAndTheWheelScroll) {
   ClickAt(50, 600);  // the menu bar
   EXPECT_EQ(game->state, 11);
   EXPECT_EQ(sounds.back(), "se:SE_702");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DungeonStageListThread, ThePartnerScreenTurnsPartnersAndPages) {
+  Open(0);
+  ClickAt(150, 600);  // the bar's partner button
+  EXPECT_EQ(game->state, 7);
+  EXPECT_EQ(game->Update(), 8);
+  EXPECT_EQ(game->partner, 1);
+  EXPECT_EQ(sounds.back(), "voice:DUN_S20036");
+  // Partner 1's attack 40 on four positions: two leading positions hidden.
+  const bool attack[4] = {false, false, true, true};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(MgBoard_IsVisible(164 + i), attack[i]) << i;
+  EXPECT_TRUE(MgBoard_IsVisible(172)) << "1000 shows all four";
+  MgRandom_SetHook([](uint32_t, bool) { return 2u; });
+  ClickAt(10, 250);  // previous: 1 -> 3
+  EXPECT_EQ(game->partner, 3);
+  EXPECT_EQ(sounds.back(), "voice:FOS_S20017");
+  ClickAt(330, 250);  // next: 3 -> 1
+  ClickAt(330, 250);  // 1 -> 2
+  MgRandom_SetHook(nullptr);
+  EXPECT_EQ(game->partner, 2);
+  EXPECT_EQ(sounds.back(), "voice:GIM_S20017");
+  EXPECT_TRUE(MgBoard_IsVisible(165)) << "123";
+  EXPECT_FALSE(MgBoard_IsVisible(164));
+  EXPECT_EQ(game->partnerPage, 0);
+  ClickAt(10, 400);  // the shown page's tab: nothing
+  EXPECT_EQ(sounds.back(), "voice:GIM_S20017");
+  ClickAt(300, 400);
+  EXPECT_EQ(game->partnerPage, 4);
+  EXPECT_EQ(sounds.back(), "se:SE_711");
+  EXPECT_TRUE(MgBoard_IsVisible(188));
+  EXPECT_FALSE(MgBoard_IsVisible(183));
+  EXPECT_FALSE(MgBoard_IsVisible(184));
+  ClickAt(20, 600);  // back to the stage list
+  EXPECT_EQ(game->state, 11);
+  EXPECT_FALSE(MgBoard_IsVisible(161));
+  EXPECT_FALSE(MgBoard_IsUsed(162));
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ struct GBWALK {
   int32_t pickedEvent;
 };
 
+// Digit-row families: positions and largest value as in GB_DigitRow.
+enum : int32_t { GBDIGIT_FIVE = 0, GBDIGIT_GLOVE = 1, GBDIGIT_PARTNER = 2, GBDIGIT_PANEL = 3, GBDIGIT_THREE = 4, GBDIGIT_SIX = 5 };
+
 // Music types of SetBgm.
 enum : int32_t { GBBGM_STOP = 0, GBBGM_MENU = 1, GBBGM_WALK = 2, GBBGM_BATTLE = 3, GBBGM_BOSS = 4 };
 
@@ -141,7 +144,6 @@ class CMiniGameGhostBusters {
   // Per state of Update; ResolveCard sets the next state itself.
   void OpenItems() {}
   void OpenStatus() {}
-  void OpenPartner() {}
   void OpenWorkshop() {}
   void OpenConfirm() {}
   void EnterDungeon() {}
@@ -173,6 +175,14 @@ class CMiniGameGhostBusters {
   void ScrollStageList(int32_t delta);
   // Bit s for every stage 1-10 the data has a section for.
   uint32_t StagesPresent() const;
+
+  // ---- partner screen and digit rows ----
+  void OpenPartner();
+  void ClosePartner();
+  void SelectPartner(int32_t which, bool withVoice);
+  void ShowPartnerPage(int32_t page);
+  // A number on the digit sprites firstSlot.. of a row family (GBDIGIT_*).
+  static void ShowDigitRow(int32_t family, int32_t firstSlot, int64_t value);
 
  private:
   void PressRule(int32_t down, int32_t x, int32_t y);

@@ -103,6 +103,7 @@ void CMiniGameGhostBusters::ScrollStageList(int32_t delta) {
 int32_t CMiniGameGhostBusters::HitTest(int32_t st, int32_t x, int32_t y) {
   switch (st) {
     case 12: return GB_HitStageList(x, y, stageFlags, StagesPresent(), stageScroll, thumbY);
+    case 8: return GB_HitPartner(x, y, partnerPage);
     default: return 0;
   }
 }
@@ -116,6 +117,14 @@ void CMiniGameGhostBusters::Hover(int32_t st, int32_t code) {
       if (code >= 35 && code <= 44) {
         PlayEffect("SE_703");
         MgBoard_Show(203 + code - 35, true);
+      }
+      break;
+    case 8:
+      MenuBarHover(left, code);
+      if (left >= 28 && left <= 34) SetCell(left <= 29 ? 177 + left - 28 : 179 + left - 30, false);
+      if (code >= 28 && code <= 34) {
+        SetCell(code <= 29 ? 177 + code - 28 : 179 + code - 30, true);
+        PlayEffect(code <= 29 ? "SE_708" : "SE_710");
       }
       break;
     default: break;
@@ -140,6 +149,19 @@ void CMiniGameGhostBusters::Click(int32_t st, int32_t code) {
         ScrollStageList(-120);
       } else if (code == 62) {
         dragging = 0;
+      }
+      break;
+    case 8:
+      if (GB_MenuBarState(code) != 0) {
+        PlayEffect("SE_702");
+        ClosePartner();
+        state = GB_MenuBarState(code);
+      } else if (code == 28 || code == 29) {
+        PlayEffect("SE_709");
+        SelectPartner(code == 28 ? GB_PreviousPartner(partner) : GB_NextPartner(partner), true);
+      } else if (code >= 30 && code <= 34) {
+        PlayEffect("SE_711");
+        ShowPartnerPage(code - 30);
       }
       break;
     default: break;
