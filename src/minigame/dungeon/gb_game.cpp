@@ -101,6 +101,7 @@ void CMiniGameGhostBusters::End() {
     if (p) GraphicCache_Release(p);
     p = nullptr;
   }
+  panel.open = 0;
   MgBoard_FreeSlot(kGbOwner, -1);
   MgBoard_FreeTargets();
   madeTarget_ = false;
@@ -152,7 +153,7 @@ int32_t CMiniGameGhostBusters::Update() {
     case 1: StepLoading(); break;
     case 2: Restore(); state = 11; break;
     case 3: OpenItems(); state = 4; break;
-    case 5: OpenStatus(); state = 6; break;
+    case 5: OpenStatus(false); state = 6; break;
     case 7: OpenPartner(); state = 8; break;
     case 9: OpenWorkshop(); state = 10; break;
     case 11: OpenStageList(); state = 12; break;
@@ -305,7 +306,7 @@ void CMiniGameGhostBusters::OnClick(int32_t down, int32_t x, int32_t y) {
 }
 
 void CMiniGameGhostBusters::OnWheel(int32_t delta) {
-  // The scroll panel (states 6, 14, 26, 40) and the item lists (4, 10, 27) scroll with their
-  // screens.
+  // The item lists (4, 10, 27) scroll with their screens.
   if (state == 12) ScrollStageList(delta);
+  if (state == 6 || state == 14 || state == 26 || state == 40) panel.OnWheel(delta);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "minigame/dungeon/gb_data.h"
+#include "minigame/dungeon/gb_scroll_panel.h"
 #include "minigame/mg_item.h"
 
 struct GRAPHICCACHEENTRY;
@@ -122,6 +123,7 @@ class CMiniGameGhostBusters {
   int32_t training[4] = {};  // hp, atk, def, spd
   int32_t workshopStep = 0;
   int32_t workshopItems[2] = {};
+  CGBScrollPanel panel;
   int32_t stageScrollUpper = 90;
   int32_t stageScrollLower = -750;
   int32_t stageScroll = -750;
@@ -143,7 +145,6 @@ class CMiniGameGhostBusters {
   // ---- the screens' steps, each filled in by its screen ----
   // Per state of Update; ResolveCard sets the next state itself.
   void OpenItems() {}
-  void OpenStatus() {}
   void OpenWorkshop() {}
   void OpenConfirm() {}
   void EnterDungeon() {}
@@ -175,6 +176,11 @@ class CMiniGameGhostBusters {
   void ScrollStageList(int32_t delta);
   // Bit s for every stage 1-10 the data has a section for.
   uint32_t StagesPresent() const;
+
+  // ---- status screen ----
+  void OpenStatus(bool fromWalk);
+  void CloseStatus();
+  bool statusFromWalk = false;
 
   // ---- partner screen and digit rows ----
   void OpenPartner();

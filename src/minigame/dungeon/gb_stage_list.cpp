@@ -104,6 +104,8 @@ int32_t CMiniGameGhostBusters::HitTest(int32_t st, int32_t x, int32_t y) {
   switch (st) {
     case 12: return GB_HitStageList(x, y, stageFlags, StagesPresent(), stageScroll, thumbY);
     case 8: return GB_HitPartner(x, y, partnerPage);
+    case 6: return GB_HitStatus(false, x, y);
+    case 26: return GB_HitStatus(true, x, y);
     default: return 0;
   }
 }
@@ -118,6 +120,10 @@ void CMiniGameGhostBusters::Hover(int32_t st, int32_t code) {
         PlayEffect("SE_703");
         MgBoard_Show(203 + code - 35, true);
       }
+      break;
+    case 6:
+    case 26:
+      MenuBarHover(left, code);
       break;
     case 8:
       MenuBarHover(left, code);
@@ -149,6 +155,18 @@ void CMiniGameGhostBusters::Click(int32_t st, int32_t code) {
         ScrollStageList(-120);
       } else if (code == 62) {
         dragging = 0;
+      }
+      break;
+    case 6:
+    case 26:
+      if (GB_MenuBarState(code) != 0) {
+        PlayEffect("SE_702");
+        CloseStatus();
+        state = GB_MenuBarState(code);
+      } else if (code == 9) {
+        PlayEffect("SE_721");
+        CloseStatus();
+        state = returnState;
       }
       break;
     case 8:
