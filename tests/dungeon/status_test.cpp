@@ -122,3 +122,40 @@ TEST_F(DungeonStatus, ThePanelScrollsWithinItsContent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DungeonStatus, TheConfirmationGoesInOrBack) {
+  Prepare();
+  for (int32_t s = 253; s <= 263; ++s) Solid(7, s, 20, 20, 0xFFFFFFFF, 0, 0);
+  for (int32_t s = 253; s <= 263; ++s) MgBoard_Show(s, false);  // as the loader leaves them
+  game->selectedStage = 1;
+  game->state = 13;
+  EXPECT_EQ(game->Update(), 14);
+  EXPECT_TRUE(MgBoard_IsVisible(260));
+  EXPECT_FALSE(MgBoard_IsVisible(262));
+  game->OnMouseMove(50, 500);
+  EXPECT_EQ(sounds.back(), "se:SE_705");
+  EXPECT_FALSE(MgBoard_IsVisible(260));
+  EXPECT_TRUE(MgBoard_IsVisible(262));
+  game->OnMouseMove(180, 500);
+  EXPECT_TRUE(MgBoard_IsVisible(260));
+  EXPECT_FALSE(MgBoard_IsVisible(262));
+  game->OnClick(1, 50, 500);  // press on go, release on back: nothing
+  game->OnClick(0, 250, 500);
+  EXPECT_EQ(game->state, 14);
+  game->OnClick(1, 250, 500);
+  game->OnClick(0, 250, 500);
+  EXPECT_EQ(game->state, 11);
+  EXPECT_EQ(sounds.back(), "se:SE_707");
+  EXPECT_FALSE(MgBoard_IsVisible(253));
+  game->state = 13;
+  game->Update();
+  game->OnClick(1, 50, 500);
+  game->OnClick(0, 50, 500);
+  EXPECT_EQ(game->state, 15);
+  EXPECT_EQ(game->Update(), 17) << "the dungeon is entered and the first cards dealt at once";
+  EXPECT_EQ(sounds.back(), "se:SE_706");
+}
+
+}  // namespace

@@ -146,7 +146,6 @@ class CMiniGameGhostBusters {
   // Per state of Update; ResolveCard sets the next state itself.
   void OpenItems() {}
   void OpenWorkshop() {}
-  void OpenConfirm() {}
   void EnterDungeon() {}
   void LeaveDungeon() {}
   void DealCards() {}
@@ -176,6 +175,10 @@ class CMiniGameGhostBusters {
   void ScrollStageList(int32_t delta);
   // Bit s for every stage 1-10 the data has a section for.
   uint32_t StagesPresent() const;
+
+  // ---- confirmation screen ----
+  void OpenConfirm();
+  void CloseConfirm();
 
   // ---- status screen ----
   void OpenStatus(bool fromWalk);

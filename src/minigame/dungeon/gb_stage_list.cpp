@@ -105,6 +105,7 @@ int32_t CMiniGameGhostBusters::HitTest(int32_t st, int32_t x, int32_t y) {
     case 12: return GB_HitStageList(x, y, stageFlags, StagesPresent(), stageScroll, thumbY);
     case 8: return GB_HitPartner(x, y, partnerPage);
     case 6: return GB_HitStatus(false, x, y);
+    case 14: return GB_HitConfirm(x, y);
     case 26: return GB_HitStatus(true, x, y);
     default: return 0;
   }
@@ -124,6 +125,18 @@ void CMiniGameGhostBusters::Hover(int32_t st, int32_t code) {
     case 6:
     case 26:
       MenuBarHover(left, code);
+      break;
+    case 14:
+      MenuBarHover(left, code);
+      if (left == 1 || left == 2) {
+        MgBoard_Show(left == 1 ? 260 : 261, true);
+        MgBoard_Show(left == 1 ? 262 : 263, false);
+      }
+      if (code == 1 || code == 2) {
+        PlayEffect("SE_705");
+        MgBoard_Show(code == 1 ? 260 : 261, false);
+        MgBoard_Show(code == 1 ? 262 : 263, true);
+      }
       break;
     case 8:
       MenuBarHover(left, code);
@@ -155,6 +168,17 @@ void CMiniGameGhostBusters::Click(int32_t st, int32_t code) {
         ScrollStageList(-120);
       } else if (code == 62) {
         dragging = 0;
+      }
+      break;
+    case 14:
+      if (code == 1 || code == 2) {
+        PlayEffect(code == 1 ? "SE_706" : "SE_707");
+        CloseConfirm();
+        state = code == 1 ? 15 : 11;
+      } else if (GB_MenuBarState(code) != 0) {
+        PlayEffect("SE_702");
+        CloseConfirm();
+        state = GB_MenuBarState(code);
       }
       break;
     case 6:
