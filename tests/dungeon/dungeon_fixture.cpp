@@ -15,6 +15,9 @@ void DungeonTest::TearDown() {
   GBLoader_SetCheckHook(nullptr);
   GB_SetSoundObserver(nullptr);
   MgTween_ClearAll();
+  // What a test put on the board without a started game goes before the tables are emptied.
+  MgBoard_FreeSlot(kGbOwner, -1);
+  MgBoard_PreloadFree(kGbOwner, -1);
   MgBoard_Reset();
   BoardTest::TearDown();
 }
