@@ -1,0 +1,221 @@
+// The dungeon game (game type 7, owner 7): a ghost-hunting dungeon on the 360 x 640 board. The
+// player prepares in menu screens, enters a stage with a partner, picks cards step by step,
+// meets events and battles and fights the stage's last boss. This file holds the game record,
+// its life cycle toward the mini-game manager and the state machine that ties the screens
+// together; loading runs on a worker thread (gb_loader.cpp).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "minigame/dungeon/gb_data.h"
+#include "minigame/dungeon/gb_scroll_panel.h"
+#include "minigame/mg_item.h"
+
+struct GRAPHICCACHEENTRY;
+
+inline constexpr uint32_t kGbOwner = 7;
+inline constexpr int kGbPictures = 20;
+inline constexpr int kGbStageFlags = 12;
+inline constexpr int kGbMaxDrops = 128;
+inline constexpr int kGbRewardEntry = 7;
+
+// One side of a battle: side 0 the enemy, side 1 the player.
+struct GBCOMBATANT {
+  int32_t number;
+  int32_t levelIndex;  // 0-6
+  int32_t hp, maxHp, atk, def, spd;
+  int32_t element;
+  int32_t punch;
+  int32_t gauge, gaugeMax;
+  int32_t chain;
+  int32_t skillGauges[4];
+  int32_t pendingSkills[40];
+  int32_t pendingElement;
+  int32_t escape;
+  int32_t regenTurns, drainCount, focusTurns, reductionCount, alternateTurns, counterCharges;
+  int32_t dropUpgrade;
+  int32_t powerUpTurns;
+  int32_t attackAdd;
+  int32_t abnormalFlags;
+  int32_t durations[9];
+  int32_t states[9][12];
+  int32_t stun, stunShown;
+  GBENEMY enemy;
+  GBABNORMAL enemyAbnormal;
+};
+
+// The walk's block of the game record.
+struct GBWALK {
+  int32_t cardKinds[3];
+  int32_t cardSpecial[3];
+  int32_t picked;
+  int32_t progress;
+  int32_t treasures;
+  int32_t encounters;
+  int32_t steps;
+  int32_t score;
+  int32_t cardEvents[3];
+  int32_t pickedEvent;
+};
+
+// Digit-row families: positions and largest value as in GB_DigitRow.
+enum : int32_t { GBDIGIT_FIVE = 0, GBDIGIT_GLOVE = 1, GBDIGIT_PARTNER = 2, GBDIGIT_PANEL = 3, GBDIGIT_THREE = 4, GBDIGIT_SIX = 5 };
+
+// Music types of SetBgm.
+enum : int32_t { GBBGM_STOP = 0, GBBGM_MENU = 1, GBBGM_WALK = 2, GBBGM_BATTLE = 3, GBBGM_BOSS = 4 };
+
+class CMiniGameGhostBusters {
+ public:
+  CMiniGameGhostBusters();
+  virtual ~CMiniGameGhostBusters();
+  CMiniGameGhostBusters(const CMiniGameGhostBusters&) = delete;
+  CMiniGameGhostBusters& operator=(const CMiniGameGhostBusters&) = delete;
+
+  // Manager contract: param and stage non-zero, level the extra start value (the player's
+  // level 1-7; 0 and values past 7 play as the nearer end).
+  bool Start();
+  void End();
+  int32_t Update();
+  void OnMouseMove(int32_t x, int32_t y);
+  void OnClick(int32_t down, int32_t x, int32_t y);
+  void OnWheel(int32_t delta);
+
+  void SetBgm(int32_t type);
+  void Restore();
+  bool StartLoading();
+  void StepLoading();
+
+  // The level index 0-6 of the per-level tables.
+  int32_t LevelIndex() const;
+  // The player's record (charano 0) or null.
+  const GBCHARA* PlayerRecord() const;
+  // The player's stats: the record at the level index (without one: 500, 100, 100, 100 at
+  // index 0), plus the equipped glove's totals (status bits from the glove, else 0), plus the
+  // training bonuses when asked. Each output may be null.
+  void ComputePlayerStats(int32_t* hp, int32_t* atk, int32_t* def, int32_t* spd, int32_t* status,
+                          int32_t* levelIndex, bool withTraining) const;
+
+  // Play sound effect / play voice, as every screen of the game uses them.
+  static void PlayEffect(const char* name);
+  static void PlayVoice(const char* name);
+
+  // ---- the record ----
+  int32_t state = 0;
+  int32_t returnState = 0;
+  CActionList actions;
+  CActionList deferred;
+  int32_t param = 0;
+  int32_t stage = 0;
+  int32_t level = 1;
+  int32_t stageFlags[kGbStageFlags] = {};
+  int32_t cardFlags[3] = {};
+  GBDATA data{};
+  GBSETTINGS settings{};
+  GBSTAGE stageData{};
+  GBCHARA partnerChara{};
+  int32_t panelScroll = 0;
+  int32_t panelRange = 0;
+  int32_t pressedCode = 0;
+  uint8_t pressed = 0;
+  int32_t hoverCode = 0;
+  int32_t training[4] = {};  // hp, atk, def, spd
+  int32_t workshopStep = 0;
+  int32_t workshopItems[2] = {};
+  CGBScrollPanel panel;
+  int32_t stageScrollUpper = 90;
+  int32_t stageScrollLower = -750;
+  int32_t stageScroll = -750;
+  float thumbY = 0.0f;
+  int32_t dragging = 0;
+  int32_t dragLastY = 0;
+  int32_t selectedStage = 1;
+  int32_t partner = 1;
+  int32_t partnerPage = 0;
+  uint8_t lastBoss = 0;
+  GBCOMBATANT fighters[2]{};
+  GBWALK walk{};
+  GRAPHICCACHEENTRY* pictures[kGbPictures] = {};
+  int32_t dropCount = 0;
+  int32_t drops[kGbMaxDrops] = {};
+  int32_t musicType = 0;
+  int32_t blink = 0;
+
+  // ---- the screens' steps, each filled in by its screen ----
+  // Per state of Update; ResolveCard sets the next state itself.
+  void OpenItems() {}
+  void OpenWorkshop() {}
+  void EnterDungeon() {}
+  void LeaveDungeon() {}
+  void DealCards() {}
+  void CommentOnCard() {}
+  void ResolveCard() { state = 22; }
+  void WalkOn() {}
+  void OpenLeaveQuestion() {}
+  bool UseSkipItem() { return false; }
+  void EndBattle() {}
+  void StartEncounter(int32_t /*lastBoss*/) {}
+  void UpdateBattle() {}
+  void ClearStage() {}
+  void OpenResult() {}
+  // Hit test, hover (hoverCode still holds the code left) and click of the screen served in a
+  // state (code 0: nothing there).
+  int32_t HitTest(int32_t state, int32_t x, int32_t y);
+  void Hover(int32_t state, int32_t code);
+  void Click(int32_t state, int32_t code);
+
+  // ---- menu bar and stage list ----
+  void ShowMenuBar(bool bar);
+  void HideMenuBar();
+  void MenuBarHover(int32_t left, int32_t entered);
+  void OpenStageList();
+  void CloseStageList();
+  void PlaceStageList();
+  void ScrollStageList(int32_t delta);
+  // Bit s for every stage 1-10 the data has a section for.
+  uint32_t StagesPresent() const;
+
+  // ---- confirmation screen ----
+  void OpenConfirm();
+  void CloseConfirm();
+
+  // ---- status screen ----
+  void OpenStatus(bool fromWalk);
+  void CloseStatus();
+  bool statusFromWalk = false;
+
+  // ---- partner screen and digit rows ----
+  void OpenPartner();
+  void ClosePartner();
+  void SelectPartner(int32_t which, bool withVoice);
+  void ShowPartnerPage(int32_t page);
+  // A number on the digit sprites firstSlot.. of a row family (GBDIGIT_*).
+  static void ShowDigitRow(int32_t family, int32_t firstSlot, int64_t value);
+
+ private:
+  void PressRule(int32_t down, int32_t x, int32_t y);
+  bool TweensDone();
+  void Step16();
+  bool madeTarget_ = false;
+};
+
+// Observes the game's music, effect and voice requests (tests): kind is "bgm", "stop", "se" or
+// "voice". An empty function removes it.
+void GB_SetSoundObserver(std::function<void(const char* kind, const char* name)> observer);
+
+// ---- the loader (one at a time) ----
+// 0 created, 1 loading, 2 done, 3 stopped on request.
+extern std::atomic<int32_t> GBLoaderStatus;
+bool GBLoader_Start();
+// Posts the stop, waits up to 3,000 ms, and forgets the thread (one still running is detached
+// and frees what it loaded itself). True.
+bool GBLoader_Stop();
+bool GBLoader_IsDone();
+// Loader thread only: true when a stop was asked (the status is then 3); else sleeps 1 ms.
+bool GBLoader_CheckQuit();
+uint32_t GBLoader_ThreadProc(void* status);
+// True while a loader thread runs (also a detached one).
+bool GBLoader_IsAlive();
+// Called on the loader thread at every stop check (tests hold the loader there).
+void GBLoader_SetCheckHook(std::function<void()> hook);

@@ -1,0 +1,20 @@
+// The dungeon game's slot map: which board slot holds which picture, in the loader's order.
+// The slot index is also the draw order.
+#pragma once
+
+#include <cstdint>
+
+#include "minigame/board.h"
+
+inline constexpr int32_t kGbLastSlot = 312;
+
+// The loading screen (live slots 0-3: background and three dots).
+void GB_LoadLoadingScreen();
+// Fills the preload table with every group of the map and loads the twenty pictures, calling
+// checkQuit between groups, after each picture and after each cut-in animation. False when
+// checkQuit asked to stop (what was made so far stays in the preload table).
+bool GB_LoadSlotMap(bool (*checkQuit)());
+// The static descriptor of a sprite slot of the map.
+const MGSPRITEDEF& GB_SpriteDef(int32_t slot);
+// The twenty battle pictures in their order.
+extern const char* const kGbPictureNames[20];
