@@ -11,6 +11,11 @@
 
 namespace {
 
+// Positions from a stored snapshot may be anything: kept inside 32 bits, never wrapped.
+int32_t Saturate(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 constexpr uint16_t kOpenBracket = 0x7981;   // 【
 constexpr uint16_t kCloseBracket = 0x7A81;  // 】
 constexpr int64_t kMaxSlots = 1 << 16;
@@ -328,12 +333,12 @@ int32_t CTextLabel::Layout(CTextLabel* l, int32_t nameLength, const char* name, 
         GlyphSprite_GetPosition(base, &gx, &gy);
         const double along = std::clamp(static_cast<double>(l->messageHalfPitch) * static_cast<double>(pos) / 100.0,
                                         -1e9, 1e9);
-        rx = gx + static_cast<int32_t>(along) - rubySize / 2;
-        ry = gy - rubyOffset;
+        rx = Saturate(int64_t{gx} + static_cast<int64_t>(along) - rubySize / 2);
+        ry = Saturate(int64_t{gy} - rubyOffset);
       } else {
         // Nothing to stand on: the rectangle's left edge, on the message's first row.
-        rx = l->x - rubySize / 2;
-        ry = my - rubyOffset;
+        rx = Saturate(int64_t{l->x} - rubySize / 2);
+        ry = Saturate(int64_t{my} - rubyOffset);
       }
       if (!p.Put(code, false, l->rubyColor, rubyDc, rubySize, l->messageFontType, rx, ry)) break;
     }
