@@ -8,6 +8,7 @@
 #include "platform/gpu/gpu_fast.h"
 
 #include "platform/gpu/gpu.h"
+#include "platform/gpu/gpu_internal.h"
 
 #include <atomic>
 #include <cstring>
@@ -76,6 +77,8 @@ template <int P>
 struct Vec {
   typedef uint16_t V16 __attribute__((vector_size(4 * P)));
   typedef uint32_t V32 __attribute__((vector_size(4 * P)));
+  typedef int32_t VI32 __attribute__((vector_size(4 * P)));
+  typedef int64_t VI64 __attribute__((vector_size(8 * P)));
 };
 
 // x = round(x / 255) per 16-bit lane, x <= 65535 - 128. (In place: vectors passed by
@@ -168,6 +171,95 @@ inline __attribute__((always_inline)) void LerpCopyBody(uint32_t* dst, const uin
   });
 }
 
+
+// --- steps kernels (see gpu_fast.h): one vector of P pixels per channel.
+
+// The colour rule's MODULATE in place: t = (m * t + 32640) / 65280 rounded down, m, t <=
+// 65280. With y = (m * t + 32640) >> 8 < 2^24, floor(y / 255) is estimated low by at most
+// one and corrected. (Vectors go by reference: by value they would change the calling
+// convention between instruction sets.)
+template <class V>
+inline __attribute__((always_inline)) void MulUnitV(V& t, uint32_t m) {
+  const V y = (t * m + 32640u) >> 8;
+  const V q = (y + (y >> 8) + (y >> 16)) >> 8;
+  const V r = y - ((q << 8) - q);
+  t = q - (V)(r >= 255u);  // a true lane compares as all ones
+}
+
+// One blended channel ORed into out at the shift: (s * fs + d8 * 256 * fd + 65280 * 128)
+// / (65280 * 256) rounded down, at most 255. The sum stays below 2^32; the quotient is
+// floor(floor(x / 65536) / 255), and for z < 65536 floor(z / 255) = (z * 0x8081) >> 23.
+template <class V>
+inline __attribute__((always_inline)) void BlendChannelV(V& out, const V& s, const V& fs, const V& d8, const V& fd,
+                                                          int shift) {
+  const V x = s * fs + (d8 << 8) * fd + 8355840u;
+  V o = ((x >> 16) * 0x8081u) >> 23;
+  o = o > 255u ? (V){} + 255u : o;
+  out |= o << shift;
+}
+
+enum { STEPS_ALPHA, STEPS_COPY };
+
+template <int P, int kBlend>
+inline __attribute__((always_inline)) void StepsStep(uint32_t* d, const uint32_t* tx, const uint32_t* planes,
+                                                      size_t planeStride, const GPUSTEPSOURCE& src, bool opaque) {
+  using V = typename Vec<P>::V32;
+  V texel = {}, dd;
+  std::memcpy(&dd, d, sizeof dd);
+  if (tx) std::memcpy(&texel, tx, sizeof texel);
+  V s[4];
+  for (int k = 0; k < 4; ++k) {
+    V t = {};
+    if (tx) t = ((texel >> (8 * k)) & 0xFFu) << 8;
+    else if (planes) std::memcpy(&t, planes + k * planeStride, sizeof t);
+    const uint32_t m = src.m[k];
+    if (m == 0) t = (V){};
+    else if (m != 65280u) MulUnitV(t, m);  // 65280 keeps t
+    s[k] = t + src.f[k];
+  }
+  V out = (V){} + (opaque ? 0xFF000000u : 0u);
+  if constexpr (kBlend == STEPS_ALPHA) {
+    const V a = s[3], inv = 65280u - a;
+    for (int k = 0; k < 3; ++k) BlendChannelV(out, s[k], a, (dd >> (8 * k)) & 0xFFu, inv, 8 * k);
+    if (!opaque) BlendChannelV(out, s[3], a, dd >> 24, inv, 24);
+  } else {
+    for (int k = 0; k < 4; ++k) out |= ((s[k] + 128u) >> 8) << (8 * k);
+  }
+  std::memcpy(d, &out, sizeof out);
+}
+
+// Whole steps of P pixels; the last partial step goes through padded copies.
+template <int P, int kBlend>
+inline __attribute__((always_inline)) void StepsBody(uint32_t* dst, const GPUSTEPSOURCE& src, size_t n, bool opaque) {
+  size_t i = 0;
+  for (; i + P <= n; i += P)
+    StepsStep<P, kBlend>(dst + i, src.texels ? src.texels + i : nullptr, src.planes ? src.planes + i : nullptr,
+                         GPU_FAST_CHUNK, src, opaque);
+  if (i == n) return;
+  const size_t rest = n - i;
+  uint32_t d[P] = {}, t[P] = {}, pl[4 * P] = {};
+  std::memcpy(d, dst + i, rest * 4);
+  if (src.texels) std::memcpy(t, src.texels + i, rest * 4);
+  if (src.planes)
+    for (int k = 0; k < 4; ++k) std::memcpy(pl + k * P, src.planes + k * GPU_FAST_CHUNK + i, rest * 4);
+  StepsStep<P, kBlend>(d, src.texels ? t : nullptr, src.planes ? pl : nullptr, P, src, opaque);
+  std::memcpy(dst + i, d, rest * 4);
+}
+
+void StepsAnyScalar(uint32_t* dst, const GPUSTEPSOURCE& src, size_t n, bool opaque, uint32_t srcBlend,
+                    uint32_t dstBlend) {
+  for (size_t i = 0; i < n; ++i) {
+    int32_t s[4];
+    for (int k = 0; k < 4; ++k) {
+      uint32_t t = 0;
+      if (src.texels) t = ((src.texels[i] >> (8 * k)) & 0xFFu) << 8;
+      else if (src.planes) t = src.planes[k * GPU_FAST_CHUNK + i];
+      s[k] = Gpu_MulUnit(static_cast<int32_t>(src.m[k]), static_cast<int32_t>(t)) + static_cast<int32_t>(src.f[k]);
+    }
+    dst[i] = Gpu_BlendPixel(srcBlend, dstBlend, s, dst[i], opaque);
+  }
+}
+
 #define MORVA_GPU_KERNELS(SUFFIX, ATTR, P)                                                                  \
   ATTR void SelectBlendAlpha##SUFFIX(uint32_t* d, const uint32_t* t, size_t n, uint32_t m, uint32_t f, bool o) { \
     SelectBlendAlphaBody<P>(d, t, n, m, f, o);                                                            \
@@ -179,11 +271,48 @@ inline __attribute__((always_inline)) void LerpCopyBody(uint32_t* dst, const uin
     LerpCopyBody<P>(d, a, b, n, p, o);                                                                    \
   }
 
+#define MORVA_GPU_STEPS_KERNELS(SUFFIX, ATTR, P)                                                            \
+  ATTR void StepsAlpha##SUFFIX(uint32_t* d, const GPUSTEPSOURCE& s, size_t n, bool o) {                    \
+    StepsBody<P, STEPS_ALPHA>(d, s, n, o);                                                                \
+  }                                                                                                      \
+  ATTR void StepsCopy##SUFFIX(uint32_t* d, const GPUSTEPSOURCE& s, size_t n, bool o) {                     \
+    StepsBody<P, STEPS_COPY>(d, s, n, o);                                                                 \
+  }
+
+MORVA_GPU_STEPS_KERNELS(Scalar1, , 1)
+MORVA_GPU_STEPS_KERNELS(Vec4, , 4)
 MORVA_GPU_KERNELS(Vec4, , 4)
 #if defined(__x86_64__)
 MORVA_GPU_KERNELS(Avx2, __attribute__((target("avx2"))), 8)
 MORVA_GPU_KERNELS(Avx512, __attribute__((target("avx512bw"))), 16)
+MORVA_GPU_STEPS_KERNELS(Avx2, __attribute__((target("avx2"))), 8)
+MORVA_GPU_STEPS_KERNELS(Avx512, __attribute__((target("avx512bw"))), 16)
 #endif
+
+
+// --- samples inside the texture
+
+void FetchInsideScalar(const uint32_t* pixels, size_t pitch, bool linear, int64_t s, int64_t t, int64_t ds,
+                       int64_t dt, size_t n, uint32_t* planes) {
+  for (size_t i = 0; i < n; ++i, s += ds, t += dt) {
+    const int64_t s8 = (s + 32768) >> 16, t8 = (t + 32768) >> 16;
+    uint32_t out[4];
+    if (linear) {
+      const uint32_t fx = static_cast<uint32_t>(s8 & 255), fy = static_cast<uint32_t>(t8 & 255);
+      const uint32_t* ra = pixels + static_cast<size_t>(t8 >> 8) * pitch + static_cast<size_t>(s8 >> 8);
+      const uint32_t* rb = ra + pitch;
+      for (int k = 0; k < 4; ++k) {
+        const uint32_t top = ((ra[0] >> (8 * k)) & 0xFF) * (256 - fx) + ((ra[1] >> (8 * k)) & 0xFF) * fx;
+        const uint32_t bot = ((rb[0] >> (8 * k)) & 0xFF) * (256 - fx) + ((rb[1] >> (8 * k)) & 0xFF) * fx;
+        out[k] = (top * (256 - fy) + bot * fy + 128) >> 8;
+      }
+    } else {
+      const uint32_t c = pixels[static_cast<size_t>((t8 + 128) >> 8) * pitch + static_cast<size_t>((s8 + 128) >> 8)];
+      for (int k = 0; k < 4; ++k) out[k] = ((c >> (8 * k)) & 0xFF) << 8;
+    }
+    for (int k = 0; k < 4; ++k) planes[k * GPU_FAST_CHUNK + i] = out[k];
+  }
+}
 
 int DetectLevel() {
 #if defined(__x86_64__)
@@ -256,4 +385,31 @@ void GpuFast_SelectBlend(uint32_t* dst, const uint32_t* texels, size_t n, uint32
     }
     dst[i] = opaqueTarget ? (out | 0xFF000000u) : out;
   }
+}
+
+void GpuFast_StepsBlend(uint32_t* dst, const GPUSTEPSOURCE& src, size_t n, bool opaqueTarget, uint32_t srcBlend,
+                        uint32_t dstBlend) {
+  const uint32_t one = static_cast<uint32_t>(GpuBlend::One), zero = static_cast<uint32_t>(GpuBlend::Zero);
+  const bool alpha = srcBlend == static_cast<uint32_t>(GpuBlend::SrcAlpha) &&
+                     dstBlend == static_cast<uint32_t>(GpuBlend::InvSrcAlpha);
+  const bool copy = srcBlend == one && dstBlend == zero;
+  if (!alpha && !copy) {
+    StepsAnyScalar(dst, src, n, opaqueTarget, srcBlend, dstBlend);
+    return;
+  }
+  switch (GpuFast_Level()) {
+    case 0:
+      alpha ? StepsAlphaScalar1(dst, src, n, opaqueTarget) : StepsCopyScalar1(dst, src, n, opaqueTarget);
+      return;
+#if defined(__x86_64__)
+    case 2: alpha ? StepsAlphaAvx2(dst, src, n, opaqueTarget) : StepsCopyAvx2(dst, src, n, opaqueTarget); return;
+    case 3: alpha ? StepsAlphaAvx512(dst, src, n, opaqueTarget) : StepsCopyAvx512(dst, src, n, opaqueTarget); return;
+#endif
+    default: alpha ? StepsAlphaVec4(dst, src, n, opaqueTarget) : StepsCopyVec4(dst, src, n, opaqueTarget); return;
+  }
+}
+
+void GpuFast_FetchInside(const uint32_t* pixels, size_t pitch, bool linear, int64_t s, int64_t t, int64_t ds,
+                         int64_t dt, size_t n, uint32_t* planes) {
+  FetchInsideScalar(pixels, pitch, linear, s, t, ds, dt, n, planes);
 }
