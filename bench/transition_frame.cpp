@@ -110,7 +110,7 @@ BENCHMARK(BM_TilesHalfWay);
 }  // namespace
 
 int main(int argc, char** argv) {
-  GpuBench_TakeLevel(&argc, argv);
+  GpuBench_TakeOptions(&argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -525,7 +525,7 @@ TEST(GpuFastPaths, KernelsAreExactForEveryByte) {
         dev->SetRenderState(GpuRenderState::SrcBlend, GpuBlend::SrcAlpha);
         dev->SetRenderState(GpuRenderState::DestBlend, GpuBlend::InvSrcAlpha);
         dev->SetTexture(0, a);
-        for (auto& v : quad) v.diffuse = mode == 2 ? (d << 24) | ((255 - d) * 0x010101u) ^ 0x5A3C00u : 0xFFFFFFFF;
+        for (auto& v : quad) v.diffuse = mode == 2 ? (d << 24) | (((255 - d) * 0x010101u) ^ 0x5A3C00u) : 0xFFFFFFFF;
       }
       TDraw(*dev, GpuPrimitive::TriangleStrip, quad, GpuVertexFormat::Tex2);
       GpuRaster_SetFastPaths(true);

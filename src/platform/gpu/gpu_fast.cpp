@@ -11,6 +11,9 @@
 #include "platform/gpu/gpu_internal.h"
 
 #include <atomic>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cstring>
 
 namespace {
@@ -89,21 +92,33 @@ inline __attribute__((always_inline)) void Div255RoundV(V16& x) {
   x = (y + (y >> 8)) >> 8;
 }
 
-// Runs body(dst, texels) over whole steps of P pixels; the last partial step goes through
-// a padded copy so that every pixel takes the same arithmetic.
+// Runs body(dst, texels) over whole steps of P pixels. A span of P or more ends with one
+// more step over its last P pixels, made on their values before the others are written
+// and kept only for the pixels no whole step covered; a shorter span goes through padded
+// copies. So every pixel takes the same arithmetic once.
 template <int P, class Body>
 inline __attribute__((always_inline)) void ForSteps(uint32_t* dst, const uint32_t* texels, const uint32_t* texels2,
                                                      size_t n, Body body) {
-  size_t i = 0;
-  for (; i + P <= n; i += P) body(dst + i, texels ? texels + i : nullptr, texels2 ? texels2 + i : nullptr);
-  if (i == n) return;
-  uint32_t d[P] = {}, t[P] = {}, t2[P] = {};
-  size_t rest = n - i;
-  std::memcpy(d, dst + i, rest * 4);
-  if (texels) std::memcpy(t, texels + i, rest * 4);
-  if (texels2) std::memcpy(t2, texels2 + i, rest * 4);
-  body(d, texels ? t : nullptr, texels2 ? t2 : nullptr);
-  std::memcpy(dst + i, d, rest * 4);
+  if (n < P) {
+    uint32_t d[P] = {}, t[P] = {}, t2[P] = {};
+    std::memcpy(d, dst, n * 4);
+    if (texels) std::memcpy(t, texels, n * 4);
+    if (texels2) std::memcpy(t2, texels2, n * 4);
+    body(d, texels ? t : nullptr, texels2 ? t2 : nullptr);
+    std::memcpy(dst, d, n * 4);
+    return;
+  }
+  const size_t rest = n % P, last = n - P;
+  uint32_t tail[P];
+  if (rest) {
+    std::memcpy(tail, dst + last, sizeof tail);
+    body(tail, texels ? texels + last : nullptr, texels2 ? texels2 + last : nullptr);
+  }
+  for (size_t i = 0; i + P <= n; i += P) body(dst + i, texels ? texels + i : nullptr, texels2 ? texels2 + i : nullptr);
+  if (rest) {
+    uint32_t* d = dst + last;
+    for (size_t k = P - rest; k < P; ++k) d[k] = tail[k];
+  }
 }
 
 template <int P>
@@ -228,22 +243,39 @@ inline __attribute__((always_inline)) void StepsStep(uint32_t* d, const uint32_t
   std::memcpy(d, &out, sizeof out);
 }
 
-// Whole steps of P pixels; the last partial step goes through padded copies.
+// Whole steps of P pixels, the last partial one as in ForSteps: over the last P pixels
+// before the others are written, kept for the pixels no whole step covered.
 template <int P, int kBlend>
 inline __attribute__((always_inline)) void StepsBody(uint32_t* dst, const GPUSTEPSOURCE& src, size_t n, bool opaque) {
-  size_t i = 0;
-  for (; i + P <= n; i += P)
-    StepsStep<P, kBlend>(dst + i, src.texels ? src.texels + i : nullptr, src.planes ? src.planes + i : nullptr,
-                         GPU_FAST_CHUNK, src, opaque);
-  if (i == n) return;
-  const size_t rest = n - i;
-  uint32_t d[P] = {}, t[P] = {}, pl[4 * P] = {};
-  std::memcpy(d, dst + i, rest * 4);
-  if (src.texels) std::memcpy(t, src.texels + i, rest * 4);
-  if (src.planes)
-    for (int k = 0; k < 4; ++k) std::memcpy(pl + k * P, src.planes + k * GPU_FAST_CHUNK + i, rest * 4);
-  StepsStep<P, kBlend>(d, src.texels ? t : nullptr, src.planes ? pl : nullptr, P, src, opaque);
-  std::memcpy(dst + i, d, rest * 4);
+  auto step = [&](uint32_t* d, size_t at, const uint32_t* planes, size_t stride) __attribute__((always_inline)) {
+    StepsStep<P, kBlend>(d, src.texels ? src.texels + at : nullptr, planes ? planes + at : nullptr, stride, src,
+                         opaque);
+  };
+  if (n < P) {
+    uint32_t d[P] = {}, t[P] = {}, pl[4 * P] = {};
+    std::memcpy(d, dst, n * 4);
+    GPUSTEPSOURCE padded = src;
+    if (src.texels) {
+      std::memcpy(t, src.texels, n * 4);
+      padded.texels = t;
+    }
+    if (src.planes)
+      for (int k = 0; k < 4; ++k) std::memcpy(pl + k * P, src.planes + k * GPU_FAST_CHUNK, n * 4);
+    StepsStep<P, kBlend>(d, padded.texels, src.planes ? pl : nullptr, P, padded, opaque);
+    std::memcpy(dst, d, n * 4);
+    return;
+  }
+  const size_t rest = n % P, last = n - P;
+  uint32_t tail[P];
+  if (rest) {
+    std::memcpy(tail, dst + last, sizeof tail);
+    step(tail, last, src.planes, GPU_FAST_CHUNK);
+  }
+  for (size_t i = 0; i + P <= n; i += P) step(dst + i, i, src.planes, GPU_FAST_CHUNK);
+  if (rest) {
+    uint32_t* d = dst + last;
+    for (size_t k = P - rest; k < P; ++k) d[k] = tail[k];
+  }
 }
 
 void StepsAnyScalar(uint32_t* dst, const GPUSTEPSOURCE& src, size_t n, bool opaque, uint32_t srcBlend,
@@ -313,6 +345,89 @@ void FetchInsideScalar(const uint32_t* pixels, size_t pitch, bool linear, int64_
     for (int k = 0; k < 4; ++k) planes[k * GPU_FAST_CHUNK + i] = out[k];
   }
 }
+
+
+#if defined(__x86_64__)
+// P pixels of FetchInsideScalar with gathered texels (the gathers are the callers', in
+// code built for their instruction set): the texel indices and weights, then the sums.
+// The two texels of a row are weighed blue with red and green with alpha in 16-bit halves
+// (each at most 255 * 256), then the rows in 32 bits: the scalar code's sums.
+// Lanes from count on repeat the first pixel (inside too); their results go past the span in
+// the planes, which hold GPU_FAST_CHUNK values each.
+template <int P>
+inline __attribute__((always_inline)) void FetchIndex(size_t pitch, bool linear, int64_t s, int64_t t, int64_t ds,
+                                                       int64_t dt, size_t count, typename Vec<P>::VI32& idx,
+                                                       typename Vec<P>::V32& fx, typename Vec<P>::V32& fy) {
+  using V = typename Vec<P>::V32;
+  using VI = typename Vec<P>::VI32;
+  using VL = typename Vec<P>::VI64;
+  VL iota;
+  for (int i = 0; i < P; ++i) iota[i] = static_cast<size_t>(i) < count ? i : 0;
+  const VL sv = (iota * ds + s + 32768) >> 16, tv = (iota * dt + t + 32768) >> 16;
+  const VI s8 = __builtin_convertvector(sv, VI), t8 = __builtin_convertvector(tv, VI);
+  const VI p = (VI){} + static_cast<int32_t>(pitch);
+  if (linear) {
+    idx = (t8 >> 8) * p + (s8 >> 8);
+    fx = (V)(s8 & 255);
+    fy = (V)(t8 & 255);
+  } else {
+    idx = ((t8 + 128) >> 8) * p + ((s8 + 128) >> 8);
+  }
+}
+
+template <int P>
+inline __attribute__((always_inline)) void FetchPoint(const typename Vec<P>::V32& c, uint32_t* planes) {
+  using V = typename Vec<P>::V32;
+  for (int k = 0; k < 4; ++k) {
+    const V out = ((c >> (8 * k)) & 0xFFu) << 8;
+    std::memcpy(planes + k * GPU_FAST_CHUNK, &out, sizeof out);
+  }
+}
+
+template <int P>
+inline __attribute__((always_inline)) void FetchLinear(const typename Vec<P>::V32* c, const typename Vec<P>::V32& fx,
+                                                        const typename Vec<P>::V32& fy, uint32_t* planes) {
+  using V = typename Vec<P>::V32;
+  const V gx = 256u - fx, gy = 256u - fy;
+  for (int h = 0; h < 2; ++h) {  // blue and red, then green and alpha
+    const V top = ((c[0] >> (8 * h)) & 0x00FF00FFu) * gx + ((c[1] >> (8 * h)) & 0x00FF00FFu) * fx;
+    const V bot = ((c[2] >> (8 * h)) & 0x00FF00FFu) * gx + ((c[3] >> (8 * h)) & 0x00FF00FFu) * fx;
+    const V lo = ((top & 0xFFFFu) * gy + (bot & 0xFFFFu) * fy + 128u) >> 8;
+    const V hi = ((top >> 16) * gy + (bot >> 16) * fy + 128u) >> 8;
+    std::memcpy(planes + h * GPU_FAST_CHUNK, &lo, sizeof lo);
+    std::memcpy(planes + (h + 2) * GPU_FAST_CHUNK, &hi, sizeof hi);
+  }
+}
+
+#define MORVA_GPU_FETCH(SUFFIX, ATTR, P, GATHER)                                                             \
+  ATTR void FetchInside##SUFFIX(const uint32_t* px, size_t pitch, bool linear, int64_t s, int64_t t, int64_t ds, \
+                                int64_t dt, size_t n, uint32_t* planes) {                                  \
+    using V = Vec<P>::V32;                                                                                 \
+    size_t i = 0;                                                                                          \
+    for (; i < n; i += P) {                                                                                \
+      const int64_t at = static_cast<int64_t>(i);                                                          \
+      Vec<P>::VI32 idx;                                                                                    \
+      V fx, fy, c[4];                                                                                      \
+      FetchIndex<P>(pitch, linear, s + ds * at, t + dt * at, ds, dt, n - i, idx, fx, fy);                  \
+      c[0] = (V)GATHER(px, idx);                                                                           \
+      if (!linear) {                                                                                       \
+        FetchPoint<P>(c[0], planes + i);                                                                   \
+        continue;                                                                                          \
+      }                                                                                                    \
+      c[1] = (V)GATHER(px + 1, idx);                                                                       \
+      c[2] = (V)GATHER(px + pitch, idx);                                                                   \
+      c[3] = (V)GATHER(px + pitch + 1, idx);                                                               \
+      FetchLinear<P>(c, fx, fy, planes + i);                                                               \
+    }                                                                                                      \
+  }
+
+#define MORVA_GATHER8(BASE, IDX) _mm256_i32gather_epi32(reinterpret_cast<const int*>(BASE), (__m256i)(IDX), 4)
+#define MORVA_GATHER16(BASE, IDX) _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, (__m512i)(IDX), (BASE), 4)
+MORVA_GPU_FETCH(Avx2, __attribute__((target("avx2"))), 8, MORVA_GATHER8)
+MORVA_GPU_FETCH(Avx512, __attribute__((target("avx512f,avx512bw"))), 16, MORVA_GATHER16)
+#undef MORVA_GATHER8
+#undef MORVA_GATHER16
+#endif
 
 int DetectLevel() {
 #if defined(__x86_64__)
@@ -411,5 +526,11 @@ void GpuFast_StepsBlend(uint32_t* dst, const GPUSTEPSOURCE& src, size_t n, bool 
 
 void GpuFast_FetchInside(const uint32_t* pixels, size_t pitch, bool linear, int64_t s, int64_t t, int64_t ds,
                          int64_t dt, size_t n, uint32_t* planes) {
-  FetchInsideScalar(pixels, pitch, linear, s, t, ds, dt, n, planes);
+  switch (GpuFast_Level()) {
+#if defined(__x86_64__)
+    case 2: FetchInsideAvx2(pixels, pitch, linear, s, t, ds, dt, n, planes); return;
+    case 3: FetchInsideAvx512(pixels, pitch, linear, s, t, ds, dt, n, planes); return;
+#endif
+    default: FetchInsideScalar(pixels, pitch, linear, s, t, ds, dt, n, planes); return;
+  }
 }

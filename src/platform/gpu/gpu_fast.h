@@ -45,7 +45,8 @@ void GpuFast_StepsBlend(uint32_t* dst, const GPUSTEPSOURCE& src, size_t n, bool 
 // Samples of n <= 16 pixels along a span, every texel read lying inside the texture: s, t
 // the texel position in 1/2^24 texel at the first pixel (centre-based, as the rasteriser
 // keeps it), stepped by ds, dt per pixel; linear or point. Written to planes of steps
-// (GPU_FAST_CHUNK apart), exactly the rasteriser's samples.
+// (GPU_FAST_CHUNK apart), exactly the rasteriser's samples. May write up to 16 values of
+// each plane: the planes must have room for them.
 void GpuFast_FetchInside(const uint32_t* pixels, size_t pitch, bool linear, int64_t s, int64_t t, int64_t ds,
                          int64_t dt, size_t n, uint32_t* planes);
 

@@ -11,6 +11,7 @@
 // rows; every other span is shaded pixel by pixel.
 #include "platform/gpu/gpu_raster.h"
 
+#include "platform/gpu/gpu_bands.h"
 #include "platform/gpu/gpu_fast.h"
 
 #include <algorithm>
@@ -67,6 +68,7 @@ struct PIPELINE {
   bool selectable;     // one stage whose channels are each a texel, the colour or their product
   int rgbSource, alphaSource;
   GeneralSpanFn general;  // the pixel-by-pixel loop made for this draw's blend and stages
+  int64_t rowLo, rowHi;   // the band of target rows this pass draws
 };
 
 int64_t ToFixed(double v, int64_t limit) {
@@ -664,8 +666,8 @@ bool SetupTriangle(const PIPELINE& pl, const VERTEX& a, const VERTEX& b, const V
   int64_t minY = std::min({v[0]->Y, v[1]->Y, v[2]->Y}), maxY = std::max({v[0]->Y, v[1]->Y, v[2]->Y});
   tri->colLo = std::max<int64_t>(Gpu_CeilDiv(minX, 256), 0);
   tri->colHi = std::min<int64_t>(Gpu_FloorDiv(maxX, 256), tg.width - 1);
-  tri->rowLo = std::max<int64_t>(Gpu_CeilDiv(minY, 256), 0);
-  tri->rowHi = std::min<int64_t>(Gpu_FloorDiv(maxY, 256), tg.height - 1);
+  tri->rowLo = std::max<int64_t>(Gpu_CeilDiv(minY, 256), pl.rowLo);
+  tri->rowHi = std::min<int64_t>(Gpu_FloorDiv(maxY, 256), pl.rowHi);
   if (tri->colLo > tri->colHi || tri->rowLo > tri->rowHi) return false;
   for (int e = 0; e < 3; ++e) SetupEdge(v[e], v[(e + 1) % 3], tri->rowLo, &tri->edges[e]);
 
@@ -717,19 +719,29 @@ bool NextSpan(TRIANGLE& tri, int64_t* lo, int64_t* hi) {
   return any && l <= h;
 }
 
-// Two neighbouring spans of one row shaded by one kernel call when together they read on
-// along the same texel rows with the same colour. False when they do not.
-bool ShadeJoined(const PIPELINE& pl, const TRIANGLE& a, int64_t al, int64_t ah, const TRIANGLE& b, int64_t bl,
-                 int64_t bh, int64_t j) {
+// Two neighbouring spans of one row, both prepared for the row kernels, shaded by one
+// kernel call when together they read on along the same texel rows with the same colour.
+bool JoinSpans(const PIPELINE& pl, const FASTSPAN& fa, int64_t al, int64_t ah, const FASTSPAN& fb, int64_t bl,
+               int64_t bh, int64_t j) {
   if (ah + 1 != bl) return false;
   const size_t na = static_cast<size_t>(ah - al + 1), nb = static_cast<size_t>(bh - bl + 1);
-  FASTSPAN fa, fb;
-  if (!PrepareFastSpan(pl, a.prim, j, al, na, &fa) || !PrepareFastSpan(pl, b.prim, j, bl, nb, &fb)) return false;
   if (std::memcmp(fa.v0, fb.v0, sizeof fa.v0) != 0) return false;
   for (uint32_t k = 0; k < GPU_STAGES; ++k)
     if ((pl.sampleMask & (1u << k)) && fb.rows[k] != fa.rows[k] + na) return false;
   ShadeFastSpan(pl, fa, j, al, na + nb);
   return true;
+}
+
+// One triangle's span of row j through the row kernels when prepared, else the others.
+void ShadePrepared(const PIPELINE& pl, const PRIMITIVE& prim, bool prepared, const FASTSPAN& f, int64_t j, int64_t x0,
+                   int64_t x1) {
+  const size_t n = static_cast<size_t>(x1 - x0 + 1);
+  if (prepared) {
+    ShadeFastSpan(pl, f, j, x0, n);
+  } else if (!ShadeSpanSteps(pl, prim, j, x0, n)) {
+    pl.general(pl, prim, j, x0, x1);
+    CountPath(GPU_PATH_GENERAL, n);
+  }
 }
 
 // Draws a triangle, or two consecutive ones of a strip row by row together, so the two
@@ -745,10 +757,12 @@ void DrawTriangles(const PIPELINE& pl, TRIANGLE* a, TRIANGLE* b) {
     int64_t al = 0, ah = -1, bl = 0, bh = -1;
     bool ha = j >= a->rowLo && j <= a->rowHi && NextSpan(*a, &al, &ah);
     bool hb = b && j >= b->rowLo && j <= b->rowHi && NextSpan(*b, &bl, &bh);
-    if (ha && hb && (ShadeJoined(pl, *a, al, ah, *b, bl, bh, j) || ShadeJoined(pl, *b, bl, bh, *a, al, ah, j)))
-      continue;
-    if (ha) ShadeSpan(pl, a->prim, j, al, ah);
-    if (hb) ShadeSpan(pl, b->prim, j, bl, bh);
+    FASTSPAN fa, fb;
+    const bool pa = ha && PrepareFastSpan(pl, a->prim, j, al, static_cast<size_t>(ah - al + 1), &fa);
+    const bool pb = hb && PrepareFastSpan(pl, b->prim, j, bl, static_cast<size_t>(bh - bl + 1), &fb);
+    if (pa && pb && (JoinSpans(pl, fa, al, ah, fb, bl, bh, j) || JoinSpans(pl, fb, bl, bh, fa, al, ah, j))) continue;
+    if (ha) ShadePrepared(pl, a->prim, pa, fa, j, al, ah);
+    if (hb) ShadePrepared(pl, b->prim, pb, fb, j, bl, bh);
   }
 }
 
@@ -819,16 +833,21 @@ void DrawLine(const PIPELINE& pl, const VERTEX& p0, const VERTEX& p1) {
     bool exitsAfterStart = RatioAbove(n1, d1, lo) && RatioAbove(n2, d2, lo);
     if (!exitsBeforeEnd || !exitsAfterStart) continue;
     const int64_t i = xMajor ? major : b, j = xMajor ? b : major;
+    if (j < pl.rowLo || j > pl.rowHi) continue;
     ShadeSpan(pl, prim, j, i, i);
   }
 }
 
 }  // namespace
 
-void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitiveCount, const uint8_t* vertices,
-                    uint32_t stride) {
-  if (!ctx.target.pixels || ctx.target.width <= 0 || ctx.target.height <= 0) return;
+namespace {
+
+// One pass over the draw for the target rows rowLo..rowHi.
+void DrawBand(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitiveCount, const uint8_t* vertices,
+              uint32_t stride, int64_t rowLo, int64_t rowHi) {
   PIPELINE pl = BuildPipeline(ctx);
+  pl.rowLo = rowLo;
+  pl.rowHi = rowHi;
   if (type == GpuPrimitive::TriangleStrip) {
     VERTEX v[3];
     bool ok[3];
@@ -855,6 +874,71 @@ void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primi
         DrawLine(pl, a, b);
     }
   }
+}
+
+// Draws smaller than this many pixels (by their bounds) stay on the calling thread: handing
+// out the bands costs more than a picture tile takes to draw.
+constexpr int64_t kBandMinPixels = 96 * 1024;
+constexpr int64_t kBandMinRows = 16;
+
+struct BANDJOB {
+  const GPUDRAWCONTEXT* ctx;
+  GpuPrimitive type;
+  uint32_t primitiveCount;
+  const uint8_t* vertices;
+  uint32_t stride;
+  int64_t rowLo, rows;
+  int bands;
+};
+
+void DrawBandJob(void* param, int k) {
+  const BANDJOB& b = *static_cast<const BANDJOB*>(param);
+  const int64_t lo = b.rowLo + b.rows * k / b.bands, hi = b.rowLo + b.rows * (k + 1) / b.bands - 1;
+  if (lo <= hi) DrawBand(*b.ctx, b.type, b.primitiveCount, b.vertices, b.stride, lo, hi);
+}
+
+// The target rows and columns the draw's vertices span (clipped), for splitting it.
+bool DrawBounds(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitiveCount, const uint8_t* vertices,
+                uint32_t stride, int64_t* rowLo, int64_t* rowHi, int64_t* cols) {
+  const size_t n = type == GpuPrimitive::TriangleStrip ? static_cast<size_t>(primitiveCount) + 2
+                                                         : 2 * static_cast<size_t>(primitiveCount);
+  double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
+  for (size_t i = 0; i < n; ++i) {
+    float x, y;
+    std::memcpy(&x, vertices + i * stride, 4);
+    std::memcpy(&y, vertices + i * stride + 4, 4);
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    x0 = std::min<double>(x0, x), x1 = std::max<double>(x1, x);
+    y0 = std::min<double>(y0, y), y1 = std::max<double>(y1, y);
+  }
+  if (x0 > x1) return false;
+  *rowLo = static_cast<int64_t>(std::clamp(std::floor(y0), 0.0, static_cast<double>(ctx.target.height - 1)));
+  *rowHi = static_cast<int64_t>(std::clamp(std::ceil(y1), 0.0, static_cast<double>(ctx.target.height - 1)));
+  *cols = static_cast<int64_t>(std::clamp(std::ceil(x1), 0.0, static_cast<double>(ctx.target.width))) -
+          static_cast<int64_t>(std::clamp(std::floor(x0), 0.0, static_cast<double>(ctx.target.width)));
+  return true;
+}
+
+}  // namespace
+
+void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitiveCount, const uint8_t* vertices,
+                    uint32_t stride) {
+  if (!ctx.target.pixels || ctx.target.width <= 0 || ctx.target.height <= 0) return;
+  const int64_t lastRow = ctx.target.height - 1;
+  int64_t rowLo = 0, rowHi = lastRow, cols = 0;
+  const int threads = GpuBands_Threads();
+  if (threads > 1 && DrawBounds(ctx, type, primitiveCount, vertices, stride, &rowLo, &rowHi, &cols)) {
+    const int64_t rows = rowHi - rowLo + 1;
+    const int bands = static_cast<int>(std::min<int64_t>(threads, rows / kBandMinRows));
+    if (bands > 1 && rows * cols >= kBandMinPixels) {
+      // Every pixel lies in one band and sees the draw's primitives in order, as in one
+      // pass; the rows outside the bounds hold nothing of the draw.
+      BANDJOB job{&ctx, type, primitiveCount, vertices, stride, rowLo, rows, bands};
+      GpuBands_Run(bands, DrawBandJob, &job);
+      return;
+    }
+  }
+  DrawBand(ctx, type, primitiveCount, vertices, stride, 0, lastRow);
 }
 
 void GpuRaster_SetFastPaths(bool enabled) { g_fastPaths.store(enabled); }
