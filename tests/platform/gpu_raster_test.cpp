@@ -8,6 +8,7 @@
 #include <random>
 
 #include "gpu_test_support.h"
+#include "platform/gpu/gpu_bands.h"
 #include "platform/gpu/gpu_fast.h"
 #include "platform/gpu/gpu_raster.h"
 
@@ -541,5 +542,49 @@ TEST(GpuFastPaths, KernelsAreExactForEveryByte) {
                                  << (mode == 1 ? " cross-fade" : mode ? " fade" : " blend");
       }
     }
+  }
+}
+
+// Random scenes (every set-up, turned and scaled quads) split into bands drawn on worker
+// threads give the pixels of one pass on the calling thread.
+TEST(GpuFastPathsThread, BandsGiveTheSamePixelsForAnyThreadCount) {
+  auto dev = TDevice(48, 40);
+  std::mt19937 rng(23);
+  std::uniform_int_distribution<int> any(0, 1 << 30);
+  GpuTexturePtr textures[4];
+  for (auto& t : textures) {
+    std::vector<uint32_t> px(40 * 32);
+    for (auto& p : px) p = rng();
+    t = TTexture(*dev, 40, 32, px);
+  }
+  for (int round = 0; round < 200; ++round) {
+    SCENE sc{};
+    sc.renderTarget = any(rng) % 2;
+    sc.srcBlend = static_cast<uint32_t>(kBlends[any(rng) % 8]);
+    sc.dstBlend = static_cast<uint32_t>(kBlends[any(rng) % 8]);
+    sc.stageSetup = any(rng) % 8;
+    sc.shader = any(rng) % 3;
+    sc.filter = any(rng) % 2 ? GpuFilter::Point : GpuFilter::Linear;
+    sc.address = any(rng) % 2 ? GpuAddress::Wrap : GpuAddress::Clamp;
+    for (auto& d : sc.diffuse) d = any(rng) % 2 ? 0x80FFFFFFu : static_cast<uint32_t>(any(rng));
+    sc.w = 4 + any(rng) % 40;
+    sc.h = 4 + any(rng) % 34;
+    sc.x = (any(rng) % 4000) / 100.0f - 4;
+    sc.y = (any(rng) % 3600) / 100.0f - 4;
+    sc.u0 = (any(rng) % 4000) / 100.0f;
+    sc.v0 = (any(rng) % 3200) / 100.0f;
+    sc.angle = (any(rng) % 629) / 100.0f;
+    sc.zoom = (any(rng) % 200) / 100.0f - 0.5f;
+    std::vector<uint32_t> start(48 * 40);
+    for (auto& p : start) p = rng();
+    GpuBands_SetThreads(1);
+    const std::vector<uint32_t> one = DrawScene(*dev, sc, textures, start);
+    GpuRaster_SetBandMinPixels(0);
+    for (int threads : {2, 3, 8}) {
+      GpuBands_SetThreads(threads);
+      ASSERT_EQ(DrawScene(*dev, sc, textures, start), one) << "round " << round << " threads " << threads;
+    }
+    GpuRaster_SetBandMinPixels(-1);
+    GpuBands_SetThreads(0);
   }
 }

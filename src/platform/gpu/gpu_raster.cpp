@@ -879,6 +879,7 @@ void DrawBand(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitiveCo
 // Draws smaller than this many pixels (by their bounds) stay on the calling thread: handing
 // out the bands costs more than a picture tile takes to draw.
 constexpr int64_t kBandMinPixels = 96 * 1024;
+std::atomic<int64_t> g_bandMinPixels{kBandMinPixels};
 constexpr int64_t kBandMinRows = 16;
 
 struct BANDJOB {
@@ -929,8 +930,9 @@ void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primi
   const int threads = GpuBands_Threads();
   if (threads > 1 && DrawBounds(ctx, type, primitiveCount, vertices, stride, &rowLo, &rowHi, &cols)) {
     const int64_t rows = rowHi - rowLo + 1;
-    const int bands = static_cast<int>(std::min<int64_t>(threads, rows / kBandMinRows));
-    if (bands > 1 && rows * cols >= kBandMinPixels) {
+    const int64_t minPixels = g_bandMinPixels.load(std::memory_order_relaxed);
+    const int bands = static_cast<int>(std::min<int64_t>(threads, minPixels > 0 ? rows / kBandMinRows : rows));
+    if (bands > 1 && rows * cols >= minPixels) {
       // Every pixel lies in one band and sees the draw's primitives in order, as in one
       // pass; the rows outside the bounds hold nothing of the draw.
       BANDJOB job{&ctx, type, primitiveCount, vertices, stride, rowLo, rows, bands};
@@ -942,6 +944,8 @@ void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primi
 }
 
 void GpuRaster_SetFastPaths(bool enabled) { g_fastPaths.store(enabled); }
+
+void GpuRaster_SetBandMinPixels(int64_t pixels) { g_bandMinPixels.store(pixels < 0 ? kBandMinPixels : pixels); }
 
 void GpuRaster_PathPixels(uint64_t* out) {
   for (int k = 0; k < GPU_PATH_COUNT; ++k) out[k] = g_pathPixels[k].load(std::memory_order_relaxed);

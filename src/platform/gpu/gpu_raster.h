@@ -38,6 +38,11 @@ void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primi
 void GpuRaster_SetFastPaths(bool enabled);
 bool GpuRaster_FastPaths();
 
+// Draws whose bounds hold fewer pixels than this stay on the calling thread (see
+// gpu_bands.h); 0 splits every draw into as many bands as there are threads (one row each
+// at least), so tests can split small draws; negative restores the default.
+void GpuRaster_SetBandMinPixels(int64_t pixels);
+
 // Pixels drawn by each path since the last reset, so that a benchmark shows which kernel a
 // draw took. Counted per span, on every thread.
 enum GpuRasterPath {
