@@ -223,6 +223,7 @@ inline __attribute__((always_inline)) void StepsStep(uint32_t* d, const uint32_t
   std::memcpy(&dd, d, sizeof dd);
   if (tx) std::memcpy(&texel, tx, sizeof texel);
   V s[4];
+#pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
     V t = {};
     if (tx) t = ((texel >> (8 * k)) & 0xFFu) << 8;
@@ -235,9 +236,11 @@ inline __attribute__((always_inline)) void StepsStep(uint32_t* d, const uint32_t
   V out = (V){} + (opaque ? 0xFF000000u : 0u);
   if constexpr (kBlend == STEPS_ALPHA) {
     const V a = s[3], inv = 65280u - a;
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) BlendChannelV(out, s[k], a, (dd >> (8 * k)) & 0xFFu, inv, 8 * k);
     if (!opaque) BlendChannelV(out, s[3], a, dd >> 24, inv, 24);
   } else {
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) out |= ((s[k] + 128u) >> 8) << (8 * k);
   }
   std::memcpy(d, &out, sizeof out);
@@ -429,6 +432,81 @@ MORVA_GPU_FETCH(Avx512, __attribute__((target("avx512f,avx512bw"))), 16, MORVA_G
 #undef MORVA_GATHER16
 #endif
 
+#if defined(__x86_64__)
+// The fading picture: texels with a colour white on red, green and blue (m 65280, no fill)
+// and any alpha, blended SRCALPHA, INVSRCALPHA. With the source S = 256 t, a colour channel
+// is D + floor((A * (t - D) + 32640) / 65280), the colour rule's blend rearranged; A * (t - D)
+// is one multiply-add of 16-bit pairs: (A & 127) * d + (A >> 7) * 128 d. The sum is brought
+// above zero by 255 * 65280 before the division. Alpha takes the general formula.
+template <int P>
+inline __attribute__((always_inline)) void FadeStepPrepare(const typename Vec<P>::V32& tx, uint32_t m3,
+                                                            typename Vec<P>::V32& a, typename Vec<P>::V32& pairs) {
+  using V = typename Vec<P>::V32;
+  a = (tx >> 24) << 8;
+  if (m3 == 0) a = (V){};
+  else if (m3 != 65280u) MulUnitV(a, m3);
+  pairs = (a & 127u) | ((a >> 7) << 16);
+}
+
+template <int P>
+inline __attribute__((always_inline)) void FadeChannelFinish(const typename Vec<P>::V32& product,
+                                                              const typename Vec<P>::V32& d8, int shift,
+                                                              typename Vec<P>::V32& out) {
+  using V = typename Vec<P>::V32;
+  const V z = (product + (32640u + 16646400u)) >> 8;
+  V q = (z + (z >> 8) + (z >> 16)) >> 8;
+  const V r = z - ((q << 8) - q);
+  q -= (V)(r >= 255u);
+  out |= (d8 + q - 255u) << shift;
+}
+
+#define MORVA_GPU_FADE(SUFFIX, ATTR, P, MADD)                                                                \
+  ATTR inline __attribute__((always_inline)) void FadeStep##SUFFIX(uint32_t* d, const uint32_t* tx, uint32_t m3, \
+                                                                    bool opaque) {                         \
+    using V = Vec<P>::V32;                                                                                  \
+    V texel, dd, a, pairs;                                                                                  \
+    std::memcpy(&texel, tx, sizeof texel);                                                                  \
+    std::memcpy(&dd, d, sizeof dd);                                                                         \
+    FadeStepPrepare<P>(texel, m3, a, pairs);                                                                \
+    V out = (V){} + (opaque ? 0xFF000000u : 0u);                                                            \
+    _Pragma("GCC unroll 3") for (int k = 0; k < 3; ++k) {                                                  \
+      const V d8 = (dd >> (8 * k)) & 0xFFu;                                                                 \
+      const V delta = ((texel >> (8 * k)) & 0xFFu) - d8;                                                    \
+      const V y = (delta & 0xFFFFu) | (delta << 23);                                                        \
+      const V product = (V)MADD(pairs, y);                                                                  \
+      FadeChannelFinish<P>(product, d8, 8 * k, out);                                                        \
+    }                                                                                                       \
+    if (!opaque) BlendChannelV(out, a, a, dd >> 24, 65280u - a, 24);                                        \
+    std::memcpy(d, &out, sizeof out);                                                                       \
+  }                                                                                                         \
+  ATTR void Fade##SUFFIX(uint32_t* dst, const uint32_t* texels, size_t n, uint32_t m3, bool opaque) {         \
+    if (n < P) {                                                                                            \
+      uint32_t d[P] = {}, t[P] = {};                                                                        \
+      std::memcpy(d, dst, n * 4);                                                                           \
+      std::memcpy(t, texels, n * 4);                                                                        \
+      FadeStep##SUFFIX(d, t, m3, opaque);                                                                   \
+      std::memcpy(dst, d, n * 4);                                                                           \
+      return;                                                                                               \
+    }                                                                                                       \
+    const size_t rest = n % P, last = n - P;                                                                \
+    uint32_t tail[P];                                                                                       \
+    if (rest) {                                                                                             \
+      std::memcpy(tail, dst + last, sizeof tail);                                                           \
+      FadeStep##SUFFIX(tail, texels + last, m3, opaque);                                                    \
+    }                                                                                                       \
+    for (size_t i = 0; i + P <= n; i += P) FadeStep##SUFFIX(dst + i, texels + i, m3, opaque);               \
+    if (rest)                                                                                               \
+      for (size_t k = P - rest; k < P; ++k) dst[last + k] = tail[k];                                        \
+  }
+
+#define MORVA_MADD8(X, Y) _mm256_madd_epi16((__m256i)(X), (__m256i)(Y))
+#define MORVA_MADD16(X, Y) _mm512_madd_epi16((__m512i)(X), (__m512i)(Y))
+MORVA_GPU_FADE(Avx2, __attribute__((target("avx2"))), 8, MORVA_MADD8)
+MORVA_GPU_FADE(Avx512, __attribute__((target("avx512f,avx512bw"))), 16, MORVA_MADD16)
+#undef MORVA_MADD8
+#undef MORVA_MADD16
+#endif
+
 int DetectLevel() {
 #if defined(__x86_64__)
   __builtin_cpu_init();
@@ -512,6 +590,15 @@ void GpuFast_StepsBlend(uint32_t* dst, const GPUSTEPSOURCE& src, size_t n, bool 
     StepsAnyScalar(dst, src, n, opaqueTarget, srcBlend, dstBlend);
     return;
   }
+#if defined(__x86_64__)
+  const int level = GpuFast_Level();
+  if (alpha && level >= 2 && src.texels && src.m[0] == 65280u && src.m[1] == 65280u && src.m[2] == 65280u &&
+      !(src.f[0] | src.f[1] | src.f[2] | src.f[3])) {
+    if (level == 2) FadeAvx2(dst, src.texels, n, src.m[3], opaqueTarget);
+    else FadeAvx512(dst, src.texels, n, src.m[3], opaqueTarget);
+    return;
+  }
+#endif
   switch (GpuFast_Level()) {
     case 0:
       alpha ? StepsAlphaScalar1(dst, src, n, opaqueTarget) : StepsCopyScalar1(dst, src, n, opaqueTarget);
