@@ -2,6 +2,7 @@
 // frames a second during each screen transition and colour fade, against the frame clock's
 // 60. Plays the whole game once (it ends by itself) and prints one line per fade.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -86,6 +87,10 @@ void BM_SampleGameFades(benchmark::State& state) {
   if (!g_watch.fades.empty())
     std::printf("Slowest fade of 100 ms or more: %.1f frames a second (goal 60: %s)\n", worst,
                 worst >= 59.5 ? "met" : "missed");
+  struct rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf("Peak resident memory of the process (the whole game played): %.1f MB (goal under 80 MB)\n",
+              static_cast<double>(ru.ru_maxrss) / 1024.0);
   state.counters["fades"] = static_cast<double>(g_watch.fades.size());
 }
 BENCHMARK(BM_SampleGameFades)->Iterations(1)->Unit(benchmark::kSecond);
