@@ -1,7 +1,8 @@
 // Handing one 1280 x 720 frame to a window on the real display (run it under a virtual X
 // server), each way SDL offers: the accelerated renderer with a streaming texture, SDL's
-// software renderer with one, and the window surface; then the way the window layer chose
-// for this display. Against a memcpy of one frame in the same run.
+// software renderer with one, and the window surface (the last two with SDL's framebuffer
+// acceleration off, /0, and on, /1); then the way the window layer chose for this display.
+// Against a memcpy of one frame in the same run.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -76,10 +77,18 @@ void Renderer(benchmark::State& state, uint32_t flags) {
 }
 
 void BM_PresentAccelerated(benchmark::State& state) { Renderer(state, SDL_RENDERER_ACCELERATED); }
-void BM_PresentSoftwareRenderer(benchmark::State& state) { Renderer(state, SDL_RENDERER_SOFTWARE); }
+// SDL's software renderer draws into the window surface, which SDL hands to the display
+// through an OpenGL texture unless its framebuffer acceleration is off: both measured.
+void BM_PresentSoftwareRenderer(benchmark::State& state) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, state.range(0) ? "1" : "0");
+  state.SetLabel(state.range(0) ? "surface through OpenGL" : "surface to the display");
+  Renderer(state, SDL_RENDERER_SOFTWARE);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
+}
 
 // The window surface: rows copied in, then the surface updated.
 void BM_PresentWindowSurface(benchmark::State& state) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, state.range(0) ? "1" : "0");
   if (!VideoReady()) {
     state.SkipWithError("no display");
     return;
@@ -100,6 +109,7 @@ void BM_PresentWindowSurface(benchmark::State& state) {
   }
   if (src) SDL_FreeSurface(src);
   if (win) SDL_DestroyWindow(win);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
 }
 
 // What the game does: the window layer's present, with the renderer it chose.
@@ -126,8 +136,8 @@ void BM_PresentChosen(benchmark::State& state) {
 
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentAccelerated)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_PresentSoftwareRenderer)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_PresentWindowSurface)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PresentSoftwareRenderer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PresentWindowSurface)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_PresentChosen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 class CRatioReporter : public benchmark::ConsoleReporter {
@@ -135,7 +145,8 @@ class CRatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        samples[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+        samples[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)].push_back(
+            run.GetAdjustedRealTime());
     ConsoleReporter::ReportRuns(runs);
   }
   double Median(const std::string& name) const {
@@ -158,12 +169,12 @@ int main(int argc, char** argv) {
   const double copy = reporter.Median("BM_MemcpyFrame");
   if (copy > 0) {
     std::printf("\nPresent of one frame against a memcpy of it (%.1f us):\n", copy);
-    for (const char* name :
-         {"BM_PresentAccelerated", "BM_PresentSoftwareRenderer", "BM_PresentWindowSurface", "BM_PresentChosen"}) {
+    for (const char* name : {"BM_PresentAccelerated", "BM_PresentSoftwareRenderer/0", "BM_PresentSoftwareRenderer/1",
+                             "BM_PresentWindowSurface/0", "BM_PresentWindowSurface/1", "BM_PresentChosen"}) {
       const double t = reporter.Median(name);
       if (t <= 0) continue;
       const bool chosen = std::strcmp(name, "BM_PresentChosen") == 0;
-      std::printf("  %-27s %7.2f x%s\n", name, t / copy,
+      std::printf("  %-29s %7.2f x%s\n", name, t / copy,
                   chosen ? (t / copy <= 5 ? "   (goal 5 x: met)" : "   (goal 5 x: missed)") : "");
     }
   }

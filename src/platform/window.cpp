@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -343,15 +344,30 @@ bool SoftwareOpenGl(SDL_Renderer* ren) {
   return false;
 }
 
+// Whether the machine has a graphics device node (a render node, or the control node of a
+// driver without one). Without one OpenGL can only run on the processor: trying its renderer
+// would load the software OpenGL libraries, which stay in memory (some 60 MB) once loaded.
+bool HasGraphicsDevice() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return std::filesystem::exists("/dev/nvidiactl", ec);
+}
+
 // The cheapest way to hand frames to this display that still scales them to the window:
 // the accelerated renderer unless it is OpenGL on the processor, else SDL's software one.
 SDL_Renderer* CreatePresenter(SDL_Window* win) {
-  SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+  SDL_Renderer* ren = HasGraphicsDevice() ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
   if (ren != nullptr && SoftwareOpenGl(ren)) {
     SDL_DestroyRenderer(ren);
     ren = nullptr;
   }
-  if (ren == nullptr) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  if (ren == nullptr) {
+    // The software renderer draws into the window's surface; SDL would hand that surface to
+    // the display through an OpenGL texture of its own unless told not to.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  }
   return ren;
 }
 
