@@ -1,5 +1,6 @@
 // Data-file lookups at the scale of a large game: an archive of 100,000 entries listed in
-// archive.ini, and 20,000 loose files in nested folders below graph.
+// archive.ini, and 20,000 loose files in nested folders below graph. The open and read of a
+// 4 KB file is measured from the archive and, beside it, from a plain folder.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,6 +27,14 @@ std::string ArchiveName(int i) {
   return name;
 }
 
+constexpr int kReadFiles = 64;
+
+std::string ReadName(int i) {
+  char name[32];
+  std::snprintf(name, sizeof name, "read_%02d.epa", i);
+  return name;
+}
+
 std::string LooseName(int i) {
   char name[32];
   std::snprintf(name, sizeof name, "loose_%05d.ogg", i);
@@ -37,6 +46,7 @@ struct BenchGame {
   std::filesystem::path root;
   std::vector<std::string> archivePaths;  // requests, in mixed case
   std::vector<std::string> loosePaths;
+  std::vector<std::string> readArchived, readPlain;  // 4 KB files, requests in mixed case
 
   BenchGame() {
     Plat_SelectBackend(PlatBackend::Headless);
@@ -47,6 +57,16 @@ struct BenchGame {
 
     ArchiveWriter w;
     for (int i = 0; i < kArchiveEntries; ++i) w.Add(ArchiveName(i), "12345678");
+    const std::string page(4096, 'p');
+    std::filesystem::create_directories(root / "plain");
+    for (int i = 0; i < kReadFiles; ++i) {
+      w.Add(ReadName(i), page);
+      std::ofstream(root / "plain" / ReadName(i)) << page;
+      std::string asked = ReadName(i);
+      if (i % 2) for (char& c : asked) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      readArchived.push_back(BaseFolder + "graph\\" + asked);
+      readPlain.push_back(BaseFolder + "plain\\" + asked);
+    }
     w.WriteTo((root / "big.dat").string());
     std::ofstream(root / "archive.ini") << "file = big.dat\n";
 
@@ -113,17 +133,27 @@ void BM_LooseFileLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_LooseFileLookup);
 
-// The whole open (file system calls included) and close of an archive entry.
-void BM_OpenArchiveEntry(benchmark::State& state) {
-  BenchGame& g = Game();
+// The whole open (file system calls included), read and close of a 4 KB file.
+void OpenAndRead(benchmark::State& state, const std::vector<std::string>& paths) {
+  char buffer[4096];
   size_t i = 0;
   for (auto _ : state) {
-    DATAFILE* f = DataFile_Open(g.archivePaths[i++ % g.archivePaths.size()].c_str(), nullptr);
-    benchmark::DoNotOptimize(f);
+    DATAFILE* f = DataFile_Open(paths[i++ % paths.size()].c_str(), nullptr);
+    if (!f || !DataFile_Read(f, buffer, sizeof buffer)) {
+      state.SkipWithError("not read");
+      DataFile_Close(f);
+      return;
+    }
+    benchmark::DoNotOptimize(buffer);
     DataFile_Close(f);
   }
 }
+
+void BM_OpenArchiveEntry(benchmark::State& state) { OpenAndRead(state, Game().readArchived); }
 BENCHMARK(BM_OpenArchiveEntry)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenPlainFile(benchmark::State& state) { OpenAndRead(state, Game().readPlain); }
+BENCHMARK(BM_OpenPlainFile)->Unit(benchmark::kMicrosecond);
 
 void BM_ScanLooseFolders(benchmark::State& state) {
   Game();

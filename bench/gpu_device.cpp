@@ -1,5 +1,6 @@
 // Speed of the software graphics device on the draws every frame is made of, against a
-// plain copy of one 1280 x 720 frame. Prints the ratios at the end.
+// plain copy of one 1280 x 720 frame. Prints the ratios at the end, and beside each draw
+// the paths its pixels took. `--gpu_level=2` measures the AVX2 code on a processor with more.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gpu_bench_paths.h"
 #include "platform/gpu/gpu.h"
 
 namespace {
@@ -101,13 +103,15 @@ Scene& TheScene() {
   return scene;
 }
 
-void Quad(std::vector<BVERTEX>* v, float cx, float cy, float w, float h, float angleDeg, uint32_t diffuse) {
+void Quad(std::vector<BVERTEX>* v, float cx, float cy, float w, float h, float angleDeg, uint32_t diffuse,
+          float scale = 1.0f) {
   const float a = angleDeg * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
   const float corners[4][2] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {-w / 2, h / 2}, {w / 2, h / 2}};
   const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
   v->clear();
   for (int k = 0; k < 4; ++k) {
-    float x = cx + corners[k][0] * c - corners[k][1] * s, y = cy + corners[k][0] * s + corners[k][1] * c;
+    const float px = corners[k][0] * scale, py = corners[k][1] * scale;
+    float x = cx + px * c - py * s, y = cy + px * s + py * c;
     v->push_back(BVERTEX{x - 0.5f, y - 0.5f, 0, 1, diffuse, 0, uv[k][0], uv[k][1], uv[k][0], uv[k][1]});
   }
 }
@@ -131,7 +135,9 @@ void FullScreen(benchmark::State& state, GpuFilter filter) {
   sc.dev->SetTexture(0, sc.a);
   std::vector<BVERTEX> v;
   Quad(&v, kW / 2.0f, kH / 2.0f, kW, kH, 0, 0xFFFFFFFF);
+  GpuRaster_ResetPathPixels();
   for (auto _ : state) sc.dev->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v.data(), sizeof(BVERTEX));
+  state.SetLabel(GpuBench_PathLabel());
 }
 
 void BM_QuadPoint(benchmark::State& state) { FullScreen(state, GpuFilter::Point); }
@@ -147,11 +153,32 @@ void BM_CrossFade(benchmark::State& state) {
   sc.dev->SetTexture(1, sc.b);
   std::vector<BVERTEX> v;
   Quad(&v, kW / 2.0f, kH / 2.0f, kW, kH, 0, 0x80808080);
+  GpuRaster_ResetPathPixels();
   for (auto _ : state) sc.dev->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v.data(), sizeof(BVERTEX));
+  state.SetLabel(GpuBench_PathLabel());
   sc.dev->SetPixelShader(nullptr);
   sc.dev->SetTexture(1, nullptr);
 }
 
+// A full-screen picture fading (vertex alpha 128, so every pixel is a product in steps).
+void BM_QuadFade(benchmark::State& state) {
+  Scene& sc = TheScene();
+  sc.dev->SetPixelShader(nullptr);
+  sc.dev->SetVertexFormat(GpuVertexFormat::Tex1);
+  sc.StageModulate();
+  sc.Blend(GpuBlend::SrcAlpha, GpuBlend::InvSrcAlpha);
+  sc.Filter(GpuFilter::Linear);
+  sc.dev->SetTexture(0, sc.a);
+  std::vector<BVERTEX> v;
+  Quad(&v, kW / 2.0f, kH / 2.0f, kW, kH, 0, 0x80FFFFFF);
+  GpuRaster_ResetPathPixels();
+  for (auto _ : state) sc.dev->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v.data(), sizeof(BVERTEX));
+  state.SetLabel(GpuBench_PathLabel());
+}
+
+double g_rotatedPixels = 0;  // covered by one draw
+
+// A 256 x 256 sprite turned 30 degrees and scaled 1.5 times, bilinear.
 void BM_Rotated256(benchmark::State& state) {
   Scene& sc = TheScene();
   sc.dev->SetPixelShader(nullptr);
@@ -161,14 +188,21 @@ void BM_Rotated256(benchmark::State& state) {
   sc.Filter(GpuFilter::Linear);
   sc.dev->SetTexture(0, sc.small);
   std::vector<BVERTEX> v;
-  Quad(&v, 640, 360, 256, 256, 30, 0xFFFFFFFF);
+  Quad(&v, 640, 360, 256, 256, 30, 0xFFFFFFFF, 1.5f);
+  GpuRaster_ResetPathPixels();
   for (auto _ : state) sc.dev->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v.data(), sizeof(BVERTEX));
+  uint64_t px[GPU_PATH_COUNT], covered = 0;
+  GpuRaster_PathPixels(px);
+  for (uint64_t p : px) covered += p;
+  state.SetLabel(GpuBench_PathLabel());
+  g_rotatedPixels = static_cast<double>(covered) / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QuadPoint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QuadLinear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CrossFade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuadFade)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rotated256)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's times per iteration (one per repetition) for the ratios.
@@ -195,6 +229,7 @@ class CRatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  GpuBench_TakeOptions(&argc, argv);
   benchmark::Initialize(&argc, argv);
   CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -205,7 +240,7 @@ int main(int argc, char** argv) {
   struct Goal {
     const char* name;
     double limit;  // 0: no goal
-  } goals[] = {{"BM_QuadPoint", 3}, {"BM_QuadLinear", 5}, {"BM_CrossFade", 8}, {"BM_Rotated256", 0}};
+  } goals[] = {{"BM_QuadPoint", 3}, {"BM_QuadLinear", 4}, {"BM_CrossFade", 4}, {"BM_QuadFade", 0}, {"BM_Rotated256", 0}};
   std::printf("\nTime per frame against a memcpy of the 1280 x 720 frame (%.1f us):\n", base->second);
   for (const Goal& g : goals) {
     auto it = times.find(g.name);
@@ -216,5 +251,10 @@ int main(int argc, char** argv) {
     else
       std::printf("  %-14s %6.2f x\n", g.name, ratio);
   }
+  auto rotated = times.find("BM_Rotated256");
+  if (rotated != times.end() && g_rotatedPixels > 0)
+    std::printf("  BM_Rotated256  %6.2f ns per covered pixel (%.0f pixels; goal 4 ns: %s)\n",
+                rotated->second * 1e3 / g_rotatedPixels, g_rotatedPixels,
+                rotated->second * 1e3 / g_rotatedPixels <= 4 ? "met" : "missed");
   return 0;
 }

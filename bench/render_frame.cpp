@@ -1,7 +1,8 @@
 // One whole frame of a typical scene drawn by the scene renderer on the software device: a
 // 1280 x 720 background, three 600 x 700 figures with soft alpha, a 1280 x 200 message window
-// and 40 small objects, against a plain copy of one 1280 x 720 frame. Prints milliseconds per
-// frame and the ratio at the end.
+// and 40 small objects, against a plain copy of one 1280 x 720 frame; then the same scene with
+// the figures at alpha 128 and a second background fading in over the first. Prints
+// milliseconds per frame and the ratios at the end, and beside each the paths the pixels took.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "graphics/scene_list.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "gpu_bench_paths.h"
 
 namespace {
 
@@ -50,10 +52,13 @@ std::vector<uint32_t> Figure(int32_t w, int32_t h, uint32_t seed) {
   return px;
 }
 
-void Add(const std::vector<uint32_t>& px, int32_t w, int32_t h, int32_t layer, float x, float y) {
+CDisplayObject* Add(const std::vector<uint32_t>& px, int32_t w, int32_t h, int32_t layer, float x, float y) {
   CDisplayObject* o = SceneList_FindById(SceneList_CreateObjectFromPixels(px.data(), w, h, layer, 0));
   if (o) CDisplayObject::SetPosition(o, x, y, false);
+  return o;
 }
+
+CDisplayObject* g_figures[3];
 
 bool Started() {
   static const bool started = [] {
@@ -63,7 +68,8 @@ bool Started() {
     d.wndProc = DefProc;
     if (!PlatWindow_Create(d) || Gfx_Startup("bench", kRendererDirect3D) != 1) return false;
     Add(Noise(kW, kH, 1, true), kW, kH, 1, 0.0f, 0.0f);
-    for (int i = 0; i < 3; ++i) Add(Figure(600, 700, 10 + i), 600, 700, 10 + i, -60.0f + 340.0f * i, 20.0f);
+    for (int i = 0; i < 3; ++i)
+      g_figures[i] = Add(Figure(600, 700, 10 + i), 600, 700, 10 + i, -60.0f + 340.0f * i, 20.0f);
     std::vector<uint32_t> window = Noise(kW, 200, 3, true);
     for (auto& p : window) p = (p & 0x00FFFFFFu) | 0xC0000000u;
     Add(window, kW, 200, 20, 0.0f, 520.0f);
@@ -89,11 +95,32 @@ void BM_RenderFrame(benchmark::State& state) {
     state.SkipWithError("graphics did not start");
     return;
   }
+  GpuRaster_ResetPathPixels();
   for (auto _ : state) benchmark::DoNotOptimize(D3DRender_DrawFrame(true, true, true));
+  state.SetLabel(GpuBench_PathLabel());
+}
+
+// Half way through a fade: the figures at alpha 128, the next background at 128 over the last.
+void BM_RenderFrameFading(benchmark::State& state) {
+  if (!Started()) {
+    state.SkipWithError("graphics did not start");
+    return;
+  }
+  CDisplayObject* next = Add(Noise(kW, kH, 2, true), kW, kH, 2, 0.0f, 0.0f);
+  if (next) CDisplayObject::SetAlpha(next, 128, false);
+  for (CDisplayObject* f : g_figures)
+    if (f) CDisplayObject::SetAlpha(f, 128, false);
+  GpuRaster_ResetPathPixels();
+  for (auto _ : state) benchmark::DoNotOptimize(D3DRender_DrawFrame(true, true, true));
+  state.SetLabel(GpuBench_PathLabel());
+  for (CDisplayObject* f : g_figures)
+    if (f) CDisplayObject::SetAlpha(f, 255, false);
+  if (next) SceneList_DeleteObject(next);
 }
 
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameFading)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per iteration (the median of the repetitions) for the ratio.
 class CRatioReporter : public benchmark::ConsoleReporter {
@@ -118,14 +145,19 @@ class CRatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  GpuBench_TakeOptions(&argc, argv);
   benchmark::Initialize(&argc, argv);
   CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const double copy = reporter.Median("BM_MemcpyFrame"), frame = reporter.Median("BM_RenderFrame");
+  const double fading = reporter.Median("BM_RenderFrameFading");
   if (copy > 0.0 && frame > 0.0)
-    std::printf("\nFrame of the typical scene: %.2f ms (goal under 4 ms: %s), %.1f x the %.3f ms copy of one frame\n",
-                frame * 1e3, frame * 1e3 < 4.0 ? "met" : "missed", frame / copy, copy * 1e3);
+    std::printf("\nFrame of the typical scene: %.2f ms, %.1f x the %.3f ms copy of one frame (goal 20 x: %s)\n",
+                frame * 1e3, frame / copy, copy * 1e3, frame / copy <= 20 ? "met" : "missed");
+  if (copy > 0.0 && fading > 0.0)
+    std::printf("Frame of the scene fading: %.2f ms, %.1f x the copy (goal 25 x: %s)\n", fading * 1e3,
+                fading / copy, fading / copy <= 25 ? "met" : "missed");
   if (GfxReady) Gfx_Shutdown();
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "graphics/scene_list.h"
 #include "graphics/transition.h"
 #include "graphics/transition_internal.h"
+#include "gpu_bench_paths.h"
 #include "platform/platform.h"
 
 namespace {
@@ -56,7 +57,9 @@ void BM_TransitionHalfWay(benchmark::State& state) {
   }
   const uint32_t kind = static_cast<uint32_t>(state.range(0));
   const uint32_t start = Transition_Start(kind, 1000, 0, 0);
+  GpuRaster_ResetPathPixels();
   for (auto _ : state) benchmark::DoNotOptimize(Transition_Advance(start, start + 500));
+  state.SetLabel(GpuBench_PathLabel());
   Transition_End();
 }
 BENCHMARK(BM_TransitionHalfWay)
@@ -84,7 +87,9 @@ void BM_RuleHalfWay(benchmark::State& state) {
   t.ruleRowBytes = kW * 4;
   t.kind = 1000;
   t.duration = 1000;
+  GpuRaster_ResetPathPixels();
   for (auto _ : state) benchmark::DoNotOptimize(Transition_Advance(0, 500));
+  state.SetLabel(GpuBench_PathLabel());
   t.ruleImage = nullptr;  // not the cache's: nothing to release
   Transition_End();
 }
@@ -96,9 +101,18 @@ void BM_TilesHalfWay(benchmark::State& state) {
     return;
   }
   const uint32_t start = Transition_StartTiles(2, 3, 500, 300, 0);
+  GpuRaster_ResetPathPixels();
   for (auto _ : state) benchmark::DoNotOptimize(Transition_AdvanceTiles(start + 400));
+  state.SetLabel(GpuBench_PathLabel());
 }
 BENCHMARK(BM_TilesHalfWay);
 
 }  // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  GpuBench_TakeOptions(&argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

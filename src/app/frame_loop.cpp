@@ -12,6 +12,7 @@
 
 namespace {
 uint64_t Presented = 0;
+FrameLoopObserver Observer = nullptr;
 
 // "The save data is newer than this scenario..." (Shift-JIS).
 constexpr const char kNewerSaveText[] =
@@ -33,7 +34,17 @@ int32_t FrameLoop_WaitUntilDue(uint32_t due) {
   return 1;
 }
 
+namespace {
+// Runs the observer when a pass ends, however it ends.
+struct OBSERVEPASS {
+  ~OBSERVEPASS() {
+    if (Observer) Observer();
+  }
+};
+}  // namespace
+
 bool FrameLoop_RunPass() {
+  OBSERVEPASS observe;
   if (!PlatWindow_PumpMessages()) return false;
   if (App_IsPaused() != 0) {
     PlatClock_Sleep(kFrameMs);
@@ -74,6 +85,8 @@ int FrameLoop_Run() {
 }
 
 uint64_t FrameLoop_PresentedFrames() { return Presented; }
+
+void FrameLoop_SetObserver(FrameLoopObserver observer) { Observer = observer; }
 
 void FrameLoop_Init() {
   Presented = 0;

@@ -26,3 +26,8 @@ void FrameLoop_Init();
 
 // Frames presented since FrameLoop_Init.
 uint64_t FrameLoop_PresentedFrames();
+
+// Called on the main thread at the end of every pass (null: none); for measuring programs
+// that watch the loop, such as the benchmark of presented frames during fades.
+using FrameLoopObserver = void (*)();
+void FrameLoop_SetObserver(FrameLoopObserver observer);

@@ -10,7 +10,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -150,28 +153,106 @@ bool EntryExists(const std::string& native) {
   return lstat(native.c_str(), &st) == 0;
 }
 
-// Finds the entry of folder dir that matches component part without regard to ASCII case:
-// the one equal in the engine's terms, else the first in byte order. Empty when none does.
-std::string FindEntry(const std::string& dir, const std::string& part) {
+// ---- the folder name cache ----
+//
+// A lookup that misses the exact name compares the component with every entry of its folder.
+// The entries of a folder are kept by their upper-case names (and those of their engine
+// names) after the first scan, and used again while the folder's modification time is the
+// one seen at the scan. A scan made within kRacyNs of that time is not kept, since a change
+// in the same clock tick would not move the time; our own writes forget every folder.
+
+struct FOLDERENTRY {
+  std::string name;    // as on disk
+  std::string engine;  // in the engine's terms
+};
+
+struct FOLDERNAMES {
+  int64_t mtimeNs = 0;
+  std::multimap<std::string, FOLDERENTRY> byUpper;
+};
+
+constexpr int64_t kRacyNs = 50'000'000;
+constexpr size_t kMaxFolders = 64;
+
+std::mutex g_folderMu;
+std::map<std::string, FOLDERNAMES> g_folders;  // by native folder path
+
+void ForgetFolders() {
+  std::lock_guard<std::mutex> l(g_folderMu);
+  g_folders.clear();
+}
+
+// Forgets the cached folders when the operation that declares it ends.
+struct FORGETONEXIT {
+  bool on = true;
+  ~FORGETONEXIT() {
+    if (on) ForgetFolders();
+  }
+};
+
+int64_t FolderTimeNs(const std::string& dir) {
+  struct stat st;
+  if (stat(DirForScan(dir).c_str(), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+bool ScanFolder(const std::string& dir, FOLDERNAMES* out) {
   DIR* d = opendir(DirForScan(dir).c_str());
-  if (!d) return std::string();
-  std::string want = PlatText_UpperSjisCopy(part);
-  std::string best;
-  bool bestExact = false;
+  if (!d) return false;
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     std::string engine = EngineName(name);
-    bool match = PlatText_UpperSjisCopy(name) == want ||
-                 (engine != name && PlatText_UpperSjisCopy(engine) == want);
-    if (!match) continue;
-    bool exact = engine == part;
-    if (best.empty() || (exact && !bestExact) || (exact == bestExact && name < best)) {
-      best = name;
-      bestExact = exact;
+    std::string upper = PlatText_UpperSjisCopy(name);
+    if (engine != name) {
+      std::string upperEngine = PlatText_UpperSjisCopy(engine);
+      if (upperEngine != upper) out->byUpper.emplace(upperEngine, FOLDERENTRY{name, engine});
     }
+    out->byUpper.emplace(std::move(upper), FOLDERENTRY{name, std::move(engine)});
   }
   closedir(d);
+  return true;
+}
+
+// Finds the entry of folder dir that matches component part without regard to ASCII case:
+// the one equal in the engine's terms, else the first in byte order. Empty when none does.
+std::string FindEntry(const std::string& dir, const std::string& part) {
+  const std::string want = PlatText_UpperSjisCopy(part);
+  auto pick = [&](const FOLDERNAMES& names) {
+    std::string best;
+    bool bestExact = false;
+    auto [from, to] = names.byUpper.equal_range(want);
+    for (auto it = from; it != to; ++it) {
+      const FOLDERENTRY& e = it->second;
+      const bool exact = e.engine == part;
+      if (best.empty() || (exact && !bestExact) || (exact == bestExact && e.name < best)) {
+        best = e.name;
+        bestExact = exact;
+      }
+    }
+    return best;
+  };
+  const int64_t mtime = FolderTimeNs(dir);
+  if (mtime < 0) return std::string();
+  {
+    std::lock_guard<std::mutex> l(g_folderMu);
+    auto it = g_folders.find(dir);
+    if (it != g_folders.end() && it->second.mtimeNs == mtime) return pick(it->second);
+  }
+  const int64_t scannedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+  FOLDERNAMES names;
+  if (!ScanFolder(dir, &names)) return std::string();
+  names.mtimeNs = mtime;
+  std::string best = pick(names);
+  std::lock_guard<std::mutex> l(g_folderMu);
+  if (scannedAt - mtime > kRacyNs && FolderTimeNs(dir) == mtime) {
+    if (g_folders.size() >= kMaxFolders) g_folders.clear();
+    g_folders[dir] = std::move(names);
+  } else {
+    g_folders.erase(dir);  // an older list is no longer the folder's
+  }
   return best;
 }
 
@@ -335,6 +416,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 PLATFILE* PlatFile_Open(const char* path, PlatFileMode mode) {
   Resolved r = Resolve(path);
+  FORGETONEXIT forget{mode != PlatFileMode::Read && mode != PlatFileMode::Update};
   if (!r.ok) return nullptr;
   int flags = O_CLOEXEC;
   switch (mode) {
@@ -417,6 +499,7 @@ bool PlatFile_IsFolder(const char* path) {
 // ---- whole files ----
 
 bool PlatFile_Copy(const char* from, const char* to, bool failIfExists) {
+  FORGETONEXIT forget;
   Resolved src = Resolve(from);
   Resolved dst = Resolve(to);
   if (!src.exists || !dst.ok) return false;
@@ -430,6 +513,7 @@ bool PlatFile_Copy(const char* from, const char* to, bool failIfExists) {
 }
 
 bool PlatFile_Move(const char* from, const char* to) {
+  FORGETONEXIT forget;
   Resolved src = Resolve(from);
   Resolved dst = Resolve(to);
   if (!src.exists || !dst.ok) return false;
@@ -457,6 +541,7 @@ bool PlatFile_Move(const char* from, const char* to) {
 }
 
 bool PlatFile_ReplaceRename(const char* from, const char* to) {
+  FORGETONEXIT forget;
   Resolved src = Resolve(from);
   Resolved dst = Resolve(to);
   if (!src.exists || !dst.ok) return false;
@@ -466,6 +551,7 @@ bool PlatFile_ReplaceRename(const char* from, const char* to) {
 }
 
 bool PlatFile_Delete(const char* path) {
+  FORGETONEXIT forget;
   Resolved r = Resolve(path);
   if (!r.exists) return false;
   struct stat st;
@@ -474,12 +560,14 @@ bool PlatFile_Delete(const char* path) {
 }
 
 bool PlatFile_MakeFolder(const char* path) {
+  FORGETONEXIT forget;
   Resolved r = Resolve(path);
   if (!r.ok || r.exists) return false;
   return mkdir(r.native.c_str(), 0777) == 0;
 }
 
 bool PlatFile_MakeFolderPath(const char* path) {
+  FORGETONEXIT forget;
   Resolved r = Resolve(path);
   if (!r.ok) return false;
   for (size_t i = r.found; i < r.prefixes.size(); ++i)

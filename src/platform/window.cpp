@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
+#include <string>
 
 #include "platform/cursor.h"
 #include "platform/input.h"
@@ -321,6 +324,55 @@ bool PlatWin_RequestRaise() { return Enqueue(PLATMSG{kMsgRaise, 0, 0}); }
 
 // ---- window life ------------------------------------------------------------------------
 
+namespace {
+
+// Whether the renderer draws through OpenGL done by the processor (a display without a
+// graphics processor, such as a virtual X server): handing frames to it costs more than the
+// software renderer's copy into the window.
+bool SoftwareOpenGl(SDL_Renderer* ren) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(ren, &info) != 0 || info.name == nullptr || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetStringFn = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr || SDL_GL_GetCurrentContext() == nullptr) return false;
+  const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+  if (name == nullptr) return false;
+  const std::string renderer(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"})
+    if (renderer.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+// Whether the machine has a graphics device node (a render node, or the control node of a
+// driver without one). Without one OpenGL can only run on the processor: trying its renderer
+// would load the software OpenGL libraries, which stay in memory (some 60 MB) once loaded.
+bool HasGraphicsDevice() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return std::filesystem::exists("/dev/nvidiactl", ec);
+}
+
+// The cheapest way to hand frames to this display that still scales them to the window:
+// the accelerated renderer unless it is OpenGL on the processor, else SDL's software one.
+SDL_Renderer* CreatePresenter(SDL_Window* win) {
+  SDL_Renderer* ren = HasGraphicsDevice() ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (ren != nullptr && SoftwareOpenGl(ren)) {
+    SDL_DestroyRenderer(ren);
+    ren = nullptr;
+  }
+  if (ren == nullptr) {
+    // The software renderer draws into the window's surface; SDL would hand that surface to
+    // the display through an OpenGL texture of its own unless told not to.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  }
+  return ren;
+}
+
+}  // namespace
+
 bool PlatWindow_Create(const PLATWINDOWDESC& desc) {
   WindowState& s = S();
   if (s.exists || desc.wndProc == nullptr || desc.clientWidth <= 0 || desc.clientHeight <= 0) return false;
@@ -332,8 +384,7 @@ bool PlatWindow_Create(const PLATWINDOWDESC& desc) {
     if (s.win == nullptr) return false;
     s.winId = SDL_GetWindowID(s.win);
     SetIcon(s.win);
-    s.ren = SDL_CreateRenderer(s.win, -1, SDL_RENDERER_ACCELERATED);
-    if (s.ren == nullptr) s.ren = SDL_CreateRenderer(s.win, -1, SDL_RENDERER_SOFTWARE);
+    s.ren = CreatePresenter(s.win);
     // The game reads keys, not text: no input method on the game window.
     SDL_StopTextInput();
   } else {
@@ -733,6 +784,14 @@ bool PlatWindow_Present(const uint8_t* bgra, int width, int height, int pitch) {
   s.haveFrame = true;
   Repaint();
   return true;
+}
+
+const char* PlatWindow_PresenterName() {
+  WindowState& s = S();
+  if (!Real()) return "headless";
+  SDL_RendererInfo info;
+  if (s.ren == nullptr || SDL_GetRendererInfo(s.ren, &info) != 0 || info.name == nullptr) return "none";
+  return info.name;
 }
 
 void PlatWindow_Shutdown() {

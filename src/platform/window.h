@@ -105,6 +105,8 @@ std::vector<PLATSIZE> PlatWindow_DisplayModes();
 // Shows a block of pixels (bytes B, G, R, A per pixel, rows top-down, pitch bytes apart)
 // scaled to the whole client area. Returns false without a window or when the block is bad.
 bool PlatWindow_Present(const uint8_t* bgra, int width, int height, int pitch);
+// The SDL renderer frames are handed to ("software", "opengl", ...; "headless", "none").
+const char* PlatWindow_PresenterName();
 
 // Releases the desktop connection at the end of the process (after the last box).
 void PlatWindow_Shutdown();

@@ -14,10 +14,39 @@ constexpr CODEALIAS kAliases[] = {
     {0xFF010004u, 0x80010004u},
 };
 
+// Every code with a handler (the alias included) in an open-addressed table of a power-of-
+// two size at most a quarter full, so that finding a handler is a hash and a probe or two.
+struct HANDLERSLOT {
+  uint32_t code;
+  ScriptHandler handler;  // null: an empty slot
+};
+
 struct COMMANDTABLE {
   std::vector<SCRIPTCOMMAND> sorted;  // by code, one entry per code
   std::vector<uint32_t> duplicates;
+  std::vector<HANDLERSLOT> slots;
+  uint32_t shift = 32;  // 32 - log2(slots)
 };
+
+inline uint32_t SlotOf(uint32_t code, uint32_t shift) { return (code * 0x9E3779B1u) >> shift; }
+
+void Insert(COMMANDTABLE& t, uint32_t code, ScriptHandler handler) {
+  const uint32_t mask = static_cast<uint32_t>(t.slots.size()) - 1;
+  for (uint32_t i = SlotOf(code, t.shift);; i = (i + 1) & mask) {
+    HANDLERSLOT& slot = t.slots[i];
+    if (!slot.handler) {
+      slot = HANDLERSLOT{code, handler};
+      return;
+    }
+    if (slot.code == code) return;  // the first one stays
+  }
+}
+
+ScriptHandler SortedLookup(const std::vector<SCRIPTCOMMAND>& v, uint32_t code) {
+  auto it = std::lower_bound(v.begin(), v.end(), code,
+                             [](const SCRIPTCOMMAND& c, uint32_t k) { return c.code < k; });
+  return it != v.end() && it->code == code ? it->handler : nullptr;
+}
 
 COMMANDTABLE Build() {
   COMMANDTABLE t;
@@ -35,6 +64,15 @@ COMMANDTABLE Build() {
     }
   }
   t.sorted = std::move(kept);
+  size_t size = 64;
+  uint32_t bits = 6;
+  while (size < 4 * (t.sorted.size() + std::size(kAliases))) size *= 2, ++bits;
+  t.slots.assign(size, HANDLERSLOT{0, nullptr});
+  t.shift = 32 - bits;
+  for (const SCRIPTCOMMAND& c : t.sorted)
+    if (c.handler) Insert(t, c.code, c.handler);
+  for (const CODEALIAS& a : kAliases)
+    if (ScriptHandler h = SortedLookup(t.sorted, a.runs); h && !SortedLookup(t.sorted, a.code)) Insert(t, a.code, h);
   return t;
 }
 
@@ -43,19 +81,17 @@ const COMMANDTABLE& Table() {
   return table;
 }
 
-ScriptHandler Lookup(uint32_t code) {
-  const std::vector<SCRIPTCOMMAND>& v = Table().sorted;
-  auto it = std::lower_bound(v.begin(), v.end(), code,
-                             [](const SCRIPTCOMMAND& c, uint32_t k) { return c.code < k; });
-  return it != v.end() && it->code == code ? it->handler : nullptr;
-}
 }  // namespace
 
 ScriptHandler ScriptCommands_Find(uint32_t code) {
-  if (ScriptHandler h = Lookup(code)) return h;
-  for (const CODEALIAS& a : kAliases)
-    if (a.code == code) return Lookup(a.runs);
-  return nullptr;
+  const COMMANDTABLE& t = Table();
+  const HANDLERSLOT* slots = t.slots.data();
+  const uint32_t mask = static_cast<uint32_t>(t.slots.size()) - 1;
+  for (uint32_t i = SlotOf(code, t.shift);; i = (i + 1) & mask) {
+    const HANDLERSLOT& slot = slots[i];
+    if (slot.code == code && slot.handler) return slot.handler;
+    if (!slot.handler) return nullptr;
+  }
 }
 
 size_t ScriptCommands_Count() { return Table().sorted.size(); }

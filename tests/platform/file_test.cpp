@@ -309,3 +309,47 @@ TEST_F(PlatFileTest, SearchVisitsEveryEntryInByteOrderDepthFirst) {
   EXPECT_EQ(ReadAll(list[4].path), "");  // every listed path opens again
   EXPECT_FALSE(PlatFile_ListFolder(P("none").c_str(), &list));
 }
+
+// The names of a folder are kept after the first lookup that misses the exact spelling and
+// used while the folder's time stays the same: files added or removed later (by anyone) are
+// found or missed, by our own writes at once, and names still resolve without regard to case.
+TEST_F(PlatFileTest, FolderNamesAreKeptUntilTheFolderChanges) {
+  Put("Data/Alpha.txt", "alpha");
+  Put("Data/beta.txt", "beta");
+  time_t past = time(nullptr) - 1000;
+  auto setTime = [&](time_t when) {
+    struct timespec t[2];
+    t[0].tv_sec = t[1].tv_sec = when;
+    t[0].tv_nsec = t[1].tv_nsec = 0;
+    ASSERT_EQ(utimensat(AT_FDCWD, Disk("Data").c_str(), t, 0), 0);
+  };
+  auto age = [&] { setTime(++past); };  // well in the past, a new time each call: names are kept
+  age();
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass reads the kept names
+    EXPECT_EQ(ReadAll(P("data\\ALPHA.TXT")), "alpha");
+    EXPECT_EQ(ReadAll(P("DATA\\Beta.Txt")), "beta");
+    EXPECT_EQ(ReadAll(P("data\\gamma.txt")), "<missing>");
+  }
+  // Added and removed behind the layer's back.
+  Put("Data/Gamma.txt", "gamma");
+  EXPECT_EQ(ReadAll(P("data\\GAMMA.txt")), "gamma");
+  age();
+  EXPECT_EQ(ReadAll(P("data\\gamma.TXT")), "gamma");
+  fs::remove(Disk("Data/Alpha.txt"));
+  EXPECT_EQ(ReadAll(P("data\\alpha.txt")), "<missing>");
+  // Our own writes: a new spelling of a kept name is the kept file, a new name a new file.
+  age();
+  EXPECT_EQ(ReadAll(P("data\\BETA.txt")), "beta");
+  EXPECT_TRUE(WriteAll(P("data\\Delta.txt"), PlatFileMode::Create, "delta"));
+  age();
+  EXPECT_EQ(ReadAll(P("data\\DELTA.TXT")), "delta");
+  EXPECT_TRUE(PlatFile_Delete(P("data\\delta.txt").c_str()));
+  EXPECT_EQ(ReadAll(P("data\\DELTA.TXT")), "<missing>");
+  // A folder whose time did not move is not read again.
+  age();
+  EXPECT_EQ(ReadAll(P("data\\beta.TXT")), "beta");
+  Put("Data/Epsilon.txt", "epsilon");
+  setTime(past);
+  EXPECT_EQ(ReadAll(P("data\\EPSILON.TXT")), "<missing>");
+  EXPECT_EQ(ReadAll(P("Data\\Epsilon.txt")), "epsilon");  // the exact name needs no list
+}

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "gpu_test_support.h"
+#include "platform/gpu/gpu_bands.h"
+#include "platform/gpu/gpu_raster.h"
 #include "support/golden.h"
 
 namespace {
@@ -93,7 +95,7 @@ void DrawDestination(CGpuDevice& dev, uint32_t w, uint32_t h) {
 
 }  // namespace
 
-TEST(GpuGolden, BlendBytes) {
+static void GoldenBlendBytes() {
   // Nine cells for blend bytes 0-8; the top row with a white vertex colour, the bottom
   // row with a tinted, half-transparent one. Drawn on the back buffer and on a
   // render-target texture (whose alpha is blended too).
@@ -122,8 +124,9 @@ TEST(GpuGolden, BlendBytes) {
     EXPECT_TRUE(Golden_Match(targetKind == 0 ? "gpu/blend_bytes" : "gpu/blend_bytes_alpha_target", Shot(*dev, target)));
   }
 }
+TEST(GpuGolden, BlendBytes) { GoldenBlendBytes(); }
 
-TEST(GpuGolden, StageZeroOperations) {
+static void GoldenStageZeroOperations() {
   // Set-ups 0-6 of the draw mode's stage-0 operation, each a 32 x 32 cell.
   auto dev = TDevice(7 * 32, 32);
   DrawDestination(*dev, 7 * 32, 32);
@@ -160,8 +163,9 @@ TEST(GpuGolden, StageZeroOperations) {
   }
   EXPECT_TRUE(Golden_Match("gpu/stage_operations", ShotBack(*dev)));
 }
+TEST(GpuGolden, StageZeroOperations) { GoldenStageZeroOperations(); }
 
-TEST(GpuGolden, Sampling) {
+static void GoldenSampling() {
   // A 4 x 4 texture magnified 8 times with coordinates -0.5 to 1.5: point and linear,
   // clamped and wrapped; then a 64 x 64 texture minified to 16 x 16, point and linear.
   auto dev = TDevice(6 * 32, 32);
@@ -191,8 +195,9 @@ TEST(GpuGolden, Sampling) {
   }
   EXPECT_TRUE(Golden_Match("gpu/sampling", ShotBack(*dev)));
 }
+TEST(GpuGolden, Sampling) { GoldenSampling(); }
 
-TEST(GpuGolden, SevenShaders) {
+static void GoldenSevenShaders() {
   // One 32 x 32 cell per shader over the known destination, with the draw modes' blend:
   // the cross-fade replaces (ONE, ZERO), the others blend by source alpha.
   auto dev = TDevice(7 * 32, 32);
@@ -229,8 +234,9 @@ TEST(GpuGolden, SevenShaders) {
   dev->SetPixelShader(nullptr);
   EXPECT_TRUE(Golden_Match("gpu/shaders", ShotBack(*dev)));
 }
+TEST(GpuGolden, SevenShaders) { GoldenSevenShaders(); }
 
-TEST(GpuGolden, StripCoverage) {
+static void GoldenStripCoverage() {
   // Added quads: a pixel covered twice would stand out twice as bright. An upright quad at
   // fractional corners, a rotated one and a strip of slivers.
   auto dev = TDevice(64, 64);
@@ -248,8 +254,9 @@ TEST(GpuGolden, StripCoverage) {
   TDraw(*dev, GpuPrimitive::TriangleStrip, strip);
   EXPECT_TRUE(Golden_Match("gpu/strip_coverage", ShotBack(*dev)));
 }
+TEST(GpuGolden, StripCoverage) { GoldenStripCoverage(); }
 
-TEST(GpuGolden, LineList) {
+static void GoldenLineList() {
   // A star of shaded lines in every direction and rows of a textured wave, as the raster
   // effect draws them.
   auto dev = TDevice(64, 64);
@@ -276,4 +283,21 @@ TEST(GpuGolden, LineList) {
   }
   TDraw(*dev, GpuPrimitive::LineList, rows);
   EXPECT_TRUE(Golden_Match("gpu/line_list", ShotBack(*dev)));
+}
+TEST(GpuGolden, LineList) { GoldenLineList(); }
+
+// The same pictures when every draw is split into bands drawn on worker threads.
+TEST(GpuGoldenThread, BandsOnWorkerThreadsDrawTheSamePictures) {
+  for (int threads : {2, 3, 8}) {
+    GpuBands_SetThreads(threads);
+    GpuRaster_SetBandMinPixels(0);
+    GoldenBlendBytes();
+    GoldenStageZeroOperations();
+    GoldenSampling();
+    GoldenSevenShaders();
+    GoldenStripCoverage();
+    GoldenLineList();
+    GpuRaster_SetBandMinPixels(-1);
+    GpuBands_SetThreads(0);
+  }
 }

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "gpu_test_support.h"
+#include "platform/gpu/gpu_bands.h"
 #include "platform/gpu/gpu_fast.h"
 #include "platform/gpu/gpu_raster.h"
 
@@ -322,6 +323,7 @@ struct SCENE {
   float x, y;         // top-left corner (-0.5 + whole number for one-to-one)
   int w, h;
   float u0, v0;       // texel offset
+  float angle, zoom;  // turn (radians) and scale - 1 about the quad's centre
 };
 
 const char* const kShaders[] = {
@@ -399,6 +401,13 @@ std::vector<uint32_t> DrawScene(CGpuDevice& dev, const SCENE& sc, const GpuTextu
   const float u0 = sc.u0 / tw, v0 = sc.v0 / th, u1 = (sc.u0 + sc.w) / tw, v1 = (sc.v0 + sc.h) / th;
   std::vector<TVERTEX> q = {TVertex(sc.x, sc.y, sc.diffuse[0], u0, v0), TVertex(x1, sc.y, sc.diffuse[1], u1, v0),
                             TVertex(sc.x, y1, sc.diffuse[2], u0, v1), TVertex(x1, y1, sc.diffuse[3], u1, v1)};
+  const float cx = (sc.x + x1) / 2, cy = (sc.y + y1) / 2, f = 1 + sc.zoom;
+  const float c = std::cos(sc.angle) * f, s = std::sin(sc.angle) * f;
+  for (TVERTEX& v : q) {
+    const float dx = v.x - cx, dy = v.y - cy;
+    v.x = cx + dx * c - dy * s;
+    v.y = cy + dx * s + dy * c;
+  }
   EXPECT_EQ(TDraw(dev, GpuPrimitive::TriangleStrip, q, GpuVertexFormat::Tex4), GpuResult::Ok);
   dev.SetPixelShader(nullptr);
   for (uint32_t s = 0; s < 4; ++s) dev.SetTexture(s, nullptr);
@@ -428,6 +437,7 @@ TEST(GpuFastPaths, GiveTheGeneralPathsPixels) {
 
   std::uniform_int_distribution<int> any(0, 1 << 30);
   const uint32_t colours[] = {0xFFFFFFFF, 0x80FFFFFF, 0xFF808080, 0x00FFFFFF, 0x12345678, 0xFF000000, 0xFEFFFEFF};
+  GpuRaster_ResetPathPixels();
   for (int round = 0; round < 1000; ++round) {
     SCENE sc{};
     sc.renderTarget = any(rng) % 2;
@@ -446,6 +456,10 @@ TEST(GpuFastPaths, GiveTheGeneralPathsPixels) {
     uint32_t one = colours[any(rng) % 7];
     for (auto& d : sc.diffuse) d = colourMode == 0 ? one : colourMode == 1 ? static_cast<uint32_t>(any(rng)) : 0xFFFFFFFF;
     bool aligned = any(rng) % 4 != 0;
+    if (any(rng) % 4 == 0) {  // scaled and turned: the sampled spans
+      sc.angle = (any(rng) % 629) / 100.0f;
+      sc.zoom = (any(rng) % 300) / 100.0f - 0.8f;
+    }
     sc.w = 1 + any(rng) % 44;
     sc.h = 1 + any(rng) % 36;
     sc.x = aligned ? -0.5f + (any(rng) % 52) - 4 : (any(rng) % 5000) / 100.0f - 4;
@@ -464,12 +478,18 @@ TEST(GpuFastPaths, GiveTheGeneralPathsPixels) {
       std::vector<uint32_t> fast = DrawScene(*dev, sc, textures, start);
       GpuFast_ForceLevel(-1);
       ASSERT_EQ(fast, general) << "round " << round << " level " << level << " setup " << sc.stageSetup << " blend "
-                               << sc.srcBlend << "/" << sc.dstBlend << " at " << sc.x << "," << sc.y;
+                               << sc.srcBlend << "/" << sc.dstBlend << " at " << sc.x << "," << sc.y << " turn "
+                               << sc.angle << " zoom " << sc.zoom;
     }
   }
+  // Every kernel took part.
+  uint64_t px[GPU_PATH_COUNT];
+  GpuRaster_PathPixels(px);
+  for (int k = 0; k < GPU_PATH_COUNT; ++k) EXPECT_GT(px[k], 0u) << GpuRaster_PathName(k);
 }
 
-// Every source, alpha and destination value through the blend and cross-fade kernels.
+// Every source, alpha and destination value through the blend and cross-fade kernels, and
+// through the modulated-colour kernel with every vertex alpha (a fading picture).
 TEST(GpuFastPaths, KernelsAreExactForEveryByte) {
   auto dev = TDevice(8, 8);
   std::vector<uint32_t> grid(256 * 256);
@@ -490,7 +510,8 @@ TEST(GpuFastPaths, KernelsAreExactForEveryByte) {
   std::vector<TVERTEX> quad = TQuad(-0.5f, -0.5f, 255.5f, 255.5f, 0xFFFFFFFF);
 
   for (uint32_t d = 0; d < 256; d += 1) {
-    auto draw = [&](bool fast, bool lerp) {
+    auto draw = [&](bool fast, int mode) {
+      const bool lerp = mode == 1;
       GpuRaster_SetFastPaths(fast);
       dev->SetPixelShader(nullptr);
       dev->Clear(GPU_CLEAR_TARGET, d * 0x01010101u, 1.0f, 0);
@@ -505,15 +526,65 @@ TEST(GpuFastPaths, KernelsAreExactForEveryByte) {
         dev->SetRenderState(GpuRenderState::SrcBlend, GpuBlend::SrcAlpha);
         dev->SetRenderState(GpuRenderState::DestBlend, GpuBlend::InvSrcAlpha);
         dev->SetTexture(0, a);
-        for (auto& v : quad) v.diffuse = 0xFFFFFFFF;
+        for (auto& v : quad) v.diffuse = mode == 2 ? (d << 24) | (((255 - d) * 0x010101u) ^ 0x5A3C00u) : 0xFFFFFFFF;
       }
       TDraw(*dev, GpuPrimitive::TriangleStrip, quad, GpuVertexFormat::Tex2);
       GpuRaster_SetFastPaths(true);
       return TRead(*dev, target);
     };
-    for (bool lerp : {false, true}) {
-      std::vector<uint32_t> general = draw(false, lerp), fast = draw(true, lerp);
-      ASSERT_EQ(general, fast) << "destination / weight " << d << (lerp ? " cross-fade" : " blend");
+    for (int mode : {0, 1, 2}) {
+      std::vector<uint32_t> general = draw(false, mode);
+      for (int level = 0; level <= 3; ++level) {
+        GpuFast_ForceLevel(level);
+        std::vector<uint32_t> fast = draw(true, mode);
+        GpuFast_ForceLevel(-1);
+        ASSERT_EQ(general, fast) << "destination / weight " << d << " level " << level
+                                 << (mode == 1 ? " cross-fade" : mode ? " fade" : " blend");
+      }
     }
+  }
+}
+
+// Random scenes (every set-up, turned and scaled quads) split into bands drawn on worker
+// threads give the pixels of one pass on the calling thread.
+TEST(GpuFastPathsThread, BandsGiveTheSamePixelsForAnyThreadCount) {
+  auto dev = TDevice(48, 40);
+  std::mt19937 rng(23);
+  std::uniform_int_distribution<int> any(0, 1 << 30);
+  GpuTexturePtr textures[4];
+  for (auto& t : textures) {
+    std::vector<uint32_t> px(40 * 32);
+    for (auto& p : px) p = rng();
+    t = TTexture(*dev, 40, 32, px);
+  }
+  for (int round = 0; round < 200; ++round) {
+    SCENE sc{};
+    sc.renderTarget = any(rng) % 2;
+    sc.srcBlend = static_cast<uint32_t>(kBlends[any(rng) % 8]);
+    sc.dstBlend = static_cast<uint32_t>(kBlends[any(rng) % 8]);
+    sc.stageSetup = any(rng) % 8;
+    sc.shader = any(rng) % 3;
+    sc.filter = any(rng) % 2 ? GpuFilter::Point : GpuFilter::Linear;
+    sc.address = any(rng) % 2 ? GpuAddress::Wrap : GpuAddress::Clamp;
+    for (auto& d : sc.diffuse) d = any(rng) % 2 ? 0x80FFFFFFu : static_cast<uint32_t>(any(rng));
+    sc.w = 4 + any(rng) % 40;
+    sc.h = 4 + any(rng) % 34;
+    sc.x = (any(rng) % 4000) / 100.0f - 4;
+    sc.y = (any(rng) % 3600) / 100.0f - 4;
+    sc.u0 = (any(rng) % 4000) / 100.0f;
+    sc.v0 = (any(rng) % 3200) / 100.0f;
+    sc.angle = (any(rng) % 629) / 100.0f;
+    sc.zoom = (any(rng) % 200) / 100.0f - 0.5f;
+    std::vector<uint32_t> start(48 * 40);
+    for (auto& p : start) p = rng();
+    GpuBands_SetThreads(1);
+    const std::vector<uint32_t> one = DrawScene(*dev, sc, textures, start);
+    GpuRaster_SetBandMinPixels(0);
+    for (int threads : {2, 3, 8}) {
+      GpuBands_SetThreads(threads);
+      ASSERT_EQ(DrawScene(*dev, sc, textures, start), one) << "round " << round << " threads " << threads;
+    }
+    GpuRaster_SetBandMinPixels(-1);
+    GpuBands_SetThreads(0);
   }
 }

@@ -30,6 +30,28 @@ TEST(InterpCommandTable, EveryGroupRegisteredOnceWithoutDuplicates) {
   EXPECT_EQ(ScriptCommands_Find(0xFF010004), ScriptCommands_Find(0x80010004));
 }
 
+// Every registered code finds its first registration, and no code one bit away from a
+// registered one finds a handler unless it is registered itself (or is the alias).
+TEST(InterpCommandTable, FindsExactlyTheRegisteredCodes) {
+  std::vector<SCRIPTCOMMAND> all;
+  for (ScriptCommandGroup group : ScriptCommands_Groups())
+    for (const SCRIPTCOMMAND& c : group()) all.push_back(c);
+  auto firstHandler = [&](uint32_t code) -> ScriptHandler {
+    for (const SCRIPTCOMMAND& c : all)
+      if (c.code == code) return c.handler;
+    return nullptr;
+  };
+  for (const SCRIPTCOMMAND& c : all) {
+    EXPECT_EQ(ScriptCommands_Find(c.code), firstHandler(c.code)) << std::hex << c.code;
+    for (int bit = 0; bit < 32; ++bit) {
+      const uint32_t near = c.code ^ (1u << bit);
+      if (near == 0xFF010004u) continue;
+      EXPECT_EQ(ScriptCommands_Find(near), firstHandler(near)) << std::hex << near;
+    }
+  }
+  EXPECT_EQ(ScriptCommands_Find(0), nullptr);
+}
+
 TEST_F(InterpTest, UnknownCodesAreSteppedOverByTheirLength) {
   ScriptBuilder s;
   s.Raw({0x7F123403u, 0x01000202u, 0u})          // unknown, 3 words: its operands never run

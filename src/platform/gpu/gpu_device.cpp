@@ -609,7 +609,10 @@ GpuResult CGpuDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t ste
   if (st.coop != GpuCoop::Ok || !(flags & GPU_CLEAR_TARGET) || !st.renderTarget) return GpuResult::Ok;
   GPUTARGETVIEW t = TargetView(*st.renderTarget);
   if (t.opaque) argb |= 0xFF000000u;
-  std::fill(t.pixels, t.pixels + static_cast<size_t>(t.width) * t.height, argb);
+  // The first row one pixel at a time, the others copied from it.
+  const size_t w = static_cast<size_t>(t.width), pitch = static_cast<size_t>(t.pitch);
+  std::fill(t.pixels, t.pixels + w, argb);
+  for (size_t y = 1; y < static_cast<size_t>(t.height); ++y) std::memcpy(t.pixels + y * pitch, t.pixels, w * 4);
   return GpuResult::Ok;
 }
 

@@ -23,6 +23,33 @@ void GpuFast_SelectBlend(uint32_t* dst, const uint32_t* texels, size_t n, uint32
 void GpuFast_LerpCopy(uint32_t* dst, const uint32_t* t0, const uint32_t* t1, size_t n, uint32_t p,
                       bool opaqueTarget);
 
+// Steps kernels: the source of each pixel is carried in steps of 1/65280 (see gpu.h), so
+// a colour that is not whole bytes, a filtered sample or a product keeps its exact value
+// until the blend rounds it to 8 bits.
+//
+// Source channel k: S = mul(m[k], t) + f[k], with mul the colour rule's MODULATE and t the
+// input: from a texel row (t = byte * 256), from planes of samples in steps (one plane per
+// channel, B, G, R, A, GPU_FAST_CHUNK apart), or 0 when both are null. So m = 65280, f = 0
+// keeps the input, m = 0, f = c gives the constant c and m = c, f = 0 modulates.
+inline constexpr size_t GPU_FAST_CHUNK = 256;  // pixels in one plane of samples
+struct GPUSTEPSOURCE {
+  const uint32_t* texels;  // or null
+  const uint32_t* planes;  // or null: 4 * GPU_FAST_CHUNK values
+  uint32_t m[4], f[4];
+};
+// Blends n pixels (n <= GPU_FAST_CHUNK when planes are read) with any blend factors;
+// SRCALPHA/INVSRCALPHA and ONE/ZERO go through vector code.
+void GpuFast_StepsBlend(uint32_t* dst, const GPUSTEPSOURCE& src, size_t n, bool opaqueTarget, uint32_t srcBlend,
+                        uint32_t dstBlend);
+
+// Samples of n <= 16 pixels along a span, every texel read lying inside the texture: s, t
+// the texel position in 1/2^24 texel at the first pixel (centre-based, as the rasteriser
+// keeps it), stepped by ds, dt per pixel; linear or point. Written to planes of steps
+// (GPU_FAST_CHUNK apart), exactly the rasteriser's samples. May write up to 16 values of
+// each plane: the planes must have room for them.
+void GpuFast_FetchInside(const uint32_t* pixels, size_t pitch, bool linear, int64_t s, int64_t t, int64_t ds,
+                         int64_t dt, size_t n, uint32_t* planes);
+
 // Level of the vector code in use: 0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512. Tests may force a
 // lower level (a level the processor lacks falls back to the best it has).
 int GpuFast_Level();

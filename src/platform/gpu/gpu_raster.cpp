@@ -11,6 +11,7 @@
 // rows; every other span is shaded pixel by pixel.
 #include "platform/gpu/gpu_raster.h"
 
+#include "platform/gpu/gpu_bands.h"
 #include "platform/gpu/gpu_fast.h"
 
 #include <algorithm>
@@ -21,6 +22,11 @@
 namespace {
 
 std::atomic<bool> g_fastPaths{true};
+std::atomic<uint64_t> g_pathPixels[GPU_PATH_COUNT];
+
+inline void CountPath(GpuRasterPath path, size_t pixels) {
+  g_pathPixels[path].fetch_add(pixels, std::memory_order_relaxed);
+}
 
 constexpr double kPlaneScale = 16777216.0;  // 2^24
 constexpr int64_t kPlaneOne = int64_t{1} << 24;
@@ -62,6 +68,7 @@ struct PIPELINE {
   bool selectable;     // one stage whose channels are each a texel, the colour or their product
   int rgbSource, alphaSource;
   GeneralSpanFn general;  // the pixel-by-pixel loop made for this draw's blend and stages
+  int64_t rowLo, rowHi;   // the band of target rows this pass draws
 };
 
 int64_t ToFixed(double v, int64_t limit) {
@@ -371,21 +378,45 @@ void ShadeSpanAligned(const PIPELINE& pl, const FASTSPAN& f, uint32_t* dst, size
   }
 }
 
+// The source factors of the steps kernels for a one-stage pipeline whose channels are each
+// a texel, the colour or their product (see gpu_fast.h); v the colour in steps.
+GPUSTEPSOURCE StepSource(const PIPELINE& pl, const int32_t* v, bool textured) {
+  GPUSTEPSOURCE src{};
+  for (int ch = 0; ch < 4; ++ch) {
+    const int kind = ch < 3 ? pl.rgbSource : pl.alphaSource;
+    const uint32_t c = static_cast<uint32_t>(v[ch]);
+    if (kind == SRC_DIFFUSE) src.f[ch] = c;
+    else if (!textured) src.f[ch] = kind == SRC_TEXEL ? static_cast<uint32_t>(GPU_ONE) : c;  // white texture
+    else src.m[ch] = kind == SRC_TEXEL ? static_cast<uint32_t>(GPU_ONE) : c;
+  }
+  return src;
+}
+
 // The whole-row kernels, when the colour is whole 8-bit values and the draw has a shape
 // they cover. False when it has not.
 bool ShadeSpanKernel(const PIPELINE& pl, const FASTSPAN& f, uint32_t* dst, size_t n) {
   const GPUDRAWCONTEXT& c = *pl.ctx;
   uint32_t p = 0;
+  bool whole = true;
   for (int k = 0; k < 4; ++k) {
-    if (f.v0[k] & 0xFF) return false;
+    if (f.v0[k] & 0xFF) whole = false;
     p |= static_cast<uint32_t>(f.v0[k] >> 8) << (8 * k);
   }
   const bool opaque = c.target.opaque;
+  if (!whole) {
+    if (c.shader || !pl.selectable) return false;
+    GPUSTEPSOURCE src = StepSource(pl, f.v0, pl.sampleMask & 1);
+    src.texels = (pl.sampleMask & 1) ? f.rows[0] : nullptr;
+    GpuFast_StepsBlend(dst, src, n, opaque, c.srcBlend, c.dstBlend);
+    CountPath(GPU_PATH_STEPS_ROW, n);
+    return true;
+  }
   const uint32_t one = static_cast<uint32_t>(GpuBlend::One), zero = static_cast<uint32_t>(GpuBlend::Zero);
   if (c.shader) {
     if (c.shader->kind == GpuShaderKind::LerpV0T0T1 && pl.sampleMask == 0x3 && c.srcBlend == one &&
         c.dstBlend == zero) {
       GpuFast_LerpCopy(dst, f.rows[0], f.rows[1], n, p, opaque);
+      CountPath(GPU_PATH_LERP, n);
       return true;
     }
     return false;
@@ -398,7 +429,13 @@ bool ShadeSpanKernel(const PIPELINE& pl, const FASTSPAN& f, uint32_t* dst, size_
     uint32_t sh = 8 * ch, level = (p >> sh) & 0xFF;
     if (kind == SRC_MODULATE) {
       if (level == 0) continue;  // texel * 0
-      if (level != 255) return false;
+      if (level != 255) {        // the product keeps its steps until the blend
+        GPUSTEPSOURCE src = StepSource(pl, f.v0, textured);
+        src.texels = textured ? f.rows[0] : nullptr;
+        GpuFast_StepsBlend(dst, src, n, opaque, c.srcBlend, c.dstBlend);
+        CountPath(GPU_PATH_STEPS_ROW, n);
+        return true;
+      }
       kind = SRC_TEXEL;          // texel * 1
     }
     if (kind == SRC_DIFFUSE) fill |= level << sh;
@@ -414,6 +451,7 @@ bool ShadeSpanKernel(const PIPELINE& pl, const FASTSPAN& f, uint32_t* dst, size_
   } else {
     GpuFast_SelectBlend(dst, texels, n, mask, fill, opaque, c.srcBlend, c.dstBlend);
   }
+  CountPath(GPU_PATH_SELECT, n);
   return true;
 }
 
@@ -449,14 +487,95 @@ bool PrepareFastSpan(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64
 void ShadeFastSpan(const PIPELINE& pl, const FASTSPAN& f, int64_t j, int64_t x0, size_t n) {
   const GPUDRAWCONTEXT& c = *pl.ctx;
   uint32_t* dst = c.target.pixels + static_cast<size_t>(j) * static_cast<size_t>(c.target.pitch) + static_cast<size_t>(x0);
-  if (!ShadeSpanKernel(pl, f, dst, n)) ShadeSpanAligned(pl, f, dst, n);
+  if (ShadeSpanKernel(pl, f, dst, n)) return;
+  ShadeSpanAligned(pl, f, dst, n);
+  CountPath(GPU_PATH_ALIGNED, n);
+}
+
+// Samples of one stage along a span into planes of steps (see gpu_fast.h): s, t the texel
+// position planes' values at the first pixel, stepped by ds, dt; the same samples as
+// Sample() pixel by pixel, with the addressing left out where a sample's texels all lie
+// inside the texture.
+template <bool kLinear>
+void FetchSamples(const SAMPLERVIEW& v, int64_t s, int64_t t, int64_t ds, int64_t dt, size_t n, uint32_t* planes) {
+  uint32_t* p0 = planes;
+  uint32_t* p1 = planes + GPU_FAST_CHUNK;
+  uint32_t* p2 = planes + 2 * GPU_FAST_CHUNK;
+  uint32_t* p3 = planes + 3 * GPU_FAST_CHUNK;
+  // Highest first texel index of a sample that stays inside, per axis.
+  const uint64_t xLimit = static_cast<uint64_t>(kLinear ? v.width - 1 : v.width);
+  const uint64_t yLimit = static_cast<uint64_t>(kLinear ? v.height - 1 : v.height);
+  auto inside = [&](int64_t sAt, int64_t tAt) {
+    const int64_t s8 = (sAt + kRound16) >> 16, t8 = (tAt + kRound16) >> 16;
+    const int64_t x = kLinear ? s8 >> 8 : (s8 + 128) >> 8, y = kLinear ? t8 >> 8 : (t8 + 128) >> 8;
+    return static_cast<uint64_t>(x) < xLimit && static_cast<uint64_t>(y) < yLimit;
+  };
+  // Blocks of 16: a sample's texel index moves one way along a span, so a block whose first
+  // and last samples are inside is inside throughout.
+  constexpr size_t kBlock = 16;
+  for (size_t i = 0; i < n; i += kBlock) {
+    const size_t m = std::min(kBlock, n - i);
+    const int64_t last = static_cast<int64_t>(m) - 1;
+    if (inside(s, t) && inside(s + ds * last, t + dt * last)) {
+      GpuFast_FetchInside(v.pixels, static_cast<size_t>(v.pitch), kLinear, s, t, ds, dt, m, planes + i);
+      s += ds * static_cast<int64_t>(m);
+      t += dt * static_cast<int64_t>(m);
+      continue;
+    }
+    for (size_t k = i; k < i + m; ++k, s += ds, t += dt) {
+      int32_t out[4];
+      Sample(v, (s + kRound16) >> 16, (t + kRound16) >> 16, out);
+      p0[k] = static_cast<uint32_t>(out[0]);
+      p1[k] = static_cast<uint32_t>(out[1]);
+      p2[k] = static_cast<uint32_t>(out[2]);
+      p3[k] = static_cast<uint32_t>(out[3]);
+    }
+  }
+}
+
+// A span of a one-stage pipeline with one colour along the row and any texture stepping
+// (scaled, rotated, waved): stage 0 sampled into planes, then one kernel call per chunk.
+bool ShadeSpanSteps(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64_t x0, size_t n) {
+  const GPUDRAWCONTEXT& c = *pl.ctx;
+  if (c.shader || !pl.selectable || !g_fastPaths.load(std::memory_order_relaxed)) return false;
+  if (prim.diffuse[0].dx | prim.diffuse[1].dx | prim.diffuse[2].dx | prim.diffuse[3].dx) return false;
+  int32_t v[4];
+  for (int k = 0; k < 4; ++k) v[k] = DiffuseAt(prim.diffuse[k], x0, j);
+  const bool textured = pl.sampleMask & 1;
+  GPUSTEPSOURCE src = StepSource(pl, v, textured);
+  uint32_t* dst = c.target.pixels + static_cast<size_t>(j) * static_cast<size_t>(c.target.pitch) + static_cast<size_t>(x0);
+  if (!textured) {
+    GpuFast_StepsBlend(dst, src, n, c.target.opaque, c.srcBlend, c.dstBlend);
+    CountPath(GPU_PATH_STEPS_ROW, n);
+    return true;
+  }
+  alignas(64) uint32_t planes[4 * GPU_FAST_CHUNK];
+  src.planes = planes;
+  const SAMPLERVIEW view = MakeSampler(c.textures[0], c.samplers[0], prim.minify[0]);
+  int64_t s = PlaneAt(prim.s[0], x0, j), t = PlaneAt(prim.t[0], x0, j);
+  const int64_t ds = prim.s[0].dx, dt = prim.t[0].dx;
+  for (size_t done = 0; done < n;) {
+    const size_t m = std::min(n - done, GPU_FAST_CHUNK);
+    if (view.linear) FetchSamples<true>(view, s, t, ds, dt, m, planes);
+    else FetchSamples<false>(view, s, t, ds, dt, m, planes);
+    GpuFast_StepsBlend(dst + done, src, m, c.target.opaque, c.srcBlend, c.dstBlend);
+    s += ds * static_cast<int64_t>(m);
+    t += dt * static_cast<int64_t>(m);
+    done += m;
+  }
+  CountPath(GPU_PATH_STEPS_SAMPLED, n);
+  return true;
 }
 
 void ShadeSpan(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64_t x0, int64_t x1) {
   FASTSPAN f;
   const size_t n = static_cast<size_t>(x1 - x0 + 1);
-  if (PrepareFastSpan(pl, prim, j, x0, n, &f)) ShadeFastSpan(pl, f, j, x0, n);
-  else pl.general(pl, prim, j, x0, x1);
+  if (PrepareFastSpan(pl, prim, j, x0, n, &f)) {
+    ShadeFastSpan(pl, f, j, x0, n);
+  } else if (!ShadeSpanSteps(pl, prim, j, x0, n)) {
+    pl.general(pl, prim, j, x0, x1);
+    CountPath(GPU_PATH_GENERAL, n);
+  }
 }
 
 void DecideMinify(const PIPELINE& pl, PRIMITIVE* prim) {
@@ -547,8 +666,8 @@ bool SetupTriangle(const PIPELINE& pl, const VERTEX& a, const VERTEX& b, const V
   int64_t minY = std::min({v[0]->Y, v[1]->Y, v[2]->Y}), maxY = std::max({v[0]->Y, v[1]->Y, v[2]->Y});
   tri->colLo = std::max<int64_t>(Gpu_CeilDiv(minX, 256), 0);
   tri->colHi = std::min<int64_t>(Gpu_FloorDiv(maxX, 256), tg.width - 1);
-  tri->rowLo = std::max<int64_t>(Gpu_CeilDiv(minY, 256), 0);
-  tri->rowHi = std::min<int64_t>(Gpu_FloorDiv(maxY, 256), tg.height - 1);
+  tri->rowLo = std::max<int64_t>(Gpu_CeilDiv(minY, 256), pl.rowLo);
+  tri->rowHi = std::min<int64_t>(Gpu_FloorDiv(maxY, 256), pl.rowHi);
   if (tri->colLo > tri->colHi || tri->rowLo > tri->rowHi) return false;
   for (int e = 0; e < 3; ++e) SetupEdge(v[e], v[(e + 1) % 3], tri->rowLo, &tri->edges[e]);
 
@@ -600,19 +719,29 @@ bool NextSpan(TRIANGLE& tri, int64_t* lo, int64_t* hi) {
   return any && l <= h;
 }
 
-// Two neighbouring spans of one row shaded by one kernel call when together they read on
-// along the same texel rows with the same colour. False when they do not.
-bool ShadeJoined(const PIPELINE& pl, const TRIANGLE& a, int64_t al, int64_t ah, const TRIANGLE& b, int64_t bl,
-                 int64_t bh, int64_t j) {
+// Two neighbouring spans of one row, both prepared for the row kernels, shaded by one
+// kernel call when together they read on along the same texel rows with the same colour.
+bool JoinSpans(const PIPELINE& pl, const FASTSPAN& fa, int64_t al, int64_t ah, const FASTSPAN& fb, int64_t bl,
+               int64_t bh, int64_t j) {
   if (ah + 1 != bl) return false;
   const size_t na = static_cast<size_t>(ah - al + 1), nb = static_cast<size_t>(bh - bl + 1);
-  FASTSPAN fa, fb;
-  if (!PrepareFastSpan(pl, a.prim, j, al, na, &fa) || !PrepareFastSpan(pl, b.prim, j, bl, nb, &fb)) return false;
   if (std::memcmp(fa.v0, fb.v0, sizeof fa.v0) != 0) return false;
   for (uint32_t k = 0; k < GPU_STAGES; ++k)
     if ((pl.sampleMask & (1u << k)) && fb.rows[k] != fa.rows[k] + na) return false;
   ShadeFastSpan(pl, fa, j, al, na + nb);
   return true;
+}
+
+// One triangle's span of row j through the row kernels when prepared, else the others.
+void ShadePrepared(const PIPELINE& pl, const PRIMITIVE& prim, bool prepared, const FASTSPAN& f, int64_t j, int64_t x0,
+                   int64_t x1) {
+  const size_t n = static_cast<size_t>(x1 - x0 + 1);
+  if (prepared) {
+    ShadeFastSpan(pl, f, j, x0, n);
+  } else if (!ShadeSpanSteps(pl, prim, j, x0, n)) {
+    pl.general(pl, prim, j, x0, x1);
+    CountPath(GPU_PATH_GENERAL, n);
+  }
 }
 
 // Draws a triangle, or two consecutive ones of a strip row by row together, so the two
@@ -628,10 +757,12 @@ void DrawTriangles(const PIPELINE& pl, TRIANGLE* a, TRIANGLE* b) {
     int64_t al = 0, ah = -1, bl = 0, bh = -1;
     bool ha = j >= a->rowLo && j <= a->rowHi && NextSpan(*a, &al, &ah);
     bool hb = b && j >= b->rowLo && j <= b->rowHi && NextSpan(*b, &bl, &bh);
-    if (ha && hb && (ShadeJoined(pl, *a, al, ah, *b, bl, bh, j) || ShadeJoined(pl, *b, bl, bh, *a, al, ah, j)))
-      continue;
-    if (ha) ShadeSpan(pl, a->prim, j, al, ah);
-    if (hb) ShadeSpan(pl, b->prim, j, bl, bh);
+    FASTSPAN fa, fb;
+    const bool pa = ha && PrepareFastSpan(pl, a->prim, j, al, static_cast<size_t>(ah - al + 1), &fa);
+    const bool pb = hb && PrepareFastSpan(pl, b->prim, j, bl, static_cast<size_t>(bh - bl + 1), &fb);
+    if (pa && pb && (JoinSpans(pl, fa, al, ah, fb, bl, bh, j) || JoinSpans(pl, fb, bl, bh, fa, al, ah, j))) continue;
+    if (ha) ShadePrepared(pl, a->prim, pa, fa, j, al, ah);
+    if (hb) ShadePrepared(pl, b->prim, pb, fb, j, bl, bh);
   }
 }
 
@@ -702,16 +833,21 @@ void DrawLine(const PIPELINE& pl, const VERTEX& p0, const VERTEX& p1) {
     bool exitsAfterStart = RatioAbove(n1, d1, lo) && RatioAbove(n2, d2, lo);
     if (!exitsBeforeEnd || !exitsAfterStart) continue;
     const int64_t i = xMajor ? major : b, j = xMajor ? b : major;
+    if (j < pl.rowLo || j > pl.rowHi) continue;
     ShadeSpan(pl, prim, j, i, i);
   }
 }
 
 }  // namespace
 
-void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitiveCount, const uint8_t* vertices,
-                    uint32_t stride) {
-  if (!ctx.target.pixels || ctx.target.width <= 0 || ctx.target.height <= 0) return;
+namespace {
+
+// One pass over the draw for the target rows rowLo..rowHi.
+void DrawBand(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitiveCount, const uint8_t* vertices,
+              uint32_t stride, int64_t rowLo, int64_t rowHi) {
   PIPELINE pl = BuildPipeline(ctx);
+  pl.rowLo = rowLo;
+  pl.rowHi = rowHi;
   if (type == GpuPrimitive::TriangleStrip) {
     VERTEX v[3];
     bool ok[3];
@@ -740,5 +876,88 @@ void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primi
   }
 }
 
+// Draws smaller than this many pixels (by their bounds) stay on the calling thread: handing
+// out the bands costs more than a picture tile takes to draw.
+constexpr int64_t kBandMinPixels = 96 * 1024;
+std::atomic<int64_t> g_bandMinPixels{kBandMinPixels};
+constexpr int64_t kBandMinRows = 16;
+
+struct BANDJOB {
+  const GPUDRAWCONTEXT* ctx;
+  GpuPrimitive type;
+  uint32_t primitiveCount;
+  const uint8_t* vertices;
+  uint32_t stride;
+  int64_t rowLo, rows;
+  int bands;
+};
+
+void DrawBandJob(void* param, int k) {
+  const BANDJOB& b = *static_cast<const BANDJOB*>(param);
+  const int64_t lo = b.rowLo + b.rows * k / b.bands, hi = b.rowLo + b.rows * (k + 1) / b.bands - 1;
+  if (lo <= hi) DrawBand(*b.ctx, b.type, b.primitiveCount, b.vertices, b.stride, lo, hi);
+}
+
+// The target rows and columns the draw's vertices span (clipped), for splitting it.
+bool DrawBounds(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitiveCount, const uint8_t* vertices,
+                uint32_t stride, int64_t* rowLo, int64_t* rowHi, int64_t* cols) {
+  const size_t n = type == GpuPrimitive::TriangleStrip ? static_cast<size_t>(primitiveCount) + 2
+                                                         : 2 * static_cast<size_t>(primitiveCount);
+  double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
+  for (size_t i = 0; i < n; ++i) {
+    float x, y;
+    std::memcpy(&x, vertices + i * stride, 4);
+    std::memcpy(&y, vertices + i * stride + 4, 4);
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    x0 = std::min<double>(x0, x), x1 = std::max<double>(x1, x);
+    y0 = std::min<double>(y0, y), y1 = std::max<double>(y1, y);
+  }
+  if (x0 > x1) return false;
+  *rowLo = static_cast<int64_t>(std::clamp(std::floor(y0), 0.0, static_cast<double>(ctx.target.height - 1)));
+  *rowHi = static_cast<int64_t>(std::clamp(std::ceil(y1), 0.0, static_cast<double>(ctx.target.height - 1)));
+  *cols = static_cast<int64_t>(std::clamp(std::ceil(x1), 0.0, static_cast<double>(ctx.target.width))) -
+          static_cast<int64_t>(std::clamp(std::floor(x0), 0.0, static_cast<double>(ctx.target.width)));
+  return true;
+}
+
+}  // namespace
+
+void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitiveCount, const uint8_t* vertices,
+                    uint32_t stride) {
+  if (!ctx.target.pixels || ctx.target.width <= 0 || ctx.target.height <= 0) return;
+  const int64_t lastRow = ctx.target.height - 1;
+  int64_t rowLo = 0, rowHi = lastRow, cols = 0;
+  const int threads = GpuBands_Threads();
+  if (threads > 1 && DrawBounds(ctx, type, primitiveCount, vertices, stride, &rowLo, &rowHi, &cols)) {
+    const int64_t rows = rowHi - rowLo + 1;
+    const int64_t minPixels = g_bandMinPixels.load(std::memory_order_relaxed);
+    const int bands = static_cast<int>(std::min<int64_t>(threads, minPixels > 0 ? rows / kBandMinRows : rows));
+    if (bands > 1 && rows * cols >= minPixels) {
+      // Every pixel lies in one band and sees the draw's primitives in order, as in one
+      // pass; the rows outside the bounds hold nothing of the draw.
+      BANDJOB job{&ctx, type, primitiveCount, vertices, stride, rowLo, rows, bands};
+      GpuBands_Run(bands, DrawBandJob, &job);
+      return;
+    }
+  }
+  DrawBand(ctx, type, primitiveCount, vertices, stride, 0, lastRow);
+}
+
 void GpuRaster_SetFastPaths(bool enabled) { g_fastPaths.store(enabled); }
+
+void GpuRaster_SetBandMinPixels(int64_t pixels) { g_bandMinPixels.store(pixels < 0 ? kBandMinPixels : pixels); }
+
+void GpuRaster_PathPixels(uint64_t* out) {
+  for (int k = 0; k < GPU_PATH_COUNT; ++k) out[k] = g_pathPixels[k].load(std::memory_order_relaxed);
+}
+
+void GpuRaster_ResetPathPixels() {
+  for (auto& c : g_pathPixels) c.store(0, std::memory_order_relaxed);
+}
+
+const char* GpuRaster_PathName(int path) {
+  static const char* const kNames[GPU_PATH_COUNT] = {"select", "lerp", "steps-row", "steps-sampled", "aligned",
+                                                     "general"};
+  return path >= 0 && path < GPU_PATH_COUNT ? kNames[path] : "?";
+}
 bool GpuRaster_FastPaths() { return g_fastPaths.load(); }

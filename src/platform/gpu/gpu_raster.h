@@ -37,3 +37,23 @@ void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primi
 // Fast paths give the same pixels as the general path; tests turn them off to compare.
 void GpuRaster_SetFastPaths(bool enabled);
 bool GpuRaster_FastPaths();
+
+// Draws whose bounds hold fewer pixels than this stay on the calling thread (see
+// gpu_bands.h); 0 splits every draw into as many bands as there are threads (one row each
+// at least), so tests can split small draws; negative restores the default.
+void GpuRaster_SetBandMinPixels(int64_t pixels);
+
+// Pixels drawn by each path since the last reset, so that a benchmark shows which kernel a
+// draw took. Counted per span, on every thread.
+enum GpuRasterPath {
+  GPU_PATH_SELECT,          // whole rows, a texel or a constant per channel
+  GPU_PATH_LERP,            // whole rows through the cross-fade shader
+  GPU_PATH_STEPS_ROW,       // whole rows (or no texture) with a colour in steps
+  GPU_PATH_STEPS_SAMPLED,   // scaled, rotated or shifted sampling with one colour per row
+  GPU_PATH_ALIGNED,         // whole rows, pixel by pixel
+  GPU_PATH_GENERAL,         // pixel by pixel
+  GPU_PATH_COUNT
+};
+void GpuRaster_PathPixels(uint64_t* out);  // GPU_PATH_COUNT values
+void GpuRaster_ResetPathPixels();
+const char* GpuRaster_PathName(int path);
