@@ -1,7 +1,7 @@
 // The mini-game board on the software device: 300 board sprites with alpha, from 32 x 32 up to
 // the whole 360 x 640 board, drawn into the board's target (its clear included) and presented
 // into the frame. Prints milliseconds per frame.
-#include <benchmark/benchmark.h>
+#include "bench_frame.h"
 
 #include <cstdio>
 #include <vector>
@@ -15,8 +15,6 @@
 #include "platform/window.h"
 
 namespace {
-
-intptr_t DefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
 
 std::vector<uint32_t> Pixels(int32_t w, int32_t h, uint32_t seed) {
   std::vector<uint32_t> px(static_cast<size_t>(w) * h);
@@ -39,11 +37,7 @@ void Sprite(int32_t slot, int32_t w, int32_t h, float x, float y) {
 
 bool Started() {
   static const bool started = [] {
-    Plat_SelectBackend(PlatBackend::Headless);
-    PLATWINDOWDESC d;
-    d.titleSjis = "bench";
-    d.wndProc = DefProc;
-    if (!PlatWindow_Create(d) || Gfx_Startup("bench", kRendererDirect3D) != 1) return false;
+    if (!bench::StartWindowAndGraphics()) return false;
     MgBoard_Reset();
     if (!MgBoard_CreateTarget()) return false;
     Sprite(0, kBoardWidth, kBoardHeight, 0.0f, 0.0f);

@@ -2,7 +2,7 @@
 // 1280 x 720 frame of 32-bit pixels in the same run: the whole frame as the transition draws
 // it, and the plug-in's own drawing called directly (the difference is the host's share: the
 // tile uploads and the draw).
-#include <benchmark/benchmark.h>
+#include "bench_frame.h"
 
 #include <cstring>
 #include <filesystem>
@@ -18,15 +18,7 @@
 
 namespace {
 
-constexpr int32_t kW = 1280, kH = 720;
-
-std::vector<uint32_t> Picture(uint32_t seed) {
-  std::vector<uint32_t> px(size_t{kW} * kH);
-  for (int32_t y = 0; y < kH; ++y)
-    for (int32_t x = 0; x < kW; ++x)
-      px[size_t(y) * kW + x] = 0xFF000000u | ((x * 255 / kW) << 16) | ((y * 255 / kH) << 8) | ((x ^ y ^ seed) & 0xFF);
-  return px;
-}
+constexpr int32_t kW = bench::kFrameW, kH = bench::kFrameH;
 
 // Graphics with two scenes, and the mosaic loaded into slot 0 from the build's plug-in folder.
 bool Started() {
@@ -34,24 +26,13 @@ bool Started() {
     Plat_SelectBackend(PlatBackend::Headless);
     BaseFolder = std::string(MORVA_BINARY_DIR) + "/plugins/";
     if (Gfx_Startup("bench", kRendererDirect3D) != 1) return false;
-    const std::vector<uint32_t> a = Picture(0x35), b = Picture(0xA7);
-    const uint32_t old = SceneList_CreateObjectFromPixels(a.data(), kW, kH, 1, 0);
-    Gfx_Frame(0);
-    SceneList_DeleteObject(SceneList_FindById(old));
-    SceneList_CreateObjectFromPixels(b.data(), kW, kH, 1, 0);
+    bench::TwoScenes();
     return EffectPlugin_Load(0, "mosaic.so");
   }();
   return started;
 }
 
-void BM_FrameCopy(benchmark::State& state) {
-  std::vector<uint32_t> from = Picture(1), to(size_t{kW} * kH);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), to.size() * 4);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
+void BM_FrameCopy(benchmark::State& state) { bench::CopyFrame(state, bench::GradientFrame(1)); }
 BENCHMARK(BM_FrameCopy);
 
 void BM_MosaicWholeFrame(benchmark::State& state) {
@@ -75,7 +56,7 @@ void BM_MosaicPluginOnly(benchmark::State& state) {
   using DrawFn = uint32_t (*)(void*, uint32_t);
   auto start = reinterpret_cast<StartFn>(PlatLib_GetExport(lib, "Start"));
   auto draw = reinterpret_cast<DrawFn>(PlatLib_GetExport(lib, "DrawFrame"));
-  std::vector<uint32_t> a = Picture(0x35), b = Picture(0xA7), out(size_t{kW} * kH);
+  std::vector<uint32_t> a = bench::GradientFrame(0x35), b = bench::GradientFrame(0xA7), out(size_t{kW} * kH);
   if (!start || !draw || start(a.data(), b.data(), 1000) != 0) {
     state.SkipWithError("no mosaic exports");
     PlatLib_Unload(lib);

@@ -1,14 +1,11 @@
 // Speed of the software graphics device on the draws every frame is made of, against a
 // plain copy of one 1280 x 720 frame. Prints the ratios at the end, and beside each draw
 // the paths its pixels took. `--gpu_level=2` measures the AVX2 code on a processor with more.
-#include <benchmark/benchmark.h>
+#include "bench_frame.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "gpu_bench_paths.h"
@@ -116,14 +113,7 @@ void Quad(std::vector<BVERTEX>* v, float cx, float cy, float w, float h, float a
   }
 }
 
-void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<uint32_t> src = Picture(kW, kH, 4), dst(size_t{kW} * kH);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), dst.size() * 4);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-}
+void BM_MemcpyFrame(benchmark::State& state) { bench::CopyFrame(state, Picture(kW, kH, 4)); }
 
 void FullScreen(benchmark::State& state, GpuFilter filter) {
   Scene& sc = TheScene();
@@ -205,56 +195,34 @@ BENCHMARK(BM_CrossFade)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QuadFade)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rotated256)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's times per iteration (one per repetition) for the ratios.
-class CRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        samples[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  // The median of the repetitions.
-  std::map<std::string, double> Times() const {
-    std::map<std::string, double> out;
-    for (auto [name, v] : samples) {
-      std::sort(v.begin(), v.end());
-      out[name] = v[v.size() / 2];
-    }
-    return out;
-  }
-  std::map<std::string, std::vector<double>> samples;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   GpuBench_TakeOptions(&argc, argv);
   benchmark::Initialize(&argc, argv);
-  CRatioReporter reporter;
+  bench::CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const std::map<std::string, double> times = reporter.Times();
-  auto base = times.find("BM_MemcpyFrame");
-  if (base == times.end() || base->second <= 0) return 0;
+  const double base = reporter.Median("BM_MemcpyFrame");
+  if (base <= 0) return 0;
   struct Goal {
     const char* name;
     double limit;  // 0: no goal
   } goals[] = {{"BM_QuadPoint", 3}, {"BM_QuadLinear", 4}, {"BM_CrossFade", 4}, {"BM_QuadFade", 0}, {"BM_Rotated256", 0}};
-  std::printf("\nTime per frame against a memcpy of the 1280 x 720 frame (%.1f us):\n", base->second);
+  std::printf("\nTime per frame against a memcpy of the 1280 x 720 frame (%.1f us):\n", base * 1e6);
   for (const Goal& g : goals) {
-    auto it = times.find(g.name);
-    if (it == times.end()) continue;
-    double ratio = it->second / base->second;
+    const double t = reporter.Median(g.name);
+    if (t <= 0) continue;
+    double ratio = t / base;
     if (g.limit > 0)
       std::printf("  %-14s %6.2f x   (goal %.0f x: %s)\n", g.name, ratio, g.limit, ratio <= g.limit ? "met" : "missed");
     else
       std::printf("  %-14s %6.2f x\n", g.name, ratio);
   }
-  auto rotated = times.find("BM_Rotated256");
-  if (rotated != times.end() && g_rotatedPixels > 0)
+  const double rotated = reporter.Median("BM_Rotated256");  // seconds
+  if (rotated > 0 && g_rotatedPixels > 0)
     std::printf("  BM_Rotated256  %6.2f ns per covered pixel (%.0f pixels; goal 4 ns: %s)\n",
-                rotated->second * 1e3 / g_rotatedPixels, g_rotatedPixels,
-                rotated->second * 1e3 / g_rotatedPixels <= 4 ? "met" : "missed");
+                rotated * 1e9 / g_rotatedPixels, g_rotatedPixels,
+                rotated * 1e9 / g_rotatedPixels <= 4 ? "met" : "missed");
   return 0;
 }

@@ -3,13 +3,10 @@
 // and 40 small objects, against a plain copy of one 1280 x 720 frame; then the same scene with
 // the figures at alpha 128 and a second background fading in over the first. Prints
 // milliseconds per frame and the ratios at the end, and beside each the paths the pixels took.
-#include <benchmark/benchmark.h>
+#include "bench_frame.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "graphics/display_object.h"
@@ -23,9 +20,7 @@
 
 namespace {
 
-constexpr int32_t kW = 1280, kH = 720;
-
-intptr_t DefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
+constexpr int32_t kW = bench::kFrameW, kH = bench::kFrameH;
 
 std::vector<uint32_t> Noise(int32_t w, int32_t h, uint32_t seed, bool opaque) {
   std::vector<uint32_t> px(static_cast<size_t>(w) * h);
@@ -62,11 +57,7 @@ CDisplayObject* g_figures[3];
 
 bool Started() {
   static const bool started = [] {
-    Plat_SelectBackend(PlatBackend::Headless);
-    PLATWINDOWDESC d;
-    d.titleSjis = "bench";
-    d.wndProc = DefProc;
-    if (!PlatWindow_Create(d) || Gfx_Startup("bench", kRendererDirect3D) != 1) return false;
+    if (!bench::StartWindowAndGraphics()) return false;
     Add(Noise(kW, kH, 1, true), kW, kH, 1, 0.0f, 0.0f);
     for (int i = 0; i < 3; ++i)
       g_figures[i] = Add(Figure(600, 700, 10 + i), 600, 700, 10 + i, -60.0f + 340.0f * i, 20.0f);
@@ -80,14 +71,7 @@ bool Started() {
   return started;
 }
 
-void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<uint32_t> src = Noise(kW, kH, 4, true), dst(size_t{kW} * kH);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), dst.size() * 4);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-}
+void BM_MemcpyFrame(benchmark::State& state) { bench::CopyFrame(state, Noise(kW, kH, 4, true)); }
 
 // What the frame loop draws every 17 ms: updates, the live scene, the overlays.
 void BM_RenderFrame(benchmark::State& state) {
@@ -122,32 +106,12 @@ BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFrameFading)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration (the median of the repetitions) for the ratio.
-class CRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        samples[run.run_name.function_name].push_back(run.GetAdjustedRealTime() /
-                                                      benchmark::GetTimeUnitMultiplier(run.time_unit));
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Median(const std::string& name) const {
-    auto it = samples.find(name);
-    if (it == samples.end() || it->second.empty()) return 0.0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  std::map<std::string, std::vector<double>> samples;  // seconds
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   GpuBench_TakeOptions(&argc, argv);
   benchmark::Initialize(&argc, argv);
-  CRatioReporter reporter;
+  bench::CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const double copy = reporter.Median("BM_MemcpyFrame"), frame = reporter.Median("BM_RenderFrame");

@@ -2,12 +2,9 @@
 // 28, outlined) and a backlog page (600 glyphs of size 32), against a plain copy of one
 // 1280 x 720 frame. Glyphs are made once; each iteration clears and draws the layer, as the
 // frame does. Prints milliseconds per draw and the ratios at the end.
-#include <benchmark/benchmark.h>
+#include "bench_frame.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -23,17 +20,11 @@
 
 namespace {
 
-constexpr int32_t kW = 1280, kH = 720;
-
-intptr_t DefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
+constexpr int32_t kW = bench::kFrameW, kH = bench::kFrameH;
 
 bool Started() {
   static const bool started = [] {
-    Plat_SelectBackend(PlatBackend::Headless);
-    PLATWINDOWDESC d;
-    d.titleSjis = "bench";
-    d.wndProc = DefProc;
-    if (!PlatWindow_Create(d) || Gfx_Startup("bench", kRendererDirect3D) != 1) return false;
+    if (!bench::StartWindowAndGraphics()) return false;
     TextSys_Init();
     return true;
   }();
@@ -76,12 +67,7 @@ void DrawLayer(benchmark::State& state, int32_t layer) {
 }
 
 void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<uint32_t> src(size_t{kW} * kH, 0x12345678u), dst(size_t{kW} * kH);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), dst.size() * 4);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
+  bench::CopyFrame(state, std::vector<uint32_t>(size_t{kW} * kH, 0x12345678u));
 }
 
 void BM_MessageWindowText(benchmark::State& state) {
@@ -106,30 +92,11 @@ BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MessageWindowText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BacklogPage)->Unit(benchmark::kMillisecond);
 
-class CRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        samples[run.run_name.function_name].push_back(run.GetAdjustedRealTime() /
-                                                      benchmark::GetTimeUnitMultiplier(run.time_unit));
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Median(const std::string& name) const {
-    auto it = samples.find(name);
-    if (it == samples.end() || it->second.empty()) return 0.0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  std::map<std::string, std::vector<double>> samples;  // seconds
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  CRatioReporter reporter;
+  bench::CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const double copy = reporter.Median("BM_MemcpyFrame");

@@ -1,7 +1,7 @@
 // One frame of each screen-transition kind half way through (elapsed 500 of 1000) on the
 // software device, between two full-screen pictures, beside a plain copy of one 1280 x 720
 // frame of 32-bit pixels in the same run: the ratio of the two is what to read.
-#include <benchmark/benchmark.h>
+#include "bench_frame.h"
 
 #include <cstring>
 #include <vector>
@@ -16,38 +16,19 @@
 
 namespace {
 
-constexpr int32_t kW = 1280, kH = 720;
-
-std::vector<uint32_t> Picture(uint32_t seed) {
-  std::vector<uint32_t> px(size_t{kW} * kH);
-  for (int32_t y = 0; y < kH; ++y)
-    for (int32_t x = 0; x < kW; ++x)
-      px[size_t(y) * kW + x] = 0xFF000000u | ((x * 255 / kW) << 16) | ((y * 255 / kH) << 8) | ((x ^ y ^ seed) & 0xFF);
-  return px;
-}
+constexpr int32_t kW = bench::kFrameW, kH = bench::kFrameH;
 
 bool Started() {
   static const bool started = [] {
     Plat_SelectBackend(PlatBackend::Headless);
     if (Gfx_Startup("bench", kRendererDirect3D) != 1) return false;
-    const std::vector<uint32_t> a = Picture(0x35), b = Picture(0xA7);
-    const uint32_t old = SceneList_CreateObjectFromPixels(a.data(), kW, kH, 1, 0);
-    Gfx_Frame(0);
-    SceneList_DeleteObject(SceneList_FindById(old));
-    SceneList_CreateObjectFromPixels(b.data(), kW, kH, 1, 0);
+    bench::TwoScenes();
     return true;
   }();
   return started;
 }
 
-void BM_FrameCopy(benchmark::State& state) {
-  std::vector<uint32_t> from = Picture(1), to(size_t{kW} * kH);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), to.size() * 4);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
+void BM_FrameCopy(benchmark::State& state) { bench::CopyFrame(state, bench::GradientFrame(1)); }
 BENCHMARK(BM_FrameCopy);
 
 void BM_TransitionHalfWay(benchmark::State& state) {
@@ -73,12 +54,12 @@ void BM_RuleHalfWay(benchmark::State& state) {
     state.SkipWithError("graphics did not start");
     return;
   }
-  std::vector<uint32_t> rule = Picture(0x5C);
+  std::vector<uint32_t> rule = bench::GradientFrame(0x5C);
   TRANSITIONSTATE& t = TransitionState;
   t.oldCanvas = Canvas_Create(0, 0, kW, kH);
   t.newCanvas = Canvas_Create(0, 0, kW, kH);
   t.workCanvas = Canvas_Create(0, 0, kW, kH);
-  const std::vector<uint32_t> a = Picture(0x35), b = Picture(0xA7);
+  const std::vector<uint32_t> a = bench::GradientFrame(0x35), b = bench::GradientFrame(0xA7);
   std::memcpy(t.oldCanvas->pixels, a.data(), a.size() * 4);
   std::memcpy(t.newCanvas->pixels, b.data(), b.size() * 4);
   t.ruleImage = rule.data();

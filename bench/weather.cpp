@@ -2,13 +2,10 @@
 // then both draw passes), against a plain copy of one 1280 x 720 frame in the same run: 10,000
 // streaks, the petal preset (256 spinning sprites), snow (256 falling sprites), 256 particles,
 // and 1,024 particles with trails. Prints each one's ratio to the copy at the end.
-#include <benchmark/benchmark.h>
+#include "bench_frame.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "graphics/display_object.h"
@@ -23,9 +20,7 @@
 
 namespace {
 
-constexpr int32_t kW = 1280, kH = 720;
-
-intptr_t DefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
+constexpr int32_t kW = bench::kFrameW, kH = bench::kFrameH;
 
 std::vector<uint32_t> Sprite(int32_t w, int32_t h, uint32_t colour) {
   std::vector<uint32_t> px(static_cast<size_t>(w) * h);
@@ -47,11 +42,7 @@ CDisplayObject* Image(int32_t w, int32_t h, uint32_t colour) {
 
 bool Started() {
   static const bool started = [] {
-    Plat_SelectBackend(PlatBackend::Headless);
-    PLATWINDOWDESC d;
-    d.titleSjis = "bench";
-    d.wndProc = DefProc;
-    return PlatWindow_Create(d) && Gfx_Startup("bench", kRendererDirect3D) == 1;
+    return bench::StartWindowAndGraphics();
   }();
   return started;
 }
@@ -67,12 +58,7 @@ void Frame(Update update, Back back, Front front) {
 }
 
 void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<uint32_t> src(size_t{kW} * kH, 0xFF336699u), dst(size_t{kW} * kH);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), dst.size() * 4);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
+  bench::CopyFrame(state, std::vector<uint32_t>(size_t{kW} * kH, 0xFF336699u));
 }
 
 void BM_Streaks(benchmark::State& state) {
@@ -170,30 +156,11 @@ BENCHMARK(BM_Snow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Particles256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Particles1024Trails)->Unit(benchmark::kMillisecond);
 
-class CRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        samples[run.run_name.function_name].push_back(run.GetAdjustedRealTime() /
-                                                      benchmark::GetTimeUnitMultiplier(run.time_unit));
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Median(const std::string& name) const {
-    auto it = samples.find(name);
-    if (it == samples.end() || it->second.empty()) return 0.0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  std::map<std::string, std::vector<double>> samples;  // seconds
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  CRatioReporter reporter;
+  bench::CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const double copy = reporter.Median("BM_MemcpyFrame");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_graphics.h"
 #include "core/base_folder.h"
 #include "core/frame_clock.h"
 #include "graphics/anm.h"
@@ -26,8 +27,6 @@
 #include "support/epa_writer.h"
 
 namespace {
-intptr_t DefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
-
 std::filesystem::path Dir() { return std::filesystem::temp_directory_path() / "morva_fuzz_anm_file"; }
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
@@ -37,20 +36,7 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 // Graphics, a window and a small image, made once for the whole run.
 bool Ready() {
-  static const bool ready = [] {
-    Plat_SelectBackend(PlatBackend::Headless);
-    PlatClock_ResetVirtual();
-    std::filesystem::create_directories(Dir() / "graph");
-    WriteFile(Dir() / "graph" / "a.epa", EpaWriter_FromBgra(2, 4, 4, std::vector<uint32_t>(16, 0xFF808080u)));
-    BaseFolder = Dir().string() + "/";
-    FileLock_Init();
-    LooseFiles_Create();
-    GfxDevice_BindSettings(GFXSETTINGS{});
-    PLATWINDOWDESC d;
-    d.titleSjis = "fuzz";
-    d.wndProc = DefProc;
-    return PlatWindow_Create(d) && Gfx_Startup("fuzz", kRendererDirect3D) == 1;
-  }();
+  static const bool ready = fuzz::StartOnGameFolder(Dir(), {"a"});
   return ready;
 }
 

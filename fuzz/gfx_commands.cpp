@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_graphics.h"
 #include "core/base_folder.h"
 #include "core/frame_clock.h"
 #include "script/input_events.h"
@@ -37,29 +38,10 @@
 #include "support/script_builder.h"
 
 namespace {
-intptr_t DefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
-
 // Graphics, a window and two small images, made once for the whole run.
 bool Ready() {
-  static const bool ready = [] {
-    Plat_SelectBackend(PlatBackend::Headless);
-    PlatClock_ResetVirtual();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "morva_fuzz_gfx_commands";
-    std::filesystem::create_directories(dir / "graph");
-    for (const char* name : {"a", "b"}) {
-      const std::vector<uint8_t> epa = EpaWriter_FromBgra(2, 4, 4, std::vector<uint32_t>(16, 0xFF808080u));
-      std::ofstream(dir / "graph" / (std::string(name) + ".epa"), std::ios::binary)
-          .write(reinterpret_cast<const char*>(epa.data()), static_cast<std::streamsize>(epa.size()));
-    }
-    BaseFolder = dir.string() + "/";
-    FileLock_Init();
-    LooseFiles_Create();
-    GfxDevice_BindSettings(GFXSETTINGS{});
-    PLATWINDOWDESC d;
-    d.titleSjis = "fuzz";
-    d.wndProc = DefProc;
-    return PlatWindow_Create(d) && Gfx_Startup("fuzz", kRendererDirect3D) == 1;
-  }();
+  static const bool ready =
+      fuzz::StartOnGameFolder(std::filesystem::temp_directory_path() / "morva_fuzz_gfx_commands", {"a", "b"});
   return ready;
 }
 

@@ -3,13 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/gfx_lifecycle.h"
+#include "fuzz_graphics.h"
 #include "graphics/motion.h"
 #include "graphics/overlay_panel.h"
-#include "platform/platform.h"
 #include "storage/bytes.h"
-#include "storage/datafile.h"
-#include "storage/loose_files.h"
 
 namespace {
 
@@ -23,16 +20,6 @@ std::vector<uint8_t> Record(uint8_t shown, int32_t mode, int32_t file1, int32_t 
   return r;
 }
 
-bool Started() {
-  static const bool started = [] {
-    Plat_SelectBackend(PlatBackend::Headless);
-    FileLock_Init();
-    LooseFiles_Create();
-    return Gfx_Startup("fuzz", kRendererDirect3D) == 1;
-  }();
-  return started;
-}
-
 }  // namespace
 
 std::vector<std::vector<uint8_t>> FuzzSeeds() {
@@ -40,7 +27,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!Started()) return 0;
+  if (!fuzz::GraphicsOnEmptyFolderStarted()) return 0;
   OverlayPanel_Restore(data, size);
   OverlayPanel_ShowAnimated(1, 0, 100);
   OverlayPanel_Update(kMotionFinishAll);

@@ -4,12 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/gfx_lifecycle.h"
+#include "fuzz_graphics.h"
 #include "graphics/particles.h"
-#include "platform/platform.h"
 #include "storage/bytes.h"
-#include "storage/datafile.h"
-#include "storage/loose_files.h"
 
 namespace {
 
@@ -38,16 +35,6 @@ std::vector<uint8_t> Blob(uint32_t running, uint32_t emitters, uint32_t cameras,
   return out;
 }
 
-bool Started() {
-  static const bool started = [] {
-    Plat_SelectBackend(PlatBackend::Headless);
-    FileLock_Init();
-    LooseFiles_Create();
-    return Gfx_Startup("fuzz", kRendererDirect3D) == 1;
-  }();
-  return started;
-}
-
 }  // namespace
 
 std::vector<std::vector<uint8_t>> FuzzSeeds() {
@@ -55,7 +42,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!Started()) return 0;
+  if (!fuzz::GraphicsOnEmptyFolderStarted()) return 0;
   Particles_Load(data, size);
   for (int i = 0; i < 3; ++i) Particles_Update();
   Particles_Save(nullptr);

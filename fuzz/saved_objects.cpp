@@ -4,14 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_graphics.h"
 #include "core/base_folder.h"
 #include "graphics/display_object.h"
-#include "graphics/gfx_lifecycle.h"
 #include "graphics/scene_list.h"
-#include "platform/platform.h"
 #include "storage/bytes.h"
-#include "storage/datafile.h"
-#include "storage/loose_files.h"
 
 namespace {
 
@@ -39,16 +36,6 @@ std::vector<uint8_t> Block(const std::vector<const char*>& names, uint32_t count
   return out;
 }
 
-bool Started() {
-  static const bool started = [] {
-    Plat_SelectBackend(PlatBackend::Headless);
-    FileLock_Init();
-    LooseFiles_Create();
-    return Gfx_Startup("fuzz", kRendererDirect3D) == 1;
-  }();
-  return started;
-}
-
 }  // namespace
 
 std::vector<std::vector<uint8_t>> FuzzSeeds() {
@@ -57,7 +44,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!Started()) return 0;
+  if (!fuzz::GraphicsOnEmptyFolderStarted()) return 0;
   SceneList_RestoreFromSave(data, size);
   SceneList_DestroyAll();
   return 0;

@@ -6,30 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/gfx_lifecycle.h"
-#include "platform/platform.h"
-#include "platform/window.h"
+#include "fuzz_graphics.h"
 #include "storage/bytes.h"
 #include "text/glyph_sprites.h"
 #include "text/text_label.h"
-#include "text/text_system.h"
 
 namespace {
-
-intptr_t DefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
-
-bool Started() {
-  static const bool started = [] {
-    Plat_SelectBackend(PlatBackend::Headless);
-    PLATWINDOWDESC d;
-    d.titleSjis = "fuzz";
-    d.wndProc = DefProc;
-    if (!PlatWindow_Create(d) || Gfx_Startup("fuzz", kRendererDirect3D) != 1) return false;
-    TextSys_Init();
-    return true;
-  }();
-  return started;
-}
 
 TEXTLABELDESC Desc(uint32_t nameFlags, uint32_t messageFlags) {
   TEXTLABELDESC d{};
@@ -68,7 +50,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!Started() || size < 28) return 0;
+  if (!fuzz::TextStarted() || size < 28) return 0;
   // The sections as the snapshot's head places them, held to the bytes there are.
   const uint32_t textAt = std::min<uint32_t>(Storage_GetLe32(data + 8), static_cast<uint32_t>(size));
   const uint32_t textLength =

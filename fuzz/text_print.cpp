@@ -6,31 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/gfx_lifecycle.h"
-#include "platform/platform.h"
-#include "platform/window.h"
+#include "fuzz_graphics.h"
 #include "text/glyph_sprites.h"
 #include "text/text_box.h"
-#include "text/text_system.h"
-
-namespace {
-
-intptr_t DefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
-
-bool Started() {
-  static const bool started = [] {
-    Plat_SelectBackend(PlatBackend::Headless);
-    PLATWINDOWDESC d;
-    d.titleSjis = "fuzz";
-    d.wndProc = DefProc;
-    if (!PlatWindow_Create(d) || Gfx_Startup("fuzz", kRendererDirect3D) != 1) return false;
-    TextSys_Init();
-    return true;
-  }();
-  return started;
-}
-
-}  // namespace
 
 std::vector<std::vector<uint8_t>> FuzzSeeds() {
   auto seed = [](uint8_t shape, const std::string& text) {
@@ -47,7 +25,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!Started() || size < 3) return 0;
+  if (!fuzz::TextStarted() || size < 3) return 0;
   TEXTBOXDESC d{};
   d.fontType = 1 + data[0] % 3;
   d.id = 1;

@@ -5,30 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/gfx_lifecycle.h"
-#include "platform/platform.h"
-#include "platform/window.h"
+#include "fuzz_graphics.h"
 #include "text/glyph_sprites.h"
 #include "text/text_box.h"
 #include "text/text_save.h"
-#include "text/text_system.h"
 
 namespace {
-
-intptr_t DefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
-
-bool Started() {
-  static const bool started = [] {
-    Plat_SelectBackend(PlatBackend::Headless);
-    PLATWINDOWDESC d;
-    d.titleSjis = "fuzz";
-    d.wndProc = DefProc;
-    if (!PlatWindow_Create(d) || Gfx_Startup("fuzz", kRendererDirect3D) != 1) return false;
-    TextSys_Init();
-    return true;
-  }();
-  return started;
-}
 
 std::vector<uint8_t> Serialized() {
   const int64_t size = TextBoxes_Serialize(nullptr, 0);
@@ -40,7 +22,7 @@ std::vector<uint8_t> Serialized() {
 }  // namespace
 
 std::vector<std::vector<uint8_t>> FuzzSeeds() {
-  if (!Started()) return {};
+  if (!fuzz::TextStarted()) return {};
   TEXTBOXDESC d{};
   d.fontType = 1;
   d.id = 3;
@@ -65,7 +47,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!Started()) return 0;
+  if (!fuzz::TextStarted()) return 0;
   TextBoxes_Restore(data, static_cast<uint32_t>(size));
   Serialized();
   for (int32_t i = 0; i < TextBoxes_Count(); ++i) {

@@ -433,6 +433,19 @@ bool Negotiate(EFFECTPLUGINSLOT& s) {
   return false;
 }
 
+// Outputs the plug-in draws on the device itself: its drawing sits between the frame's begin
+// and end, the host's part (after) only when the drawing succeeded. 0, or 1 on its failure.
+template <class AFTER>
+int32_t DrawOnDevice(DrawFrameFn drawFrame, void* output, uint32_t elapsed, AFTER after) {
+  D3DRender_BeginFrame();
+  GfxDevice_SetDrawMode(0);
+  GfxDevice_SetStageTexture(nullptr);
+  const bool drawn = drawFrame(output, elapsed) == 0;
+  if (drawn) after();
+  D3DRender_EndFrame(true);
+  return drawn ? 0 : 1;
+}
+
 }  // namespace
 
 // ---- the host's operations ------------------------------------------------------------------
@@ -571,69 +584,43 @@ int32_t EffectPlugin_Frame(uint32_t start, uint32_t now) {
       D3DRender_EndFrame(true);
       return 0;
     }
-    case EFFECT_OUTPUT_SURFACE: {
-      D3DRender_BeginFrame();
-      GfxDevice_SetDrawMode(0);
-      GfxDevice_SetStageTexture(nullptr);
-      if (drawFrame(s.output, elapsed) != 0) {
-        D3DRender_EndFrame(true);
-        return 1;
-      }
-      auto* h = static_cast<EFFECTHANDLE*>(s.output);
-      GpuSurfacePtr back;
-      if (h && h->surface && GfxDevice.device->GetBackBuffer(&back) == GpuResult::Ok && back) {
-        // Into the game area as the screen shows it (scaled and letterboxed in full screen).
-        const GPURECT from{0, 0, kW, kH};
-        const GPURECT to{static_cast<int32_t>(GfxDevice.offsetX), static_cast<int32_t>(GfxDevice.offsetY),
-                         static_cast<int32_t>(GfxDevice.offsetX + kW * GfxDevice.scaleX),
-                         static_cast<int32_t>(GfxDevice.offsetY + kH * GfxDevice.scaleY)};
-        GfxDevice.device->StretchRect(h->surface, &from, back, &to);
-      }
-      D3DRender_EndFrame(true);
-      return 0;
-    }
-    case EFFECT_OUTPUT_TEXLIST: {
-      D3DRender_BeginFrame();
-      GfxDevice_SetDrawMode(0);
-      GfxDevice_SetStageTexture(nullptr);
-      if (drawFrame(s.output, elapsed) != 0) {
-        D3DRender_EndFrame(true);
-        return 1;
-      }
-      const auto* list = static_cast<const EFFECTTEXLIST*>(s.output);
-      for (int32_t i = 0; list && i < list->count; ++i) {
-        const EFFECTTEXENTRY& e = list->entries[i];
-        auto* h = static_cast<EFFECTHANDLE*>(e.texture);
-        if (!h) continue;
-        GfxDevice_SetStageTexture(h->texture);
-        const float x0 = GfxDevice_MapPixelX(e.screenRect[0]), x1 = GfxDevice_MapPixelX(e.screenRect[2]);
-        const float y0 = GfxDevice_MapPixelY(e.screenRect[1]), y1 = GfxDevice_MapPixelY(e.screenRect[3]);
-        const float xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
-        const float us[4] = {e.leftU, e.rightU, e.leftU, e.rightU}, vs[4] = {e.topV, e.topV, e.bottomV, e.bottomV};
-        for (int k = 0; k < 4; ++k) {
-          ScratchVertices[k].x = xs[k];
-          ScratchVertices[k].y = ys[k];
-          ScratchVertices[k].u = us[k];
-          ScratchVertices[k].v = vs[k];
-          ScratchVertices[k].diffuse = 0xFFFFFFFFu;
+    case EFFECT_OUTPUT_SURFACE:
+      return DrawOnDevice(drawFrame, s.output, elapsed, [&] {
+        auto* h = static_cast<EFFECTHANDLE*>(s.output);
+        GpuSurfacePtr back;
+        if (h && h->surface && GfxDevice.device->GetBackBuffer(&back) == GpuResult::Ok && back) {
+          // Into the game area as the screen shows it (scaled and letterboxed in full screen).
+          const GPURECT from{0, 0, kW, kH};
+          const GPURECT to{static_cast<int32_t>(GfxDevice.offsetX), static_cast<int32_t>(GfxDevice.offsetY),
+                           static_cast<int32_t>(GfxDevice.offsetX + kW * GfxDevice.scaleX),
+                           static_cast<int32_t>(GfxDevice.offsetY + kH * GfxDevice.scaleY)};
+          GfxDevice.device->StretchRect(h->surface, &from, back, &to);
         }
-        GfxDevice.device->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, ScratchVertices, sizeof(SCREENVERTEX));
-      }
-      D3DRender_EndFrame(true);
-      return 0;
-    }
-    case EFFECT_OUTPUT_DEVICE: {
-      D3DRender_BeginFrame();
-      GfxDevice_SetDrawMode(0);
-      GfxDevice_SetStageTexture(nullptr);
-      if (drawFrame(s.output, elapsed) != 0) {
-        D3DRender_EndFrame(true);
-        return 1;
-      }
-      GfxCall_SetVertexFormat(GpuVertexFormat::Tex1);
-      D3DRender_EndFrame(true);
-      return 0;
-    }
+      });
+    case EFFECT_OUTPUT_TEXLIST:
+      return DrawOnDevice(drawFrame, s.output, elapsed, [&] {
+        const auto* list = static_cast<const EFFECTTEXLIST*>(s.output);
+        for (int32_t i = 0; list && i < list->count; ++i) {
+          const EFFECTTEXENTRY& e = list->entries[i];
+          auto* h = static_cast<EFFECTHANDLE*>(e.texture);
+          if (!h) continue;
+          GfxDevice_SetStageTexture(h->texture);
+          const float x0 = GfxDevice_MapPixelX(e.screenRect[0]), x1 = GfxDevice_MapPixelX(e.screenRect[2]);
+          const float y0 = GfxDevice_MapPixelY(e.screenRect[1]), y1 = GfxDevice_MapPixelY(e.screenRect[3]);
+          const float xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+          const float us[4] = {e.leftU, e.rightU, e.leftU, e.rightU}, vs[4] = {e.topV, e.topV, e.bottomV, e.bottomV};
+          for (int k = 0; k < 4; ++k) {
+            ScratchVertices[k].x = xs[k];
+            ScratchVertices[k].y = ys[k];
+            ScratchVertices[k].u = us[k];
+            ScratchVertices[k].v = vs[k];
+            ScratchVertices[k].diffuse = 0xFFFFFFFFu;
+          }
+          GfxDevice.device->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, ScratchVertices, sizeof(SCREENVERTEX));
+        }
+      });
+    case EFFECT_OUTPUT_DEVICE:
+      return DrawOnDevice(drawFrame, s.output, elapsed, [] { GfxCall_SetVertexFormat(GpuVertexFormat::Tex1); });
     default:
       return 0;
   }

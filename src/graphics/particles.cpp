@@ -287,33 +287,43 @@ void CParticleCamera::Project() {
 
 ParticleSettings* Particles_GetSettings() { return &S().settings; }
 
-CParticleEmitter* Particles_FindEmitter(int32_t id) {
-  for (CParticleEmitter* e = S().emitters; e; e = e->next)
-    if (e->id == id) return e;
+namespace {
+
+// Emitters and cameras are kept in lists linked both ways, in the order they were made.
+template <class NODE>
+NODE* FindById(NODE* head, int32_t id) {
+  for (NODE* n = head; n; n = n->next)
+    if (n->id == id) return n;
   return nullptr;
 }
 
-CParticleCamera* Particles_FindCamera(int32_t id) {
-  for (CParticleCamera* c = S().cameras; c; c = c->next)
-    if (c->id == id) return c;
-  return nullptr;
+// The node with id, made and put last when there is none; nullptr when out of memory.
+template <class NODE>
+NODE* FindOrAppend(NODE*& head, int32_t id) {
+  if (NODE* n = FindById(head, id)) return n;
+  NODE* n = new (std::nothrow) NODE();
+  if (!n) return nullptr;
+  n->id = id;
+  if (!head) {
+    head = n;
+  } else {
+    NODE* last = head;
+    while (last->next) last = last->next;
+    last->next = n;
+    n->prev = last;
+  }
+  return n;
 }
+
+}  // namespace
+
+CParticleEmitter* Particles_FindEmitter(int32_t id) { return FindById(S().emitters, id); }
+
+CParticleCamera* Particles_FindCamera(int32_t id) { return FindById(S().cameras, id); }
 
 bool Particles_CreateEmitter(int32_t id, const EMITTERPARAMS& params) {
-  CParticleEmitter* e = Particles_FindEmitter(id);
-  if (!e) {
-    e = new (std::nothrow) CParticleEmitter();
-    if (!e) return false;
-    e->id = id;
-    if (!S().emitters) {
-      S().emitters = e;
-    } else {
-      CParticleEmitter* last = S().emitters;
-      while (last->next) last = last->next;
-      last->next = e;
-      e->prev = last;
-    }
-  }
+  CParticleEmitter* e = FindOrAppend(S().emitters, id);
+  if (!e) return false;
   return e->SetImage(params);
 }
 
@@ -336,20 +346,8 @@ bool Particles_SetEmitterParam(int32_t id, int32_t type, int32_t a, int32_t b, i
 }
 
 bool Particles_CreateCamera(int32_t id, const PARTICLECAMERARECORD& r) {
-  CParticleCamera* c = Particles_FindCamera(id);
-  if (!c) {
-    c = new (std::nothrow) CParticleCamera();
-    if (!c) return false;
-    c->id = id;
-    if (!S().cameras) {
-      S().cameras = c;
-    } else {
-      CParticleCamera* last = S().cameras;
-      while (last->next) last = last->next;
-      last->next = c;
-      c->prev = last;
-    }
-  }
+  CParticleCamera* c = FindOrAppend(S().cameras, id);
+  if (!c) return false;
   for (int k = 0; k < 3; ++k) {
     c->position[k] = r.position[k];
     c->rotation[k] = r.rotation[k];

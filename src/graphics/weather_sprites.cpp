@@ -77,6 +77,38 @@ void StepGlobalFade(int32_t fadeInTime, uint32_t fadeStart, int32_t* globalFade)
   *globalFade = std::clamp(f, 0, 255);
 }
 
+// Both effects' records share these fields: running, items (each with active), activeCount,
+// targetCount, image and the global fade's fadeInTime, fadeStart and globalFade.
+
+// Starts the global fade: from nothing when there is a fade-in time, else fully shown.
+template <class EFFECT>
+void BeginGlobalFade(EFFECT& e) {
+  if (e.fadeInTime > 0) {
+    e.globalFade = 0;
+    e.fadeStart = Clock_Now();
+  } else {
+    e.globalFade = 255;
+  }
+}
+
+// One more item each frame up to the target; a lowered target applies at once.
+template <class EFFECT>
+void GrowActiveCount(EFFECT& e) {
+  if (e.activeCount < e.targetCount)
+    ++e.activeCount;
+  else
+    e.activeCount = e.targetCount;
+}
+
+// Stops the effect, puts every item out and frees the image.
+template <class EFFECT>
+void StopAndClear(EFFECT& e) {
+  e.running = 0;
+  for (auto& it : e.items) it.active = 0;
+  e.activeCount = 0;
+  FreeImage(e.image);
+}
+
 uint32_t Modulated(int32_t alpha, int32_t globalFade) {
   int64_t a = int64_t{alpha} * globalFade / 255;
   a = std::clamp<int64_t>(a, 0, 255);
@@ -343,13 +375,8 @@ void SpriteFallEffect_Start(int32_t) {
     FallReset(it);
   }
   e.activeCount = 0;
-  if (e.fadeInTime > 0) {
-    SpriteFallEffect_WarmUp(100);
-    e.globalFade = 0;
-    e.fadeStart = Clock_Now();
-  } else {
-    e.globalFade = 255;
-  }
+  if (e.fadeInTime > 0) SpriteFallEffect_WarmUp(100);
+  BeginGlobalFade(e);
   e.running = 1;
 }
 
@@ -366,21 +393,12 @@ void SpriteFallEffect_WarmUp(int32_t steps) {
 
 void SpriteFallEffect_Stop() { F().running = 0; }
 
-void SpriteFallEffect_Clear() {
-  SPRITEFALLEFFECT& e = F();
-  SpriteFallEffect_Stop();
-  for (FALLITEM& it : e.items) it.active = 0;
-  e.activeCount = 0;
-  FreeImage(e.image);
-}
+void SpriteFallEffect_Clear() { StopAndClear(F()); }
 
 void SpriteFallEffect_Update() {
   SPRITEFALLEFFECT& e = F();
   if (!e.running) return;
-  if (e.activeCount < e.targetCount)
-    ++e.activeCount;
-  else
-    e.activeCount = e.targetCount;
+  GrowActiveCount(e);
   const WEATHERTILT tilt(e.tilt);
   for (int32_t i = 0; i < kFallItems; ++i) {
     FALLITEM& it = e.items[i];
@@ -449,32 +467,18 @@ void SpinSpriteEffect_Start(int32_t) {
   }
   e.activeCount = 0;
   // With a fade-in time the petals fade in as falling sprites do.
-  if (e.fadeInTime > 0) {
-    e.globalFade = 0;
-    e.fadeStart = Clock_Now();
-  } else {
-    e.globalFade = 255;
-  }
+  BeginGlobalFade(e);
   e.running = 1;
 }
 
 void SpinSpriteEffect_Stop() { P().running = 0; }
 
-void SpinSpriteEffect_Clear() {
-  SPINSPRITEEFFECT& e = P();
-  SpinSpriteEffect_Stop();
-  for (SPINITEM& it : e.items) it.active = 0;
-  e.activeCount = 0;
-  FreeImage(e.image);
-}
+void SpinSpriteEffect_Clear() { StopAndClear(P()); }
 
 void SpinSpriteEffect_Update() {
   SPINSPRITEEFFECT& e = P();
   if (!e.running) return;
-  if (e.activeCount < e.targetCount)
-    ++e.activeCount;
-  else
-    e.activeCount = e.targetCount;
+  GrowActiveCount(e);
   const WEATHERTILT tilt(e.tilt);
   for (int32_t i = 0; i < kSpinItems; ++i) {
     SPINITEM& it = e.items[i];

@@ -38,6 +38,12 @@ bool EndsWithOgg(const std::string& s) {
   return tail == ".ogg";
 }
 
+// Mono or stereo at a rate the mixer takes.
+bool PlayableFormat(int32_t channels, int32_t rate) {
+  return (channels == 1 || channels == 2) && rate >= static_cast<int32_t>(SND_RATE_MIN) &&
+         rate <= static_cast<int32_t>(SND_RATE_MAX);
+}
+
 }  // namespace
 
 CSoundStream::CSoundStream(StreamKind kind, CSoundStream** head) : kind_(kind) {
@@ -175,8 +181,7 @@ bool CSoundStream::OpenSource(const char* name, bool loop) {
     length_ = ogg_->LengthMs();
     mono_ = ogg_->Channels() == 1;
     rate_ = ogg_->Rate();
-    if ((ogg_->Channels() != 1 && ogg_->Channels() != 2) || rate_ < static_cast<int32_t>(SND_RATE_MIN) ||
-        rate_ > static_cast<int32_t>(SND_RATE_MAX) || !PrepareScratch()) {
+    if (!PlayableFormat(ogg_->Channels(), rate_) || !PrepareScratch()) {
       CloseSource();
       return false;
     }
@@ -198,8 +203,7 @@ bool CSoundStream::OpenList(const VOICELIST* list) {
   length_ = list_->LengthMs();
   mono_ = list_->Channels() == 1;
   rate_ = list_->Rate();
-  if ((list_->Channels() != 1 && list_->Channels() != 2) || rate_ < static_cast<int32_t>(SND_RATE_MIN) ||
-      rate_ > static_cast<int32_t>(SND_RATE_MAX) || !PrepareScratch()) {
+  if (!PlayableFormat(list_->Channels(), rate_) || !PrepareScratch()) {
     CloseSource();
     return false;
   }
@@ -251,9 +255,8 @@ bool CSoundStream::OpenWav(const char* path, const char* archive, const BGMDEF* 
     }
     at = body + size + (size & 1);
   }
-  ok = ok && haveFmt && haveData && (channels == 1 || channels == 2) &&
-       ((tag == 1 && bits == 16) || (tag == 7 && bits == 8)) && rate >= static_cast<int32_t>(SND_RATE_MIN) &&
-       rate <= static_cast<int32_t>(SND_RATE_MAX);
+  ok = ok && haveFmt && haveData && ((tag == 1 && bits == 16) || (tag == 7 && bits == 8)) &&
+       PlayableFormat(channels, rate);
   if (!ok) {
     DataFile_Close(f);
     return false;

@@ -354,23 +354,12 @@ class LetterboxedEffectPlugins : public EffectPlugins {
  protected:
   void SetUp() override {
     GraphicsFolder::SetUp();
-    PlatHeadless_ResetWindow();
-    PlatHeadless_SetDesktop(1920, 1200, {{1920, 1200}});
-    TGFXSETTINGS::fullScreen = true;
-    TGFXSETTINGS::type = 2;
-    TBindSettings();
-    PLATWINDOWDESC d;
-    d.titleSjis = "letterbox";
-    d.wndProc = TDefProc;
-    ASSERT_TRUE(PlatWindow_Create(d));
-    ASSERT_EQ(Gfx_Startup("letterbox", kRendererDirect3D | kRendererFullScreen), 1);
+    ASSERT_NO_FATAL_FAILURE(TStartLetterboxed("letterbox"));
     CopyPlugins();
   }
   void TearDown() override {
     EffectPlugins::TearDown();
-    TGFXSETTINGS::fullScreen = false;
-    TGFXSETTINGS::type = 1;
-    GfxDevice_BindSettings(GFXSETTINGS{});
+    TEndLetterboxed();
   }
 };
 

@@ -10,6 +10,7 @@
 
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_drawmode.h"
+#include "graphics/gfx_lifecycle.h"
 #include "graphics/gfx_shader.h"
 #include "graphics/gfx_texture.h"
 #include "platform/input.h"
@@ -32,6 +33,28 @@ inline void TBindSettings() {
 }
 
 inline intptr_t TDefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
+
+// Full screen of type 2 on a 1920 x 1200 desktop: a fresh headless window and graphics started
+// in it under title. The game area is scaled by 1.5 between bars of 60.
+inline void TStartLetterboxed(const char* title) {
+  PlatHeadless_ResetWindow();
+  PlatHeadless_SetDesktop(1920, 1200, {{1920, 1200}});
+  TGFXSETTINGS::fullScreen = true;
+  TGFXSETTINGS::type = 2;
+  TBindSettings();
+  PLATWINDOWDESC d;
+  d.titleSjis = title;
+  d.wndProc = TDefProc;
+  ASSERT_TRUE(PlatWindow_Create(d));
+  ASSERT_EQ(Gfx_Startup(title, kRendererDirect3D | kRendererFullScreen), 1);
+}
+
+// Back to the windowed settings after TStartLetterboxed (graphics already shut down).
+inline void TEndLetterboxed() {
+  TGFXSETTINGS::fullScreen = false;
+  TGFXSETTINGS::type = 1;
+  GfxDevice_BindSettings(GFXSETTINGS{});
+}
 
 class GfxDevTest : public ::testing::Test {
  protected:

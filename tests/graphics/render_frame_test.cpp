@@ -136,25 +136,14 @@ class RenderFullScreen : public GraphicsFolder {
  protected:
   void SetUp() override {
     GraphicsFolder::SetUp();
-    PlatHeadless_ResetWindow();
-    PlatHeadless_SetDesktop(1920, 1200, {{1920, 1200}});
-    TGFXSETTINGS::fullScreen = true;
-    TGFXSETTINGS::type = 2;
     TGFXSETTINGS::external = 0;
-    TBindSettings();
-    PLATWINDOWDESC d;
-    d.titleSjis = "render";
-    d.wndProc = TDefProc;
-    ASSERT_TRUE(PlatWindow_Create(d));
-    ASSERT_EQ(Gfx_Startup("render", kRendererDirect3D | kRendererFullScreen), 1);
+    ASSERT_NO_FATAL_FAILURE(TStartLetterboxed("render"));
   }
   void TearDown() override {
     Gfx_Shutdown();
     PlatWindow_Destroy();
     PlatHeadless_ResetWindow();
-    TGFXSETTINGS::fullScreen = false;
-    TGFXSETTINGS::type = 1;
-    GfxDevice_BindSettings(GFXSETTINGS{});
+    TEndLetterboxed();
     GraphicsFolder::TearDown();
   }
   static uint32_t At(const std::vector<uint32_t>& px, int32_t x, int32_t y) { return px[size_t{1920} * y + x]; }

@@ -2,102 +2,23 @@
 
 #include <fstream>
 
-#include "core/base_folder.h"
-#include "core/frame_clock.h"
-#include "graphics/gfx_device.h"
-#include "graphics/gfx_lifecycle.h"
-#include "graphics/graphic_def.h"
-#include "graphics/scene_list.h"
-#include "platform/clock.h"
-#include "platform/platform.h"
-#include "platform/window.h"
-#include "script/call_stack.h"
-#include "script/input_events.h"
-#include "script/interpreter.h"
 #include "script/script_image.h"
-#include "script/variables.h"
-#include "storage/datafile.h"
-#include "storage/loose_files.h"
-#include "storage/save_folder.h"
 #include "storage/save_state.h"
-#include "storage/system_data.h"
-#include "support/epa_writer.h"
-
-namespace {
-intptr_t DefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
-}  // namespace
 
 void SaveTest::SetUp() {
-  Plat_SelectBackend(PlatBackend::Headless);
-  PlatClock_ResetVirtual();
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  root_ = std::filesystem::temp_directory_path() /
-          (std::string("morva_save_") + info->test_suite_name() + "_" + info->name());
-  std::filesystem::remove_all(root_);
-  std::filesystem::create_directories(root_ / "graph");
-  BaseFolder = root_.string() + "/";
-  FileLock_Init();
-  LooseFiles_Create();
-  SaveFolder_Init();
-  ASSERT_NE(SystemData_Load(2000, 16, 64, 16), 0);
-
-  PlatHeadless_ResetWindow();
-  GfxDevice_BindSettings(GFXSETTINGS{});
-  PLATWINDOWDESC d;
-  d.titleSjis = "saves";
-  d.wndProc = DefProc;
-  ASSERT_TRUE(PlatWindow_Create(d));
-  ASSERT_EQ(Gfx_Startup("saves", kRendererDirect3D), 1);
-
-  ASSERT_TRUE(ScriptStacks_Create());
-  ASSERT_TRUE(InputEvents_Create());
-  InterpreterState = INTERPRETERSTATE{};
-  Vars_ResetAll();
-  Clock_Start();
+  ASSERT_NO_FATAL_FAILURE(StartWorld("morva_save_", "saves"));
   SaveState_Init();
   savedVersion_ = ScenarioVersion;
   ScenarioVersion = 1000;
-  Seam_SetHook([this](const SEAMCALL& c, int64_t* answer) {
-    calls.push_back(c);
-    auto it = answers.find(c.name);
-    if (it != answers.end()) *answer = it->second;
-  });
+  RecordSeamCalls();
 }
 
 void SaveTest::TearDown() {
   Seam_SetHook(nullptr);
   ScenarioVersion = savedVersion_;
   SaveState_FreeBuffers();
-  ScriptStacks_Destroy();
-  InputEvents_Destroy();
-  Script_FreeImages();
-  Gfx_Shutdown();
-  GraphicDefs_Free();
-  PlatWindow_Destroy();
-  PlatHeadless_ResetWindow();
-  SystemData_Free();
-  LooseFiles_Destroy();
-  FileLock_Delete();
-  BaseFolder.clear();
-  std::error_code ec;
-  std::filesystem::remove_all(root_, ec);
+  StopWorld();
 }
-
-void SaveTest::Image(const std::string& name, int32_t w, int32_t h, uint32_t argb) {
-  const std::vector<uint32_t> px(static_cast<size_t>(w) * h, argb);
-  const std::vector<uint8_t> bytes = EpaWriter_FromBgra(2, w, h, px);
-  std::ofstream f(root_ / "graph" / (name + ".epa"), std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(f.good()) << name;
-}
-
-void SaveTest::Load(const ScriptBuilder& s) {
-  ASSERT_TRUE(s.Attach());
-  InterpreterState.ip = Script_GetCodeStart();
-  InterpreterState.waitState = 0;
-}
-
-bool SaveTest::Run() { return Script_RunUntilWait(); }
 
 std::vector<uint8_t> SaveTest::SaveFile(const std::string& name) const {
   std::ifstream f(root_ / "save" / name, std::ios::binary);
@@ -110,16 +31,3 @@ void SaveTest::WriteSaveFile(const std::string& name, const std::vector<uint8_t>
 }
 
 bool SaveTest::SaveFileExists(const std::string& name) const { return std::filesystem::exists(root_ / "save" / name); }
-
-int SaveTest::Count(const std::string& name) const {
-  int n = 0;
-  for (const SEAMCALL& c : calls) n += name == c.name;
-  return n;
-}
-
-std::vector<SEAMCALL> SaveTest::CallsTo(const std::string& name) const {
-  std::vector<SEAMCALL> out;
-  for (const SEAMCALL& c : calls)
-    if (name == c.name) out.push_back(c);
-  return out;
-}
