@@ -3,6 +3,7 @@
 #include "app/app_boxes.h"
 #include "app/app_shell.h"
 #include "minigame/mg_playdata.h"
+#include "minigame/minigame.h"
 #include "script/script_image.h"
 #include "storage/archive.h"
 #include "storage/game_ini.h"
@@ -55,6 +56,7 @@ int32_t App_ComputeScenarioVersion() {
 
 bool App_LoadScripts() {
   MgPlayData_Register();  // the system data loads the play data
+  MiniGame_Init();
   SaveFolder_Init();
   if (!Script_Load()) return false;
   ScenarioVersion = App_ComputeScenarioVersion();

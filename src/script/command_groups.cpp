@@ -13,6 +13,7 @@ constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_Text,
     &ScriptCommands_Particles,
     &ScriptCommands_MiniGameItems,
+    &ScriptCommands_MiniGames,
     &ScriptCommands_AnmSlots,
     &ScriptCommands_ImageBuffers,
     &ScriptCommands_SoundAndRegistries,

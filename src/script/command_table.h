@@ -63,6 +63,8 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_Text();
 std::span<const SCRIPTCOMMAND> ScriptCommands_Particles();
 // Category 0xF3: the mini-games' items and collection counters (minigame_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_MiniGameItems();
+// Category 0xF1: the mini-games themselves (minigame_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_MiniGames();
 // Category 0x04 group 0x05: ANM animation slots (gfx_anm_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_AnmSlots();
 // Category 0x04 groups 0x04 and 0x06: image buffers and movie objects (gfx_buffer_commands.cpp).

@@ -16,6 +16,7 @@
 #include "scroll_bar_helper.h"
 #include "script/variables.h"
 #include "support/harness.h"
+#include "support/mg_probe_game.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
 #include "ui/backlog.h"
@@ -51,6 +52,9 @@ class InputKeys : public ::testing::Test {
   }
 
   CHarness h;
+  CProbeGame probeGames[2];
+  CProbeGameSlot probeSlot1{1, &probeGames[0]};
+  CProbeGameSlot probeSlot2{2, &probeGames[1]};
   ScriptBuilder script;
   std::unique_ptr<CKeyLayerSpy> spy;
 };
@@ -86,7 +90,7 @@ TEST_F(InputKeys, ArrowRouting) {
     const char* taker;
   };
   const CASE cases[] = {
-      {"the mini-game", [](InputKeys* t) { t->Answer("MiniGame_Key", 1); }, "MiniGame_Key"},
+      {"the mini-game", [](InputKeys*) { MiniGame_Start(1, 1, 0); }, "MiniGame_Key"},
       {"the backlog", [](InputKeys*) { BacklogView.open = 1; }, "Backlog_LayoutView"},
       {"the choice list", [](InputKeys*) { ChoiceList = new CTextBrunch(); }, "CTextBrunch::OnKey"},
       {"a scroll bar", [](InputKeys*) { ScrollBars[2] = Test_VariableBar(2, 6, true); }, "bar"},
@@ -117,7 +121,7 @@ TEST_F(InputKeys, ArrowRouting) {
       after = after || std::string(t) == c.taker;
     }
     // The next case: the taker steps aside.
-    Unanswer("MiniGame_Key");
+    MiniGame_Stop();
     BacklogView.open = 0;
     delete ChoiceList;
     ChoiceList = nullptr;
@@ -206,10 +210,10 @@ TEST_F(InputKeys, KeyLayerResults) {
 
 TEST_F(InputKeys, SpaceAndEscape) {
   // Space: the mini-game, then its binding, then the key layers.
-  Answer("MiniGame_Decide", 1);
+  MiniGame_Start(2, 1, 0);  // a game that swallows the decide key
   EXPECT_EQ(Input_OnSpace(), 0);
   EXPECT_TRUE(spy->keys.empty());
-  Unanswer("MiniGame_Decide");
+  MiniGame_Stop();
   Input_OnSpace();
   EXPECT_EQ(spy->keys, (std::vector<int32_t>{PLAT_VK_SPACE}));
   EXPECT_EQ(h.CallsTo("MiniGame_Decide")[0].Arg(0), 0);

@@ -21,6 +21,7 @@
 #include "key_layer_spy.h"
 #include "scroll_bar_helper.h"
 #include "support/harness.h"
+#include "support/mg_probe_game.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
 #include "text/text_box.h"
@@ -357,7 +358,9 @@ TEST_F(InputMouse, WheelOnTheBacklogAndOnScrollBars) {
   EXPECT_EQ(h.Bank(1, 4), 20) << "a line back, applied";
 
   // A mini-game that takes the wheel takes it first.
-  h.Answer("MiniGame_Wheel", [](const HARNESSCALL&, int64_t) { return 1; });
+  CProbeGame dungeon;
+  CProbeGameSlot dungeonSlot(7, &dungeon);
+  MiniGame_Start(7, 1, 0);
   h.ClearCalls();
   Input_OnMouseWheel(away, 0);
   EXPECT_EQ(h.Bank(1, 4), 20);

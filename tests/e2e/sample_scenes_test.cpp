@@ -203,10 +203,10 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   Capture();
   EXPECT_TRUE(Near(kSkyX, kSkyY, {0, 0, 0}));
   EXPECT_TRUE(Near(kDressX, kDressY, {0, 0, 0}));
-  h_.Run(100);
+  h_.Run(1000);  // the mini-game corner waits 10 s for input, then the end
   EXPECT_TRUE(h_.Ended());
   EXPECT_FALSE(Particles_Running());
-  EXPECT_LT(h_.Now() - entrance, 20000u) << "the whole scene plays in a few seconds";
+  EXPECT_LT(h_.Now() - entrance, 31000u) << "the whole scene plays in a few seconds, the corner in ten";
 }
 
 // The game makes its cursor, and a click rectangle lies over the girl once she stands in the

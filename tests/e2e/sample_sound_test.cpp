@@ -101,7 +101,7 @@ TEST_F(SampleSoundThread, TheThemeTheChimeTheLineAndSilenceAfterTheEnd) {
   }
   EXPECT_TRUE(linePlayed);
   // To the end; afterwards nothing sounds (the thread and its device are gone with the game).
-  for (int pass = 0; pass < 600 && !h_.Ended(); ++pass) {
+  for (int pass = 0; pass < 1600 && !h_.Ended(); ++pass) {  // the mini-game corner waits 10 s
     h_.Run(1);
     PullPass();
   }

@@ -71,4 +71,31 @@ TEST_F(ItemCommands, GiveCountRemoveAndTheCollectionCounter) {
   EXPECT_EQ(VarBanks_Get(2)[50], 0);
 }
 
+TEST_F(ItemCommands, ASecondRunCountsTheSame) {
+  // A run gives and counts; its list goes into the play data's block and comes back in the next.
+  auto countRun = [this](bool give) {
+    ScriptBuilder s;
+    if (give) {
+      s.Op(0xF3000101).Op(0xF3000203, {Imm(1), Imm(21)}).Op(0xF3000203, {Imm(1), Imm(21)});
+      s.Op(0xF3000203, {Imm(3), Imm(5)});
+    }
+    s.Op(0xF3000403, {Imm(1), Imm(21)}).Op(0x02000103, {Var(2, 60), Result()});
+    s.Op(0xF3000403, {Imm(8), Imm(0)}).Op(0x02000103, {Var(2, 61), Result()});
+    s.Op(0x01000001);
+    InterpreterState = INTERPRETERSTATE{};
+    Load(s);
+    Run();
+    Script_FreeImages();
+    return std::vector<int32_t>{VarBanks_Get(2)[60], VarBanks_Get(2)[61]};
+  };
+  const std::vector<int32_t> first = countRun(true);
+  EXPECT_EQ(first[0], 2);
+  std::vector<uint8_t> block(MgItem_ListSave(nullptr, 0));
+  ASSERT_EQ(MgItem_ListSave(block.data(), static_cast<uint32_t>(block.size())), block.size());
+  MgItem_ListDelete();
+  VarBanks_Get(2)[60] = VarBanks_Get(2)[61] = -1;
+  MgItem_ListLoad(block.data(), static_cast<uint32_t>(block.size()));
+  EXPECT_EQ(countRun(false), first);
+}
+
 }  // namespace

@@ -85,6 +85,24 @@ void CHarness::Key(int pass, int vk) {
   });
 }
 
+void CHarness::Press(int pass, int x, int y) {
+  At(pass, [x, y] {
+    PlatHeadless_MouseMove(x, y);
+    PlatHeadless_MouseButton(PLAT_VK_LBUTTON, true);
+  });
+}
+
+void CHarness::MoveTo(int pass, int x, int y) {
+  At(pass, [x, y] { PlatHeadless_MouseMove(x, y); });
+}
+
+void CHarness::Release(int pass, int x, int y) {
+  At(pass, [x, y] {
+    PlatHeadless_MouseMove(x, y);
+    PlatHeadless_MouseButton(PLAT_VK_LBUTTON, false);
+  });
+}
+
 void CHarness::KeyDown(int pass, int vk) {
   At(pass, [vk] { PlatHeadless_Key(vk, true); });
 }

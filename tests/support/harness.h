@@ -58,6 +58,11 @@ class CHarness {
   void Click(int pass, int x = 640, int y = 360);  // left press and release at client x, y
   void RightClick(int pass, int x = 640, int y = 360);
   void Key(int pass, int vk);                      // press and release
+  // A pointer path: the left button goes down at (x, y), the pointer moves, the button goes up.
+  void Press(int pass, int x, int y);
+  void MoveTo(int pass, int x, int y);
+  void Release(int pass, int x, int y);
+  // Held keys: down before one pass, up before a later one.
   void KeyDown(int pass, int vk);
   void KeyUp(int pass, int vk);
   void Post(int pass, uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
