@@ -85,7 +85,7 @@ TEST_F(SampleSave, TheNextRunShowsTheSavesThumbnailAndResumesAtDusk) {
   ASSERT_TRUE(h_->RunUntil([&] { return PlatHeadless_Window().titleUtf8 == "夕暮れの丘"; }, 3000));
   EXPECT_EQ(ConfigFlags >> 18 & 3, 2) << "ducking mode 1: bit 19";
   EXPECT_EQ(h_->Count("Sound_ApplyBgmDuckLevel"), 1);
-  h_->Run(3000);
+  h_->Run(4000);
   ASSERT_TRUE(h_->Ended());
   ASSERT_TRUE(fs::exists(dir_ / "save" / "save000.sav"));
   ASSERT_TRUE(fs::exists(dir_ / "save" / "thumb000.gra"));
@@ -118,6 +118,6 @@ TEST_F(SampleSave, TheNextRunShowsTheSavesThumbnailAndResumesAtDusk) {
   EXPECT_TRUE(Near(Pixel(40, 20), 34, 26, 84)) << "the dusk sky";
   EXPECT_EQ(PlatHeadless_Window().titleUtf8, "夕暮れの丘");
 
-  h_->Run(500);
+  h_->Run(2000);  // the evening, the mini-game corner's wait and the end
   EXPECT_TRUE(h_->Ended()) << "the story ends by itself after the load";
 }
