@@ -78,7 +78,6 @@ TEXTLINE* TextLine_Layout(const char* text, uint32_t colour) {
   uint32_t colours[4], outline[4];
   Corners(colours, colour);
   Corners(outline, kOutline);
-  const int32_t size = Font_DefaultSize();
   int32_t x = 0;
   size_t n = 0;
   bool complete = true;
@@ -93,6 +92,8 @@ TEXTLINE* TextLine_Layout(const char* text, uint32_t colour) {
     }
     GlyphSprite_SetPosition(g, x, 0);
     line->glyphs[n++] = g;
+    // The default font may only be chosen by the first glyph: its size is read after it.
+    const int32_t size = Font_DefaultSize();
     x += wide ? size : (size + 1) / 2;
     i += wide ? 2 : 1;
   }

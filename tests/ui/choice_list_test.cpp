@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "core/hit_area.h"
+#include "graphics/gfx_device.h"
+#include "graphics/gfx_texture.h"
+#include "graphics/gfx_lifecycle.h"
+#include "support/golden.h"
 #include "storage/system_data.h"
 #include "text/glyph_sprites.h"
 #include "text/text_system.h"
@@ -171,6 +175,34 @@ TEST_F(ChoiceListTest, ShowHideAndTheHitArea) {
   l->Hide();
   EXPECT_EQ(HitArea_FindAt(640, y, 0), nullptr);
   EXPECT_FALSE(l->IsShown());
+}
+
+// What the player sees: three framed choices, the middle one hovered (its hover image and
+// text colour).
+TEST_F(ChoiceListTest, GoldenFrameWithOneChoiceHovered) {
+  CTextBrunch* l = Make(400, 50);
+  l->AddChoice("Stay a while", 1, 0);
+  l->AddChoice("Walk home", 2, 0);
+  l->AddChoice("Ask her name", 3, 0);
+  l->Show();
+  l->Select(1);
+  Gfx_Frame(1);
+  const GpuSurfacePtr& capture = GfxDevice.captureSurface;
+  ASSERT_TRUE(capture);
+  std::vector<uint32_t> screen(size_t{1280} * 720);
+  GfxDevice_CaptureBackBuffer();
+  ASSERT_TRUE(GfxDevice_ReadCapture(screen.data(), 0, 0, 1280, 720, 1280 * 4));
+  int32_t first[4], last[4];
+  ASSERT_TRUE(l->GetRect(0, first));
+  ASSERT_TRUE(l->GetRect(2, last));
+  const int32_t w = first[2] - first[0] + 20, h = last[3] - first[1] + 20;
+  std::vector<uint32_t> part(static_cast<size_t>(w) * h);
+  for (int32_t r = 0; r < h; ++r)
+    for (int32_t c = 0; c < w; ++c)
+      part[static_cast<size_t>(r) * w + c] = screen[static_cast<size_t>(first[1] - 10 + r) * 1280 + first[0] - 10 + c];
+  EXPECT_TRUE(Golden_Match("ui/choice_hovered", Png_FromBgra(reinterpret_cast<const uint8_t*>(part.data()),
+                                                           static_cast<uint32_t>(w), static_cast<uint32_t>(h),
+                                                           static_cast<uint32_t>(w) * 4)));
 }
 
 }  // namespace
