@@ -343,6 +343,33 @@ inline std::vector<uint32_t> DuskThumbnail() {
   return out;
 }
 
+
+// ---- choices and buttons ----
+// The "Talk" bubble beside the girl: a light speech bubble with three dots and a tail pointing
+// down-left towards her.
+inline std::vector<uint32_t> TalkBubble() {
+  Canvas c(120, 64, Rgb(0, 0, 0, 0.0f));
+  const RGBA edge = Rgb(120, 80, 60), fill = Rgb(255, 250, 236), dot = Rgb(200, 110, 80);
+  c.Fill(0, 0, 119, 63, Capsule(18, 30, 8, 56, 4.5f), edge);  // the tail
+  c.Fill(0, 0, 119, 63, Capsule(28, 24, 92, 24, 23), edge);
+  c.Fill(0, 0, 119, 63, Capsule(28, 24, 92, 24, 21), fill);
+  c.Fill(0, 0, 119, 63, Capsule(18, 30, 9, 54, 2.5f), fill);
+  for (float x : {40.0f, 60.0f, 80.0f}) c.Fill(0, 0, 119, 63, Circle(x, 24, 5), dot);
+  return c.Pixels();
+}
+
+// A choice's frame: a dark translucent band with a warm edge; its hover form is lit.
+inline std::vector<uint32_t> ChoiceBand(bool lit) {
+  Canvas c(560, 56, Rgb(0, 0, 0, 0.0f));
+  c.Fill(0, 0, 559, 55, Capsule(28, 28, 532, 28, 27), Rgb(240, 200, 150, 0.9f));
+  c.Fill(0, 0, 559, 55, Capsule(28, 28, 532, 28, 25),
+         lit ? Rgb(150, 90, 70, 0.92f) : Rgb(20, 18, 40, 0.82f));
+  return c.Pixels();
+}
+inline std::vector<uint32_t> ChoiceFrame() { return ChoiceBand(false); }
+inline std::vector<uint32_t> ChoiceHover() { return ChoiceBand(true); }
+// ---- end of choices and buttons ----
+
 struct PICTURE {
   const char* name;  // stored as <name>.epa
   int32_t width, height;
@@ -361,6 +388,10 @@ inline const std::vector<PICTURE>& Pictures() {
       {"panel_bar", 1280, 72, true, &PanelBar},
       {"butterfly_cells", 128, 48, true, &ButterflyCells},
       {"thumb_dusk", 160, 90, false, &DuskThumbnail},
+      // choices and buttons
+      {"talk_bubble", 120, 64, true, &TalkBubble},
+      {"choice_frame", 560, 56, true, &ChoiceFrame},
+      {"choice_hover", 560, 56, true, &ChoiceHover},
   };
   return pictures;
 }

@@ -77,7 +77,7 @@ uint32_t ExtraWidgetSize(uint8_t* out) {
   const int32_t kind = BacklogViewSaved[0];
   const int32_t slot = BacklogViewSaved[3];
   if (kind == 0 && slot >= 0 && slot < kButtonGroupSlots && ButtonGroups[slot])
-    return ButtonGroups[slot]->Serialize(out);
+    return static_cast<uint32_t>(ButtonGroups[slot]->Serialize(out));
   if ((kind == 1 || kind == 2) && slot >= 0 && slot < kScrollBarSlots && ScrollBars[slot])
     return ScrollBars[slot]->Serialize(out);
   return 0;
@@ -175,7 +175,7 @@ int32_t SaveState_Build(int32_t saveArgument) {
   uint32_t buttonSizes[kButtonGroupSlots];
   uint64_t total = static_cast<uint64_t>(g) + t + callStack + varStack + particles + clickRects;
   for (int32_t slot = 0; slot < kButtonGroupSlots; ++slot) {
-    buttonSizes[slot] = SavesButton(slot) ? ButtonGroups[slot]->Serialize(nullptr) : 0;
+    buttonSizes[slot] = SavesButton(slot) ? static_cast<uint32_t>(ButtonGroups[slot]->Serialize(nullptr)) : 0;
     total += buttonSizes[slot] == 0 ? 4 : buttonSizes[slot];
   }
   const uint32_t extra = ExtraWidgetSize(nullptr);
@@ -349,11 +349,11 @@ int32_t SaveState_Restore(const uint8_t* data, size_t size) {
   for (int32_t slot = 0; slot < kSaveStateButtonSlots; ++slot) {
     if (l.buttons[slot] == 0) continue;
     const uint8_t* record = data + l.buttons[slot];
-    char name[33];
+    char name[32];
     CButton::SavedName(record, l.buttonSizes[slot], name);
     delete ButtonGroups[slot];
     ButtonGroups[slot] = new (std::nothrow) CButton(slot, 0, name);
-    if (ButtonGroups[slot]) ButtonGroups[slot]->Restore(record, l.buttonSizes[slot]);
+    if (ButtonGroups[slot]) CButton::Restore(ButtonGroups[slot], record, l.buttonSizes[slot]);
   }
   if (l.backlogSize != 0) Backlog_Deserialize(data + l.end, l.backlogSize);
   return 1;

@@ -28,21 +28,3 @@ uint32_t Backlog_Deserialize(const uint8_t* data, uint32_t size) {
   return Backlog_SavedSize(data, size);
 }
 
-bool CButton::SurvivesLoad() { return Seam_Call("CButton::SurvivesLoad", {Seam_Ptr(this)}, 0) != 0; }
-uint32_t CButton::Serialize(uint8_t* buffer) {
-  if (buffer) {
-    std::memset(buffer, 0, kButtonRecordBytes);
-    Storage_PutLe32(buffer, kButtonRecordBytes);
-    Storage_PutLe32(buffer + 4, 255);
-  }
-  return kButtonRecordBytes;
-}
-void CButton::Restore(const uint8_t* record, uint32_t size) {
-  Seam_Call("CButton::Restore", {Seam_Ptr(this), Seam_Ptr(record), size});
-}
-void CButton::SavedName(const uint8_t* record, uint32_t size, char name[33]) {
-  name[0] = '\0';
-  if (!record || size < 40) return;
-  std::memcpy(name, record + 8, 32);
-  name[32] = '\0';
-}

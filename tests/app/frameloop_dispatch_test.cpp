@@ -270,32 +270,32 @@ TEST_F(DispatchTest, OneShotAndInputStates) {
 TEST_F(DispatchTest, ButtonPress) {
   auto group = [](int mode) {
     return [mode] {
-      ButtonGroups[4] = new CButton(4, 0, "g");
+      ButtonGroups[4] = new CButton(4, 0, "");
       ButtonGroups[4]->Show(mode);
       InterpreterState.frameSelector = 4;
     };
   };
-  const std::vector<CASE> cases = {
-      {"no group: waits", 17, [] { InterpreterState.frameSelector = 4; }, kStart, 1, 17, {"Gfx_Frame(3)"}},
-      {"a selector outside the slots", 17, [] { InterpreterState.frameSelector = 64; }, kStart, 1, 17,
-       {"Gfx_Frame(3)"}},
-      {"press still animating", 17, [this, group] { group(0)(); answers["CButton::IsPressDone"] = 0; },
-       kStart, 1, 17, {"CButton::IsPressDone()", "Gfx_Frame(3)"}},
-      {"close mode 0 deletes the group", 17, group(0), kStart, 0, 0,
-       {"CButton::IsPressDone()", "CButton::~CButton(4)"}},
-      {"close mode 2 hides it", 17, group(2), kStart, 0, 0, {"CButton::IsPressDone()", "CButton::Hide()"}},
-      {"close mode 3 begins closing", 17, group(3), kStart, 0, 0,
-       {"CButton::IsPressDone()", "CButton::BeginClose()"}},
-      {"close mode 1 leaves it", 17, group(1), kStart, 0, 0, {"CButton::IsPressDone()"}},
+  // A group without a pressed entry has finished its press at once; the shown state after the
+  // dispatch says what the close mode did (-1: the group is gone). A press still animating is
+  // covered with the group's own tests.
+  struct AFTER {
+    int32_t shownState;
   };
-  RunCases(cases);
-  // Mode 0 emptied the slot.
-  TearDown();
-  SetUp();
-  group(0)();
-  InterpreterState.waitState = 17;
-  FrameLoop_Dispatch(kStart, 0);
-  EXPECT_EQ(ButtonGroups[4], nullptr);
+  const std::vector<std::pair<CASE, AFTER>> cases = {
+      {{"no group: waits", 17, [] { InterpreterState.frameSelector = 4; }, kStart, 1, 17, {"Gfx_Frame(3)"}}, {-1}},
+      {{"a selector outside the slots", 17, [] { InterpreterState.frameSelector = 64; }, kStart, 1, 17,
+        {"Gfx_Frame(3)"}},
+       {-1}},
+      {{"close mode 0 deletes the group", 17, group(0), kStart, 0, 0, {}}, {-1}},
+      {{"close mode 2 hides it", 17, group(2), kStart, 0, 0, {}}, {0}},
+      {{"close mode 3 begins closing", 17, group(3), kStart, 0, 0, {}}, {3}},
+      {{"close mode 1 leaves it", 17, group(1), kStart, 0, 0, {}}, {1}},
+  };
+  for (const auto& [c, after] : cases) {
+    RunCases({c});
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ButtonGroups[4] ? ButtonGroups[4]->ShownState() : -1, after.shownState);
+  }
 }
 
 TEST_F(DispatchTest, BacklogView) {

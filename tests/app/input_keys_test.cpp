@@ -2,6 +2,8 @@
 // routing, key layers, Space and Esc.
 #include <gtest/gtest.h>
 
+#include "graphics/scene_list.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -82,8 +84,9 @@ TEST_F(InputKeys, NavigationKeysAreTakenOncePerPassTheLastOneWins) {
 }
 
 TEST_F(InputKeys, ArrowRouting) {
-  // Each case: what is there to take the arrow; the stand-in that gets it ("bar": the scroll
-  // bar that takes keys, which applies its new value to bank 1 [6]).
+  // Each case: what is there to take the arrow; what gets it ("bar": the scroll bar that takes
+  // keys, which applies its new value to bank 1 [6]; "list" and "group": the choice list and the
+  // shown group of this level, whose first key highlights their first item).
   struct CASE {
     const char* what;
     void (*setup)(InputKeys*);
@@ -92,18 +95,38 @@ TEST_F(InputKeys, ArrowRouting) {
   const CASE cases[] = {
       {"the mini-game", [](InputKeys*) { MiniGame_Start(1, 1, 0); }, "MiniGame_Key"},
       {"the backlog", [](InputKeys*) { BacklogView.open = 1; }, "Backlog_LayoutView"},
-      {"the choice list", [](InputKeys*) { ChoiceList = new CTextBrunch(); }, "CTextBrunch::OnKey"},
+      {"the choice list",
+       [](InputKeys*) {
+         ChoiceList = new CTextBrunch();
+         ChoiceList->AddChoice("a", 1, 0);
+       },
+       "list"},
       {"a scroll bar", [](InputKeys*) { ScrollBars[2] = Test_VariableBar(2, 6, true); }, "bar"},
-      {"a button group", [](InputKeys* t) { t->Answer("CButton::IsShown", 1); }, "CButton::OnKey"},
+      {"a button group",
+       [](InputKeys*) {
+         ButtonGroups[1]->Show(0);
+         ButtonGroups[1]->SetState(0, kButtonIdle, 0);
+         ButtonGroups[3]->Show(0);
+         ButtonGroups[3]->SetState(0, kButtonIdle, 0);
+       },
+       "group"},
   };
   auto taken = [this](const std::string& t) {
+    if (t == "list") return ChoiceList && ChoiceList->Selected() == 0 ? 1 : 0;
+    if (t == "group") return ButtonGroups[3]->Hovered() == 0 ? 1 : 0;
     return t == "bar" ? (h.Bank(1, 6) != -5 ? 1 : 0) : h.Count(t);
   };
   std::unique_ptr<CScrollBar> backlogBar(Test_VariableBar(30, 7, false));
   BacklogView.scrollBar = backlogBar.get();
   ScrollBars[1] = Test_VariableBar(1, 5, false);  // takes no keys
-  ButtonGroups[1] = new CButton(1, 1, "other level");
-  ButtonGroups[3] = new CButton(3, 0, "this level");
+  ButtonGroups[1] = new CButton(1, 1, "");
+  ButtonGroups[3] = new CButton(3, 0, "");
+  for (CButton* g : {ButtonGroups[1], ButtonGroups[3]}) {
+    BUTTONDESC d{};
+    d.objectId = static_cast<int32_t>(SceneList_CreateColourObject(0, 0xFFFFFFFFu, 10, 0));
+    d.right = d.bottom = 10;
+    ASSERT_EQ(g->AddButton(0, d), 0);
+  }
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
     h.ClearCalls();
@@ -112,7 +135,7 @@ TEST_F(InputKeys, ArrowRouting) {
     Input_OnNavigationKey(PLAT_VK_UP);
     EXPECT_EQ(Input_ProcessNavigationKey(), 0);
     EXPECT_EQ(taken(c.taker), 1);
-    const char* takers[] = {"MiniGame_Key", "Backlog_LayoutView", "CTextBrunch::OnKey", "bar", "CButton::OnKey"};
+    const char* takers[] = {"MiniGame_Key", "Backlog_LayoutView", "list", "bar", "group"};
     bool after = false;
     for (const char* t : takers) {
       if (after) {
@@ -128,17 +151,16 @@ TEST_F(InputKeys, ArrowRouting) {
     delete ScrollBars[2];
     ScrollBars[2] = nullptr;
   }
-  ASSERT_EQ(h.CallsTo("CButton::OnKey").size(), 1u);
-  EXPECT_EQ(h.CallsTo("CButton::OnKey")[0].Arg(0), Seam_Ptr(ButtonGroups[3]));
-  EXPECT_EQ(h.CallsTo("CButton::OnKey")[0].Arg(1), PLAT_VK_UP);
+  EXPECT_EQ(ButtonGroups[1]->Hovered(), -1) << "a group of another level takes no key";
 
   // The choice list takes arrows only at level 0.
   ChoiceList = new CTextBrunch();
+  ChoiceList->AddChoice("a", 1, 0);
   InterpreterState.level = 1;
   h.ClearCalls();
   Input_OnNavigationKey(PLAT_VK_DOWN);
   Input_ProcessNavigationKey();
-  EXPECT_EQ(h.Count("CTextBrunch::OnKey"), 0);
+  EXPECT_EQ(ChoiceList->Selected(), -1);
   BacklogView = BACKLOGVIEWSTATE{};
 }
 

@@ -122,9 +122,20 @@ TEST_F(InputMouse, ClickRectHandlersRunInThePassOfTheMove) {
   EXPECT_EQ(h.WaitState(), kWaitHalt);
 }
 
+// A real widget's own areas answer through an idle fake once the fake widgets are installed
+// for its kind (the list frees the areas).
+FAKEWIDGET IdleWidget;
+void Silence(void* owner) {
+  for (CHitArea* a = HitArea_First(); a; a = a->next)
+    if (a->owner == owner) a->owner = &IdleWidget;
+}
+
 TEST_F(InputMouse, AChoiceClickJumpsWithoutAReturnFrame) {
   MouseCursor_Create();
   ChoiceList = new CTextBrunch();
+  // The fake area below stands for the list.
+  Silence(ChoiceList);
+  InstallFakeWidgets(true);
   MsgWinNameBoxIds[1] = 8;
   MsgWinMessageBoxIds[0] = 9;
   TEXTBOXDESC box{};
@@ -142,7 +153,6 @@ TEST_F(InputMouse, AChoiceClickJumpsWithoutAReturnFrame) {
   EXPECT_EQ(ChoiceList, nullptr);
   EXPECT_EQ(h.Bank(1, 2), 1);
   EXPECT_EQ(CallStack_Count(), 0);
-  EXPECT_EQ(h.Count("CTextBrunch::~CTextBrunch"), 1);
   EXPECT_EQ(h.Count("Backlog_CommitSnapshot"), 1);
   // The window's name and message boxes are hidden with the decided choice list.
   EXPECT_FALSE(CTextBox::IsShown(TextBoxes_Find(8)));
@@ -155,6 +165,9 @@ TEST_F(InputMouse, AChoiceClickJumpsWithoutAReturnFrame) {
 
 TEST_F(InputMouse, ChoiceClicksThatDecideNothing) {
   ChoiceList = new CTextBrunch();
+  // The fake area below stands for the list.
+  Silence(ChoiceList);
+  InstallFakeWidgets(true);
   MakeArea(kHitPriorityChoiceList, kHitOwnerChoiceList, &widget, {0, 0, 400, 100}, 1);
   InterpreterState.waitState = kWaitChoice;
   widget.value = At("t2");
@@ -206,9 +219,12 @@ TEST_F(InputMouse, ButtonPressesByGroupAndCloseMode) {
     FAKEWIDGET w;
     w.id = c.group;
     w.value = c.target ? At(c.target) : static_cast<int32_t>(c.value);
-    MakeArea(kHitPriorityButtonGroup, kHitOwnerButtonGroup, &w, {0, 0, 100, 100}, 4);
-    ButtonGroups[c.group] = new CButton(c.group, 0, "g");
+    ButtonGroups[c.group] = new CButton(c.group, 0, "");
     ButtonGroups[c.group]->Show(c.closeMode);
+    // The fake area stands for the group.
+    Silence(ButtonGroups[c.group]);
+    InstallFakeWidgets(true);
+    MakeArea(kHitPriorityButtonGroup, kHitOwnerButtonGroup, &w, {0, 0, 100, 100}, 4);
     InterpreterState.waitState = kWaitButtonsA;
     InterpreterState.frameSelector = 0;
     h.ClearCalls();
@@ -219,7 +235,7 @@ TEST_F(InputMouse, ButtonPressesByGroupAndCloseMode) {
     EXPECT_EQ(CallStack_Count(), c.frames);
     EXPECT_EQ(h.WaitState(), c.wait);
     EXPECT_EQ(InterpreterState.frameSelector, c.selector);
-    EXPECT_EQ(h.Count("CButton::BeginClose"), c.beginClose);
+    EXPECT_EQ(ButtonGroups[c.group]->ShownState() >> 1, c.beginClose);
     EXPECT_EQ(w.Count("modeTarget 4"), 1);
     EXPECT_EQ(h.Count("Backlog_CommitSnapshot"), c.group == 0 && c.target ? 1 : 0);
     delete ButtonGroups[c.group];
@@ -252,8 +268,11 @@ TEST_F(InputMouse, ModeButtons) {
     w.id = 5;
     w.value = static_cast<int32_t>(c.value);
     w.modeTarget = At("a");
+    ButtonGroups[5] = new CButton(5, 0, "");
+    // The fake area stands for the group.
+    Silence(ButtonGroups[5]);
+    InstallFakeWidgets(true);
     MakeArea(kHitPriorityButtonGroup, kHitOwnerButtonGroup, &w, {0, 0, 100, 100}, 1);
-    ButtonGroups[5] = new CButton(5, 0, "modes");
     ReadControl = c.readControl;
     InterpreterState.waitState = kWaitHalt;
     h.ClearCalls();
@@ -323,7 +342,9 @@ TEST_F(InputMouse, ThumbDragAndTrackPress) {
 TEST_F(InputMouse, WheelOnTheBacklogAndOnScrollBars) {
   // The backlog's bar grows upwards: turning the wheel away from the user shows older entries.
   std::unique_ptr<CScrollBar> backlogBar(Test_VariableBar(31, 8, false, 2));
-  CButton view(63, 1, "view");
+  CButton view(63, 1, "");
+  Silence(&view);
+  InstallFakeWidgets(true);
   BacklogView.open = 1;
   BacklogView.scrollBar = backlogBar.get();
   BacklogView.view = &view;
@@ -334,7 +355,6 @@ TEST_F(InputMouse, WheelOnTheBacklogAndOnScrollBars) {
   EXPECT_EQ(backlogBar->Value(), 0);
   h.ClearCalls();
   Input_OnMouseWheel(away, 0);
-  EXPECT_EQ(h.Count("CButton::Select"), 1);
   ASSERT_EQ(h.Count("Backlog_LayoutView"), 1);
   EXPECT_EQ(h.CallsTo("Backlog_LayoutView")[0].Arg(0), 10);  // one line step
   EXPECT_EQ(h.Bank(1, 8), 0) << "the backlog's bar is laid out, not applied";

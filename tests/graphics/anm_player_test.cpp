@@ -228,11 +228,16 @@ TEST_F(AnmPlay, UiStatesChooseTheStreamAndStopMode) {
 }
 
 TEST_F(AnmPlay, AnEventWaitsForTheTrackBeforeItAndThenTellsItsWidget) {
-  std::vector<SEAMCALL> told;
-  Seam_SetHook([&](const SEAMCALL& call, int64_t*) {
-    if (std::string(call.name) == "CButton::SetState") told.push_back(call);
-  });
-  CButton button(1, 0, "b");
+  // Entries 4 and 2 of a group show the object; the state they record is what they were told.
+  CButton button(1, 0, "");
+  BUTTONDESC d{};
+  d.noHit = 1;
+  d.objectId = static_cast<int32_t>(obj->id);
+  ASSERT_EQ(button.AddButton(4, d), 4);
+  ASSERT_EQ(button.AddButton(2, d), 2);
+  button.SetState(4, kButtonPressed, 0);
+  button.SetState(2, kButtonPressed, 0);
+  auto told = [&](int32_t entry) { return button.Entry(entry)->state; };
   std::vector<std::vector<CMD>> streams(6, std::vector<CMD>{{0, {}}});
   streams[0] = {{7, {10, 0, 34}}, {0, {}}};  // two frames, then the end on the third
   streams[1] = {{7, {0, 100, 0}}, {0x10000000, {0, 0, 0}}};
@@ -250,14 +255,11 @@ TEST_F(AnmPlay, AnEventWaitsForTheTrackBeforeItAndThenTellsItsWidget) {
   EXPECT_EQ(p->TrackCount(), 2);
   AnmRunList_Frame();
   AnmRunList_Frame();
-  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(told(4), kButtonPressed);
   EXPECT_FLOAT_EQ(obj->cur.y, 0.0f);  // the event's stream waits
   AnmRunList_Frame();
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].args[0], Seam_Ptr(&button));
-  EXPECT_EQ(told[0].args[1], 4);  // entry index
-  EXPECT_EQ(told[0].args[2], 1);  // state 1
-  EXPECT_EQ(told[0].args[3], 0);  // record only
+  EXPECT_EQ(told(4), kButtonIdle);  // the end of event 1 is recorded as state 1
+  EXPECT_EQ(told(2), kButtonPressed);
   AnmRunList_Frame();
   EXPECT_FLOAT_EQ(obj->cur.y, 100.0f);
   EXPECT_EQ(p->TrackCount(), 1);
@@ -265,8 +267,7 @@ TEST_F(AnmPlay, AnEventWaitsForTheTrackBeforeItAndThenTellsItsWidget) {
   ASSERT_TRUE(p->PlayEvent(7, &button, 2));
   CDisplayObject::SetAnmTrackFlag(obj, 1, false);
   for (int i = 0; i < 3; ++i) AnmRunList_Frame();
-  EXPECT_EQ(told.size(), 1u);
-  Seam_SetHook({});
+  EXPECT_EQ(told(2), kButtonPressed);
 }
 
 TEST_F(AnmPlay, AClonePlaysOnFromTheSamePoint) {

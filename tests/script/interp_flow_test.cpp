@@ -302,7 +302,6 @@ TEST_F(InterpTest, ResetToLevel0) {
   EXPECT_EQ(ChoiceList, nullptr);
   EXPECT_EQ(BacklogView.open, 0);
   EXPECT_EQ(TempGraphicsList[0].used, 0);
-  EXPECT_EQ(Count("CTextBrunch::~CTextBrunch"), 1);
   delete ButtonGroups[1];
   ButtonGroups[1] = nullptr;
 }

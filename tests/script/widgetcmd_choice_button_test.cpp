@@ -71,10 +71,10 @@ TEST_F(WidgetRows, ChoiceList) {
   std::vector<ROW> rows = {
       {"a new list receives both styles",
        [](ScriptBuilder& s) { s.Op(0x01010101); },
-       {"CTextBrunch::SetStyles(list,*,*)"}},
+       {}, 0, kUntouched, 0, nullptr, [] { ASSERT_NE(ChoiceList, nullptr); EXPECT_TRUE(ChoiceList->NormalStyle().valid); }},
       {"a second list replaces the first",
-       [](ScriptBuilder& s) { s.Op(0x01010101).Op(0x01010101); },
-       {"CTextBrunch::SetStyles(list,*,*)", "CTextBrunch::~CTextBrunch(list)", "CTextBrunch::SetStyles(list,*,*)"}},
+       [](ScriptBuilder& s) { s.Op(0x01010101).Op(0x01010203, {s.Text("a"), 100u}).Op(0x01010101); },
+       {}, 0, kUntouched, 0, nullptr, [] { ASSERT_NE(ChoiceList, nullptr); EXPECT_EQ(ChoiceList->ChoiceCount(), 0); }},
       {"choices added and shown: skip stops, the list shows, wait 11 and a snapshot",
        [](ScriptBuilder& s) {
          const uint32_t a = s.Text("a"), b = s.Text("b");
@@ -85,24 +85,34 @@ TEST_F(WidgetRows, ChoiceList) {
              .Op(0x01010804, {0u, 300u, Imm(9)})
              .Op(0x01010301);
        },
-       {"CTextBrunch::SetStyles(list,*,*)", "CTextBrunch::AddChoice(list,*,100,0)",
-        "CTextBrunch::AddChoice(list,*,200,9)", "ReadCtl_Skip(7,0)", "CTextBrunch::Show(list)",
-        "Backlog_PushSnapshot()"},
-       kWaitChoice},
+       {"ReadCtl_Skip(7,0)", "Backlog_PushSnapshot()"},
+       kWaitChoice, kUntouched, 0, nullptr,
+       [] {
+         ASSERT_NE(ChoiceList, nullptr);
+         EXPECT_EQ(ChoiceList->ChoiceCount(), 2);
+         EXPECT_TRUE(ChoiceList->IsShown());
+         ChoiceList->Select(1);
+         EXPECT_EQ(ChoiceList->Selected(), 1);
+       }},
       {"with system flag bit 9 every skip stops",
        [](ScriptBuilder& s) { s.Op(0x01010101).Op(0x01010203, {s.Text("a"), 100u}).Op(0x01010301); },
-       {"CTextBrunch::SetStyles(list,*,*)", "CTextBrunch::AddChoice(list,*,100,0)", "ReadCtl_Skip(8,0)",
-        "CTextBrunch::Show(list)", "Backlog_PushSnapshot()"},
-       kWaitChoice, kUntouched, 0, [] { SystemFlags |= 0x200; }, [savedFlags] { SystemFlags = savedFlags; }},
+       {"ReadCtl_Skip(8,0)", "Backlog_PushSnapshot()"},
+       kWaitChoice, kUntouched, 0, [] { SystemFlags |= 0x200; },
+       [savedFlags] {
+         SystemFlags = savedFlags;
+         ASSERT_NE(ChoiceList, nullptr);
+         EXPECT_TRUE(ChoiceList->IsShown());
+       }},
       {"showing without a list sets no wait",
        [](ScriptBuilder& s) { s.Op(0x01010301).Op(0x01010203, {s.Text("a"), 100u}); },
        {}},
       {"a list without choices only pushes a snapshot",
        [](ScriptBuilder& s) { s.Op(0x01010101).Op(0x01010301); },
-       {"CTextBrunch::SetStyles(list,*,*)", "Backlog_PushSnapshot()"}},
+       {"Backlog_PushSnapshot()"}, 0, kUntouched, 0, nullptr,
+       [] { ASSERT_NE(ChoiceList, nullptr); EXPECT_FALSE(ChoiceList->IsShown()); }},
       {"deleting commits the snapshot and ends the choice wait",
        [](ScriptBuilder& s) { s.Op(0x01010101).Op(0x01010401); },
-       {"CTextBrunch::SetStyles(list,*,*)", "CTextBrunch::~CTextBrunch(list)", "Backlog_CommitSnapshot()"},
+       {"Backlog_CommitSnapshot()"},
        kWaitRun, kUntouched, kWaitChoice,
        nullptr, [] { EXPECT_EQ(ChoiceList, nullptr); }},
       {"deleting without a list still commits and leaves other waits",
@@ -127,25 +137,24 @@ TEST_F(WidgetCmdTest, ChoiceStylesAreHandedOverFieldByField) {
       .Op(0x01010005, {RawWord(frame2), Imm(4), Imm(5), Imm(6)});
   RunAll(s);
   ASSERT_FALSE(EndedEarly());
-  ASSERT_EQ(styles.size(), 2u);
-  const SEENSTYLE& n = styles[0];
-  EXPECT_EQ(n.frameImage, "frame");
-  EXPECT_EQ(n.hoverImage, "hover");
-  EXPECT_EQ(n.desc.normalColour, 0x101010);
-  EXPECT_EQ(n.desc.hoverColour, 0x202020);
-  EXPECT_EQ(n.desc.decideColour, 0x303030);
-  EXPECT_EQ(n.desc.extra, 0);
-  EXPECT_EQ(n.showSound, "se_show");
-  EXPECT_EQ(n.hoverSound, "se_over");
-  EXPECT_EQ(n.decideSound, "se_decide");
-  const SEENSTYLE& c = styles[1];
-  EXPECT_EQ(c.frameImage, "frame2");
-  EXPECT_EQ(c.hoverImage, "hover2");
-  EXPECT_EQ(c.desc.normalColour, 1);
-  EXPECT_EQ(c.desc.hoverColour, 2);
-  EXPECT_EQ(c.desc.decideColour, 3);
-  EXPECT_EQ(c.showSound, "(null)");
-  EXPECT_EQ(c.decideSound, "(null)");
+  ASSERT_NE(ChoiceList, nullptr);
+  const CHOICESTYLE& n = ChoiceList->NormalStyle();
+  EXPECT_STREQ(n.frameImage, "frame");
+  EXPECT_STREQ(n.hoverImage, "hover");
+  EXPECT_EQ(n.normalColour, 0x101010u);
+  EXPECT_EQ(n.hoverColour, 0x202020u);
+  EXPECT_EQ(n.decideColour, 0x303030u);
+  EXPECT_STREQ(ChoiceList->ShowSound(), "se_show");
+  EXPECT_STREQ(n.hoverSound, "se_over");
+  EXPECT_STREQ(n.decideSound, "se_decide");
+  const CHOICESTYLE& c = ChoiceList->TakenStyle();
+  EXPECT_STREQ(c.frameImage, "frame2");
+  EXPECT_STREQ(c.hoverImage, "hover2");
+  EXPECT_EQ(c.normalColour, 1u);
+  EXPECT_EQ(c.hoverColour, 2u);
+  EXPECT_EQ(c.decideColour, 3u);
+  EXPECT_STREQ(c.hoverSound, "");
+  EXPECT_STREQ(c.decideSound, "");
   const int32_t normal[8] = {0, frame2, 4, 5, 6, 0, 0, 0};
   const int32_t chosen[8] = {hover2, frame2, 1, 2, 3, 0, 0, 0};
   for (int i = 0; i < 8; ++i) {
@@ -155,19 +164,39 @@ TEST_F(WidgetCmdTest, ChoiceStylesAreHandedOverFieldByField) {
 }
 
 TEST_F(WidgetRows, ButtonGroups) {
+  Image("b", 100, 40, 0xFFFFFFFFu);
+  // Group id with entries at the given indexes (image "b", 10 x 10 at the origin), shown when asked.
+  auto fill = [](int id, std::initializer_list<int> entries, bool show) {
+    MakeGroups({id});
+    for (int e : entries) {
+      BUTTONDESC d{};
+      d.image = "b";
+      d.right = d.bottom = 10;
+      ASSERT_EQ(ButtonGroups[id]->AddButton(e, d), e);
+    }
+    if (show) ButtonGroups[id]->Show(0);
+  };
   std::vector<ROW> rows = {
       {"an add with a rectangle makes the missing group",
        [](ScriptBuilder& s) {
          s.Op(0x01020109, {Imm(3), Imm(5), Imm(10), Imm(20), Imm(110), Imm(60), RawWord(s.File("b")), 0x1234u});
        },
-       {"CButton::AddButton(g3,5,*)"}, 0, kUntouched, 0, nullptr,
-       [] { ASSERT_NE(ButtonGroups[3], nullptr); EXPECT_EQ(ButtonGroups[3]->OwnerLevel(), 0); }},
+       {}, 0, kUntouched, 0, nullptr,
+       [] {
+         ASSERT_NE(ButtonGroups[3], nullptr);
+         EXPECT_EQ(ButtonGroups[3]->OwnerLevel(), 0);
+         const BUTTONENTRY* e = ButtonGroups[3]->Entry(5);
+         ASSERT_NE(e, nullptr);
+         EXPECT_EQ(e->rect[0], 10);
+         EXPECT_EQ(e->rect[3], 60);
+         EXPECT_EQ(e->code, 0x1234);
+       }},
       {"group 64 while groups 1 to 3 exist adds to group 4",
        [](ScriptBuilder& s) {
          s.Op(0x01020002, {Imm(1)}).Op(0x01020002, {Imm(2)}).Op(0x01020002, {Imm(3)});
          s.Op(0x01020109, {Imm(64), Imm(300), Imm(0), Imm(0), Imm(1), Imm(1), 0u, 7u});
        },
-       {"CButton::AddButton(g4,300,*)"}, 0, kUntouched, 0, nullptr,
+       {}, 0, kUntouched, 0, nullptr,
        [] { EXPECT_EQ(ButtonGroups[0], nullptr); EXPECT_NE(ButtonGroups[4], nullptr); }},
       {"group 64 with 1 to 63 in use does nothing",
        [](ScriptBuilder& s) { s.Op(0x01020109, {Imm(64), Imm(0), Imm(0), Imm(0), Imm(1), Imm(1), 0u, 7u}); },
@@ -191,52 +220,84 @@ TEST_F(WidgetRows, ButtonGroups) {
        [] { EXPECT_EQ(ButtonGroups[2], nullptr); }},
       {"0x01020002 with group 70 renews every group",
        [](ScriptBuilder& s) { s.Op(0x01020002, {Imm(70)}); },
-       {"CButton::~CButton(g0,0)", "CButton::~CButton(g5,5)"}, 0, kUntouched, 0, [] { MakeGroups({0, 5}); },
+       {}, 0, kUntouched, 0, [fill] { fill(0, {1}, false); fill(5, {2}, false); },
        [] {
-         EXPECT_NE(ButtonGroups[0], nullptr);
+         ASSERT_NE(ButtonGroups[0], nullptr);
+         EXPECT_EQ(ButtonGroups[0]->Entry(1), nullptr) << "a new, empty group";
          EXPECT_NE(ButtonGroups[5], nullptr);
          EXPECT_EQ(ButtonGroups[1], nullptr);
        }},
       {"0x01020603 with group 70 deletes every group",
        [](ScriptBuilder& s) { s.Op(0x01020603, {Imm(70), 0u}); },
-       {"CButton::~CButton(g0,0)", "CButton::~CButton(g5,5)"}, 0, kUntouched, 0, [] { MakeGroups({0, 5}); },
+       {}, 0, kUntouched, 0, [] { MakeGroups({0, 5}); },
        [] {
          for (CButton* g : ButtonGroups) EXPECT_EQ(g, nullptr);
        }},
       {"0x01020603 replaces one group by a new named one",
        [](ScriptBuilder& s) { s.Op(0x01020603, {Imm(5), RawWord(s.File("menu"))}); },
-       {"CButton::~CButton(g5,5)"}, 0, kUntouched, 0, [] { MakeGroups({5}); },
-       [] { EXPECT_NE(ButtonGroups[5], nullptr); }},
+       {}, 0, kUntouched, 0, [] { MakeGroups({5}); },
+       [] {
+         ASSERT_NE(ButtonGroups[5], nullptr);
+         EXPECT_STREQ(ButtonGroups[5]->Name(), "menu");
+       }},
       {"entries without a rectangle need their group; 64 does nothing",
        [](ScriptBuilder& s) {
-         s.Op(0x01020705, {Imm(4), Imm(1), 0u, 9u})
-             .Op(0x01020706, {Imm(64), Imm(1), Imm(1), 0u, 9u})
-             .Op(0x01020705, {Imm(2), Imm(1), 0u, 9u})
-             .Op(0x01020706, {Imm(2), Imm(2), Imm(1), 0u, 9u});
+         const uint32_t b = RawWord(s.File("b"));
+         s.Op(0x01020705, {Imm(4), Imm(1), b, 9u})
+             .Op(0x01020706, {Imm(64), Imm(1), Imm(1), b, 9u})
+             .Op(0x01020705, {Imm(2), Imm(1), b, 9u})
+             .Op(0x01020706, {Imm(2), Imm(2), Imm(1), b, 9u});
        },
-       {"CButton::AddButton(g2,1,*)", "CButton::AddButton(g2,2,*)"}, 0, kUntouched, 0, [] { MakeGroups({2}); },
-       [] { EXPECT_EQ(ButtonGroups[4], nullptr); }},
+       {}, 0, kUntouched, 0, [] { MakeGroups({2}); },
+       [] {
+         EXPECT_EQ(ButtonGroups[4], nullptr);
+         for (int e : {1, 2}) {
+           ASSERT_NE(ButtonGroups[2]->Entry(e), nullptr);
+           EXPECT_EQ(ButtonGroups[2]->Entry(e)->noHit, 1);
+           EXPECT_EQ(ButtonGroups[2]->Entry(e)->code, 9);
+         }
+       }},
       {"showing group 0 stops skipping, pushes a snapshot and waits",
        [](ScriptBuilder& s) { s.Op(0x01020203, {Imm(0), Imm(2)}); },
-       {"ReadCtl_Skip(7,0)", "CButton::Show(g0,2)", "Backlog_PushSnapshot()"}, kWaitButtonsA, kUntouched, 0,
-       [] { MakeGroups({0}); }},
+       {"ReadCtl_Skip(7,0)", "Backlog_PushSnapshot()"}, kWaitButtonsA, kUntouched, 0,
+       [] { MakeGroups({0}); },
+       [] {
+         EXPECT_EQ(ButtonGroups[0]->IsShown(), 1);
+         EXPECT_EQ(ButtonGroups[0]->CloseMode(), 2);
+       }},
       {"showing a missing group 0 does nothing",
        [](ScriptBuilder& s) { s.Op(0x01020203, {Imm(0), Imm(2)}); },
        {}},
       {"showing another group only shows it",
        [](ScriptBuilder& s) { s.Op(0x01020203, {Imm(5), Imm(1)}); },
-       {"CButton::Show(g5,1)"}, 0, kUntouched, 0, [] { MakeGroups({5}); }},
+       {}, 0, kUntouched, 0, [] { MakeGroups({5}); },
+       [] {
+         EXPECT_EQ(ButtonGroups[5]->IsShown(), 1);
+         EXPECT_EQ(ButtonGroups[5]->CloseMode(), 1);
+       }},
       {"showing all: group 0 without the skip stop, then the others",
        [](ScriptBuilder& s) { s.Op(0x01020203, {Imm(64), Imm(3)}); },
-       {"CButton::Show(g0,3)", "Backlog_PushSnapshot()", "CButton::Show(g2,3)", "CButton::Show(g9,3)"},
-       kWaitButtonsA, kUntouched, 0, [] { MakeGroups({0, 2, 9}); }},
+       {"Backlog_PushSnapshot()"}, kWaitButtonsA, kUntouched, 0, [] { MakeGroups({0, 2, 9}); },
+       [] {
+         for (int g : {0, 2, 9}) {
+           EXPECT_EQ(ButtonGroups[g]->IsShown(), 1) << g;
+           EXPECT_EQ(ButtonGroups[g]->CloseMode(), 3) << g;
+         }
+       }},
       {"hiding group 0 ends wait 15",
        [](ScriptBuilder& s) { s.Op(0x01020402, {Imm(0)}); },
-       {"CButton::Hide(g0)"}, kWaitRun, kUntouched, kWaitButtonsA, [] { MakeGroups({0, 2}); }},
+       {}, kWaitRun, kUntouched, kWaitButtonsA, [fill] { fill(0, {}, true); fill(2, {}, true); },
+       [] {
+         EXPECT_EQ(ButtonGroups[0]->IsShown(), 0);
+         EXPECT_EQ(ButtonGroups[2]->IsShown(), 1);
+       }},
       {"hiding all groups does not",
        [](ScriptBuilder& s) { s.Op(0x01020402, {Imm(64)}); },
-       {"CButton::Hide(g0)", "CButton::Hide(g2)"}, kWaitButtonsA, kUntouched, kWaitButtonsA,
-       [] { MakeGroups({0, 2}); }},
+       {}, kWaitButtonsA, kUntouched, kWaitButtonsA, [fill] { fill(0, {}, true); fill(2, {}, true); },
+       [] {
+         EXPECT_EQ(ButtonGroups[0]->IsShown(), 0);
+         EXPECT_EQ(ButtonGroups[2]->IsShown(), 0);
+       }},
       {"group 100 is neither shown nor there",
        [](ScriptBuilder& s) {
          s.Op(0x01020502, {Imm(100)}).Op(0x02000103, {Var(1, 0), Result()}).Op(0x01020802, {Imm(100)});
@@ -246,13 +307,16 @@ TEST_F(WidgetRows, ButtonGroups) {
        [](ScriptBuilder& s) {
          s.Op(0x01020802, {Imm(2)}).Op(0x02000103, {Var(1, 0), Result()}).Op(0x01020502, {Imm(2)});
        },
-       {"CButton::IsShown(g2)"}, 0, 0, 0, [] { MakeGroups({2}); }, [] { EXPECT_EQ(VarBanks_Value(1, 0), 1); }},
+       {}, 0, 1, 0, [fill] { fill(2, {}, true); }, [] { EXPECT_EQ(VarBanks_Value(1, 0), 1); }},
       {"enable modes 0, 1, 2; other modes nothing",
        [](ScriptBuilder& s) {
          for (int mode : {0, 1, 2, 3, -1}) s.Op(0x01020304, {Imm(1), Imm(4), Imm(mode)});
        },
-       {"CButton::Disable(g1,4)", "CButton::Enable(g1,4)", "CButton::Enable(g1,4)", "CButton::Select(g1,4)"}, 0,
-       kUntouched, 0, [] { MakeGroups({1}); }},
+       {}, 0, kUntouched, 0, [fill] { fill(1, {4}, true); },
+       [] {
+         EXPECT_EQ(ButtonGroups[1]->Entry(4)->state, kButtonHovered) << "enabled, then hovered";
+         EXPECT_EQ(ButtonGroups[1]->Hovered(), 4);
+       }},
       {"remove, move, move all and clip",
        [](ScriptBuilder& s) {
          s.Op(0x01020903, {Imm(1), Imm(254)})
@@ -262,9 +326,12 @@ TEST_F(WidgetRows, ButtonGroups) {
              .Op(0x01021006, {Imm(1), Imm(10), Imm(20), Imm(30), Imm(40)})
              .Op(0x01021006, {Imm(3), Imm(10), Imm(20), Imm(30), Imm(40)});
        },
-       {"CButton::Remove(g1,254)", "CButton::MoveTo(g1,3,7,8)", "CButton::MoveBy(g1,3,-1,2)",
-        "CButton::MoveBy(g1,255,5,6)", "CButton::SetClipRect(g1,10,20,30,40)"},
-       0, kUntouched, 0, [] { MakeGroups({1}); }},
+       {}, 0, kUntouched, 0, [fill] { fill(1, {3, 254}, false); },
+       [] {
+         EXPECT_EQ(ButtonGroups[1]->Entry(254), nullptr);
+         const int32_t want[4] = {11, 16, 21, 26};  // to (7, 8), by (-1, 2), all by (5, 6)
+         for (int k = 0; k < 4; ++k) EXPECT_EQ(ButtonGroups[1]->Entry(3)->rect[k], want[k]) << k;
+       }},
   };
   RunRows(rows);
 }
@@ -275,34 +342,35 @@ TEST_F(WidgetCmdTest, ButtonDescriptionsFieldByField) {
   const int img = s.File("btn_ok");
   s.Op(0x01020109, {Imm(1), Imm(0), Imm(10), Imm(20), Imm(110), Imm(60), RawWord(img), 0x400u})
       .Op(0x0102010A, {Imm(1), Imm(1), Imm(1), Imm(2), Imm(3), Imm(4), Imm(1), RawWord(img), 0x500u})
-      .Op(0x01020D0B, {Imm(1), Imm(2), Imm(5), Imm(6), Imm(7), Imm(8), 0u, 0xFFFF0101u, 0x600u, 0xDEADu})
+      .Op(0x01020D0B, {Imm(1), Imm(2), Imm(5), Imm(6), Imm(7), Imm(8), RawWord(img), 0xFFFF0101u, 0x600u, 0xDEADu})
       .Op(0x01020706, {Imm(1), Imm(3), Imm(-4), RawWord(img), 0x700u});
+  Image("btn_ok", 20, 10, 0xFFFFFFFFu);
   RunAll(s);
   ASSERT_FALSE(EndedEarly());
-  ASSERT_EQ(buttons.size(), 4u);
+  ASSERT_NE(ButtonGroups[1], nullptr);
+  // The extra (enabled) value is not kept by an entry: every entry starts disabled until shown.
   struct WANT {
-    int32_t noHit, l, t, r, b, enabled, code, mode;
-    const char* image;
+    int32_t noHit, l, t, r, b, code, mode;
   };
   const WANT want[] = {
-      {0, 10, 20, 110, 60, 0, 0x400, 0, "btn_ok"},
-      {0, 1, 2, 3, 4, 1, 0x500, 0, "btn_ok"},
-      {0, 5, 6, 7, 8, 0, static_cast<int32_t>(0xFFFF0101u), 0x600, "(null)"},
-      {1, 0, 0, 0, 0, -4, 0x700, 0, "btn_ok"},
+      {0, 10, 20, 110, 60, 0x400, 0},
+      {0, 1, 2, 3, 4, 0x500, 0},
+      {0, 5, 6, 7, 8, static_cast<int32_t>(0xFFFF0101u), 0x600},
+      {1, 0, 0, 0, 0, 0x700, 0},
   };
-  for (size_t i = 0; i < 4; ++i) {
+  for (int32_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    const BUTTONDESC& d = buttons[i].desc;
-    EXPECT_EQ(d.noHit, want[i].noHit);
-    EXPECT_EQ(buttons[i].image, want[i].image);
-    EXPECT_EQ(d.objectId, 0);
-    EXPECT_EQ(d.left, want[i].l);
-    EXPECT_EQ(d.top, want[i].t);
-    EXPECT_EQ(d.right, want[i].r);
-    EXPECT_EQ(d.bottom, want[i].b);
-    EXPECT_EQ(d.enabled, want[i].enabled);
-    EXPECT_EQ(d.code, want[i].code);
-    EXPECT_EQ(d.modeTarget, want[i].mode);
+    const BUTTONENTRY* e = ButtonGroups[1]->Entry(i);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->noHit, want[i].noHit);
+    EXPECT_STREQ(e->objectName, "btn_ok");
+    EXPECT_EQ(e->rect[0], want[i].l);
+    EXPECT_EQ(e->rect[1], want[i].t);
+    EXPECT_EQ(e->rect[2], want[i].r);
+    EXPECT_EQ(e->rect[3], want[i].b);
+    EXPECT_EQ(e->state, kButtonDisabled);
+    EXPECT_EQ(e->code, want[i].code);
+    EXPECT_EQ(e->modeTarget, want[i].mode);
   }
 }
 
@@ -313,8 +381,6 @@ TEST_F(WidgetCmdTest, EntryObjectsAlphaChildCursorAndSway) {
   Image("child_img", 4, 4, 0xFF000000u);
   CDisplayObject* obj = SceneList_CreateObjectPtr("entry_img", 0, 50, 0);
   ASSERT_NE(obj, nullptr);
-  answers["CButton::GetObject"] = Seam_Ptr(obj);
-  answers["CButton::GetCentre"] = (300 << 16) | 200;
   ScriptBuilder s;
   const int child = s.File("child_img"), img = s.File("entry_img");
   s.Op(0x01020B04, {Imm(1), Imm(2), Imm(100)})
@@ -326,6 +392,13 @@ TEST_F(WidgetCmdTest, EntryObjectsAlphaChildCursorAndSway) {
       .Op(0x01020109, {Imm(1), Imm(3), Imm(0), Imm(0), Imm(1), Imm(1), RawWord(img), 0u})
       .Op(0x01020705, {Imm(1), Imm(4), RawWord(img), 0u});
   ButtonGroups[1] = new CButton(1, 0, "");
+  BUTTONDESC d{};
+  d.objectId = 50;  // the object above; its centre is (300, 200)
+  d.left = 250;
+  d.top = 150;
+  d.right = 350;
+  d.bottom = 250;
+  ASSERT_EQ(ButtonGroups[1]->AddButton(2, d), 2);
   LayerEffectMotions = new CMotionManager();
   InterpreterState.contextFlags |= kContextLayerEffect;
   RunAll(s);
@@ -334,15 +407,15 @@ TEST_F(WidgetCmdTest, EntryObjectsAlphaChildCursorAndSway) {
   EXPECT_EQ(obj->childCount, 1u);
   ASSERT_NE(MouseCursor, nullptr);
   EXPECT_TRUE(MouseCursor->IsMoving());
-  EXPECT_EQ(Count("CButton::GetCentre"), 1);
   const auto joined = CallsTo("LayerEffect_ApplyToNewObject");
   ASSERT_EQ(joined.size(), 2u);
-  EXPECT_EQ(joined[0].args[0], Seam_Ptr(obj));
+  EXPECT_EQ(joined[0].args[0], Seam_Ptr(ButtonGroups[1]->GetObject(3)));
+  EXPECT_EQ(joined[1].args[0], Seam_Ptr(ButtonGroups[1]->GetObject(4)));
 
   // Above level 0, or without the sway's table, new entries do not join it.
   calls.clear();
   ScriptBuilder q;
-  q.Op(0x01020109, {Imm(1), Imm(5), Imm(0), Imm(0), Imm(1), Imm(1), 0u, 0u});
+  q.Op(0x01020109, {Imm(1), Imm(5), Imm(0), Imm(0), Imm(1), Imm(1), RawWord(q.File("entry_img")), 0u});
   InterpreterState.level = 1;
   RunAll(q);
   InterpreterState.level = 0;
@@ -350,6 +423,6 @@ TEST_F(WidgetCmdTest, EntryObjectsAlphaChildCursorAndSway) {
   LayerEffectMotions = nullptr;
   RunAll(q);
   EXPECT_EQ(Count("LayerEffect_ApplyToNewObject"), 0);
-  EXPECT_EQ(Count("CButton::AddButton"), 2);
+  EXPECT_NE(ButtonGroups[1]->Entry(5), nullptr);
   InterpreterState.contextFlags = 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dialog.h"
 #include "platform/sjis.h"
 #include "script/interpreter.h"
 #include "storage/sys_settings.h"
@@ -16,6 +17,7 @@
 #include "text/glyph_sprites.h"
 #include "text/text_box.h"
 #include "text/text_system.h"
+#include "ui/name_dialog.h"
 
 namespace {
 
@@ -233,16 +235,6 @@ TEST_F(TextCommands, EdgeCases) {
          EXPECT_EQ(h.Bank(1, 4), 1);
          EXPECT_EQ(std::string(reinterpret_cast<const char*>(TextBoxes_Find(1)->codes.data()), 4), S("太郎"));
        }},
-      {"the name dialog answers cancel until it exists",
-       [](ScriptBuilder& s) {
-         MakeBox(s, 1);
-         s.Op(kNameDialog, {Imm(1)});
-       },
-       [](CHarness& h) {
-         EXPECT_EQ(h.Result(), 2);
-         ASSERT_EQ(h.CallsTo("NameDlg_Run").size(), 1u);
-         EXPECT_EQ(h.CallsTo("NameDlg_Run")[0].Arg(0), 1);
-       }},
       {"commands on a box that does not exist do nothing",
        [](ScriptBuilder& s) {
          s.Op(kPrint, {Imm(8), s.Text("x")}).Op(kClear, {Imm(8)}).Op(kBack, {Imm(8)}).Op(kNumber, {Imm(8), Imm(1)});
@@ -262,6 +254,50 @@ TEST_F(TextCommands, EdgeCases) {
     h.Run(5);
     EXPECT_EQ(h.WaitState(), kWaitHalt);
     r.check(h);
+  }
+}
+
+// The name dialog through queued answers: the name is cut to 8 bytes (a lone lead byte
+// dropped), printed into the box as typed, and 0x03010302 makes it the player's name; cancel
+// answers 0 and leaves the box as it was.
+TEST_F(TextCommands, TheNameDialogPrintsTheCutNameAsTyped) {
+  struct ROW {
+    const char* what;
+    int answer;
+    std::string typed;
+    int32_t result;
+    std::string kept;  // the box's text and the player's name afterwards
+  };
+  const ROW rows[] = {
+      {"ten letters keep eight", 1, "abcdefghij", 1, "abcdefgh"},
+      {"five double-byte characters keep four", 1, S("あいうえお"), 1, S("あいうえ")},
+      {"a cut through a character drops its lead byte", 1, "abc" + S("あいう"), 1, "abc" + S("あい")},
+      {"escapes print as typed", 1, "\\Y\\n", 1, "\\Y\\n"},
+      {"cancel answers 0 and changes nothing", 0, "zzz", 0, S("元")},
+  };
+  for (const ROW& r : rows) {
+    SCOPED_TRACE(r.what);
+    ScriptBuilder s;
+    MakeBox(s, 1);
+    s.Op(kNames, {s.Text(S("元"))})
+        .Op(kPrint, {Imm(1), s.Text(S("元"))})
+        .Op(kNameDialog, {Imm(1)})
+        .Op(kAssign, {Var(1, 3), Result()})
+        .Op(kNameFromBox, {Imm(1)})
+        .Op(kHalt);
+    CHarness h;
+    ASSERT_TRUE(h.Load(s));
+    ASSERT_TRUE(h.Start());
+    PlatHeadless_QueueNameAnswer(r.answer, r.typed);
+    h.Run(5);
+    EXPECT_EQ(h.Bank(1, 3), r.result);
+    const CTextBox* b = TextBoxes_Find(1);
+    ASSERT_NE(b, nullptr);
+    std::string text;
+    for (int32_t i = 0; i < b->cursor && i < b->cells; ++i)
+      if (b->codes[static_cast<size_t>(i)]) text.push_back(static_cast<char>(b->codes[static_cast<size_t>(i)]));
+    EXPECT_EQ(text, r.kept);
+    EXPECT_EQ(std::string(PlayerName_Current()), r.kept);
   }
 }
 
