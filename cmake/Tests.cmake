@@ -83,3 +83,15 @@ foreach(src IN LISTS fuzz_srcs)
   endif()
   target_link_libraries(fuzz_${n} PRIVATE morva_testsupport)
 endforeach()
+
+# The movie library of the movie tests (all exports, and one without FilmSurface_IsPlaying).
+foreach(variant film_fake film_fake_partial)
+  add_library(${variant} MODULE ${PROJECT_SOURCE_DIR}/tests/data/movie_fake/fake_film.cpp)
+  target_include_directories(${variant} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  set_target_properties(${variant} PROPERTIES PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test_plugins)
+  if(TARGET test_movie)
+    add_dependencies(test_movie ${variant})
+  endif()
+endforeach()
+target_compile_definitions(film_fake_partial PRIVATE FAKE_FILM_NO_ISPLAYING)

@@ -16,6 +16,7 @@ constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_AnmSlots,
     &ScriptCommands_ImageBuffers,
     &ScriptCommands_SoundAndRegistries,
+    &ScriptCommands_Movies,
 };
 }  // namespace
 

@@ -69,3 +69,5 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_AnmSlots();
 std::span<const SCRIPTCOMMAND> ScriptCommands_ImageBuffers();
 // Categories 0x05 (sound) and 0x06 (registries) (sound_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_SoundAndRegistries();
+// Category 0x05 group 0x03: the full-screen movie (movie_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Movies();
