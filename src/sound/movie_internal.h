@@ -47,6 +47,14 @@ void Movie_Sizes(CMoviePlayer* player, int32_t* width, int32_t* height, int32_t*
                  int32_t* textureHeight);
 // A new player with the settings' movie volume; null when out of memory.
 CMoviePlayer* Movie_NewPlayer();
+// The host's sound streams (movie_sound.cpp).
+FILMSOUND* Movie_OpenSound(void* context);
+uint32_t Movie_WriteSound(FILMSOUND* sound, const int16_t* samples, uint32_t frames);
+uint32_t Movie_QueuedSound(FILMSOUND* sound);
+void Movie_PlaySound(FILMSOUND* sound, int32_t play);
+void Movie_FlushSound(FILMSOUND* sound);
+void Movie_SetSoundVolume(FILMSOUND* sound, int32_t hundredthsDb);
+void Movie_CloseSound(FILMSOUND* sound);
 // Movie_StopFullScreen without reporting the call (the module's own uses).
 void Movie_ReleaseFullScreen();
 // "<BaseFolder>movie\<name>".

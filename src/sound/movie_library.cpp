@@ -43,20 +43,12 @@ void UnlockTexture(void*, FILMTEXTURE* t) {
 
 void ReleaseTexture(void*, FILMTEXTURE* t) { delete t; }
 
-// Movie sound is not mixed yet: the library plays its pictures without it.
-FILMSOUND* OpenSound(void*) { return nullptr; }
-uint32_t WriteSound(FILMSOUND*, const int16_t*, uint32_t) { return 0; }
-uint32_t QueuedSound(FILMSOUND*) { return 0; }
-void PlaySound(FILMSOUND*, int32_t) {}
-void FlushSound(FILMSOUND*) {}
-void SetSoundVolume(FILMSOUND*, int32_t) {}
-void CloseSound(FILMSOUND*) {}
-
 uint32_t Now(void*) { return PlatClock_GetTickCount(); }
 
-FILMHOST Host = {FILMHOST_VERSION, nullptr,    CreateTexture, LockTexture,    UnlockTexture, ReleaseTexture,
-                 OpenSound,        WriteSound, QueuedSound,   PlaySound,      FlushSound,    SetSoundVolume,
-                 CloseSound,       Now};
+FILMHOST Host = {FILMHOST_VERSION,  nullptr,           CreateTexture,        LockTexture,
+                 UnlockTexture,     ReleaseTexture,    Movie_OpenSound,      Movie_WriteSound,
+                 Movie_QueuedSound, Movie_PlaySound,   Movie_FlushSound,     Movie_SetSoundVolume,
+                 Movie_CloseSound,  Now};
 
 template <class F>
 bool Resolve(F* out, const char* name) {

@@ -63,12 +63,15 @@ class MovieFolder : public GameFolder {
   // Puts the test library (film_fake or film_fake_partial) into the folder as the movie
   // library and binds it.
   void Bind(const char* variant = "film_fake") {
-    std::filesystem::copy_file(std::string(MORVA_BINARY_DIR) + "/test_plugins/" + variant + ".so",
-                               root_ / "FilmSurface.so", std::filesystem::copy_options::overwrite_existing);
-    StartDataFiles();
-    Movie_BindLibrary(0, 1);
+    BindFrom(std::string(MORVA_BINARY_DIR) + "/test_plugins/" + variant + ".so");
     control_ = PlatLib_Load(BaseFolder.c_str(), "FilmSurface.so");
     ASSERT_NE(control_, nullptr);
+  }
+  // Puts the library at path into the folder and binds it.
+  void BindFrom(const std::string& path) {
+    std::filesystem::copy_file(path, root_ / "FilmSurface.so", std::filesystem::copy_options::overwrite_existing);
+    StartDataFiles();
+    Movie_BindLibrary(0, 1);
   }
 
   std::string Log() const { return Fn<const char* (*)()>("FakeFilm_Log")(); }
