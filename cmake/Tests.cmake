@@ -63,6 +63,7 @@ if(MORVA_BENCH)
     target_link_libraries(bench_${n} PRIVATE morva_testsupport benchmark::benchmark)
   endforeach()
   add_dependencies(bench_effect_plugin_frame mosaic)
+  add_dependencies(bench_movie_decode film_surface bench_movie_data)
 endif()
 
 # Fuzz targets: each file defines LLVMFuzzerTestOneInput (and may define FuzzSeeds()).

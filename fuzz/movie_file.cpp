@@ -51,6 +51,7 @@ FILMHOST Host = {FILMHOST_VERSION, nullptr, Create,  Lock,   Unlock, Release,   
                  WriteSound,       Queued,  PlaySound, Flush, Volume, CloseSound, Now};
 
 struct LIB {
+  PLATLIB* module = nullptr;  // kept for the whole run
   PFN_FilmSurface_CreateByHandle create = nullptr;
   PFN_FilmSurface_Play play = nullptr;
   PFN_FilmSurface_GetPosition position = nullptr;
@@ -64,6 +65,7 @@ const LIB& Lib() {
     LIB l;
     PLATLIB* m = PlatLib_Load(MORVA_BINARY_DIR, "FilmSurface.so");
     if (!m) return l;
+    l.module = m;
     l.create = reinterpret_cast<PFN_FilmSurface_CreateByHandle>(PlatLib_GetExport(m, "FilmSurface_CreateByHandle"));
     l.play = reinterpret_cast<PFN_FilmSurface_Play>(PlatLib_GetExport(m, "FilmSurface_Play"));
     l.position = reinterpret_cast<PFN_FilmSurface_GetPosition>(PlatLib_GetExport(m, "FilmSurface_GetPosition"));

@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -148,6 +149,7 @@ AVCodecContext* OpenDecoder(AVStream* st) {
 }
 
 void TakeSound(FILMMOVIE* m, AVFrame* f) {
+  if (!m->sound) return;  // the host has no sound: nothing is kept
   if (!m->resampler) {
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     if (swr_alloc_set_opts2(&m->resampler, &stereo, AV_SAMPLE_FMT_S16, kOutRate, &f->ch_layout,
@@ -279,12 +281,24 @@ void Seek(FILMMOVIE* m, double seconds) {
   m->shown = -1.0;
 }
 
+// The decoder libraries keep process-wide state once used: this library and they stay loaded
+// until the process ends, even when the host lets go of it.
+void StayLoaded() {
+  static const bool pinned = [] {
+    Dl_info self{};
+    if (!dladdr(reinterpret_cast<void*>(&StayLoaded), &self) || !self.dli_fname) return false;
+    return dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+  }();
+  (void)pinned;
+}
+
 FILMMOVIE* Open(FILMHOST* host, int fd, int64_t offset, const char* path) {
   if (!host || host->version != FILMHOST_VERSION) {
     if (fd >= 0) close(fd);
     return nullptr;
   }
   av_log_set_level(AV_LOG_ERROR);  // the decoder's notes on damaged data are not the player's
+  StayLoaded();
   auto* m = new (std::nothrow) FILMMOVIE;
   if (!m) {
     if (fd >= 0) close(fd);
