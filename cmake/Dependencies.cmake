@@ -13,3 +13,5 @@ find_package(GTest REQUIRED)
 if(MORVA_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# The movie library (plugins/movie) decodes with these; the sample-game builder encodes with them.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)

@@ -30,7 +30,7 @@ foreach(dir IN LISTS test_dirs)
   target_link_libraries(test_${mod} PRIVATE morva_testsupport GTest::gtest_main GTest::gmock)
   target_precompile_headers(test_${mod} REUSE_FROM morva_testsupport)
   set(extra_properties)
-  if(mod STREQUAL "core" OR mod STREQUAL "e2e" OR mod STREQUAL "sound")
+  if(mod STREQUAL "core" OR mod STREQUAL "e2e" OR mod STREQUAL "sound" OR mod STREQUAL "movie")
     # Their start-up tests play the sample game of build/game/ (sound reads its music).
     add_dependencies(test_${mod} sample_game)
   endif()
@@ -63,6 +63,7 @@ if(MORVA_BENCH)
     target_link_libraries(bench_${n} PRIVATE morva_testsupport benchmark::benchmark)
   endforeach()
   add_dependencies(bench_effect_plugin_frame mosaic)
+  add_dependencies(bench_movie_decode film_surface bench_movie_data)
 endif()
 
 # Fuzz targets: each file defines LLVMFuzzerTestOneInput (and may define FuzzSeeds()).
@@ -83,3 +84,19 @@ foreach(src IN LISTS fuzz_srcs)
   endif()
   target_link_libraries(fuzz_${n} PRIVATE morva_testsupport)
 endforeach()
+
+# The movie library of the movie tests (all exports, and one without FilmSurface_IsPlaying).
+foreach(variant film_fake film_fake_partial)
+  add_library(${variant} MODULE ${PROJECT_SOURCE_DIR}/tests/data/movie_fake/fake_film.cpp)
+  target_include_directories(${variant} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  set_target_properties(${variant} PROPERTIES PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test_plugins)
+  if(TARGET test_movie)
+    add_dependencies(test_movie ${variant})
+  endif()
+endforeach()
+target_compile_definitions(film_fake_partial PRIVATE FAKE_FILM_NO_ISPLAYING)
+# The movie library's fuzz target loads the library from the build folder.
+if(TARGET fuzz_movie_file)
+  add_dependencies(fuzz_movie_file film_surface sample_game)
+endif()

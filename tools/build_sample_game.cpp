@@ -39,7 +39,9 @@
 
 #include "platform/sjis.h"
 #include "sample_art.h"
+#include "movie_encode.h"
 #include "sample_glyphs.h"
+#include "sample_movie.h"
 #include "sample_sound.h"
 #include "script/instruction_size.h"
 #include "storage/def_reader.h"
@@ -418,11 +420,19 @@ bool Build(const fs::path& demo, const fs::path& out) {
   if (lineOgg.empty()) return Fail("cannot encode the voice");
   ArchiveWriter voice;
   voice.SetTag(kTag).Add("girl_dusk.ogg", lineOgg);
+  // ---- movie: the title movie (movie.dat) ----
+  std::string movieError;
+  const std::vector<uint8_t> title = movie_encode::EncodeWebm(
+      sample_movie::kWidth, sample_movie::kHeight, sample_movie::kFps, sample_movie::kFrames, sample_movie::Frame,
+      sample_movie::Chord(), sample_movie::kRate, &movieError);
+  if (title.empty()) return Fail("cannot encode the title movie: " + movieError);
+  ArchiveWriter movie;
+  movie.SetTag(kTag).Add(sample_movie::kName, title);
 
   return WriteBytes(out / "GAME.ini", gameIni) && WriteBytes(out / "Install.ini", installIni) &&
          WriteBytes(out / "archive.ini", archiveIni) && WriteBytes(out / "archive.dat", archive.Build()) &&
          WriteBytes(out / "BGM.dat", bgm.Build()) && WriteBytes(out / "SE.dat", se.Build()) &&
-         WriteBytes(out / "voice.dat", voice.Build());
+         WriteBytes(out / "voice.dat", voice.Build()) && WriteBytes(out / "movie.dat", movie.Build());
 }
 
 }  // namespace

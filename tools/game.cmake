@@ -11,13 +11,13 @@ target_sources(build_sample_game PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/support/ogg_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/fontdata_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/anm_writer.cpp)
-target_link_libraries(build_sample_game PRIVATE PkgConfig::VORBISENC)
+target_link_libraries(build_sample_game PRIVATE PkgConfig::VORBISENC PkgConfig::FFMPEG)
 target_include_directories(build_sample_game PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(build_sample_game PRIVATE MORVA_BUILDER_STANDALONE)
 
 set(MORVA_GAME_DIR ${CMAKE_BINARY_DIR}/game)
 file(GLOB_RECURSE demo_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/demo/*)
-set(game_files GAME.ini Install.ini archive.ini archive.dat BGM.dat SE.dat voice.dat)
+set(game_files GAME.ini Install.ini archive.ini archive.dat BGM.dat SE.dat voice.dat movie.dat)
 list(TRANSFORM game_files PREPEND ${MORVA_GAME_DIR}/ OUTPUT_VARIABLE game_outputs)
 
 add_custom_command(OUTPUT ${game_outputs}
@@ -36,4 +36,20 @@ add_custom_command(OUTPUT ${MORVA_GAME_DIR}/mosaic.so
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:mosaic> ${MORVA_GAME_DIR}/mosaic.so
   DEPENDS mosaic
   VERBATIM)
-add_custom_target(sample_game ALL DEPENDS ${game_outputs} ${MORVA_GAME_DIR}/morva ${MORVA_GAME_DIR}/mosaic.so)
+# The movie library, beside the program.
+add_custom_command(OUTPUT ${MORVA_GAME_DIR}/FilmSurface.so
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MORVA_GAME_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:film_surface> ${MORVA_GAME_DIR}/FilmSurface.so
+  DEPENDS film_surface
+  VERBATIM)
+add_custom_target(sample_game ALL DEPENDS ${game_outputs} ${MORVA_GAME_DIR}/morva ${MORVA_GAME_DIR}/mosaic.so
+  ${MORVA_GAME_DIR}/FilmSurface.so)
+
+# The decoding benchmark's movie, made on demand (bench/movie_decode.cpp).
+target_link_libraries(build_bench_movie PRIVATE PkgConfig::FFMPEG)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bench_data/bench_movie.webm
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bench_data
+  COMMAND build_bench_movie ${CMAKE_BINARY_DIR}/bench_data/bench_movie.webm
+  DEPENDS build_bench_movie
+  VERBATIM)
+add_custom_target(bench_movie_data DEPENDS ${CMAKE_BINARY_DIR}/bench_data/bench_movie.webm)

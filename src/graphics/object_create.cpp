@@ -114,13 +114,16 @@ bool MakeGraphic(CDisplayObject* obj, const GRAPHICDEF& def, const char* name, u
     }
     case DCLASS_MOVIE: {
       if (!def.src[0]) return false;
-      int32_t w = 0, h = 0, tiles = 0, cols = 0, rows = 0;
-      obj->movie = def.srcList ? Movie_OpenList(def.src, &w, &h, &tiles, &cols, &rows)
-                               : Movie_OpenImage(def.src, &w, &h, &tiles, &cols, &rows, def.loop ? -1 : 1, 0);
+      int32_t w = 0, h = 0, known = 0, texW = 0, texH = 0;
+      obj->movie = def.srcList ? Movie_OpenList(def.src, &w, &h, &known, &texW, &texH)
+                               : Movie_OpenImage(def.src, &w, &h, &known, &texW, &texH, def.loop ? -1 : 1, 0);
       if (!obj->movie) return false;
       obj->width = w;
       obj->height = h;
-      obj->quadCount = std::clamp(tiles, 0, static_cast<int32_t>(kDobjMaxQuads));
+      // One quad over the frame texture; its extent places the picture in the texture.
+      obj->quadCount = 1;
+      obj->tileWidth = texW;
+      obj->tileHeight = texH;
       obj->movie->Start();
       return true;
     }

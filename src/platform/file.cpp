@@ -657,3 +657,8 @@ bool PlatFile_Search(const char* folder, const std::function<bool(const PLATFIND
 }
 
 std::string PlatFile_NativePath(const char* path) { return Resolve(path).native; }
+
+int PlatFile_DuplicateDescriptor(PLATFILE* file) {
+  if (!file || file->fd < 0) return -1;
+  return fcntl(file->fd, F_DUPFD_CLOEXEC, 0);
+}

@@ -44,6 +44,9 @@ int64_t PlatFile_Size(PLATFILE* file);
 // Pushes written data to the disk (fsync); true when it got there.
 bool PlatFile_Flush(PLATFILE* file);
 void PlatFile_Close(PLATFILE* file);
+// A new descriptor of the open file (close-on-exec) that the caller owns and closes; -1 on
+// failure. For handing an open file to a loaded library.
+int PlatFile_DuplicateDescriptor(PLATFILE* file);
 
 // Times are Unix milliseconds (clock.h converts them to local time).
 struct PLATFILEINFO {

@@ -19,6 +19,7 @@ constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_SoundAndRegistries,
     &ScriptCommands_Saves,
     &ScriptCommands_Settings,
+    &ScriptCommands_Movies,
 };
 }  // namespace
 

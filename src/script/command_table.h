@@ -76,3 +76,5 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_Saves();
 // Category 0x00: settings, skip and auto, clocks, play time and the main window; and 0xF4000101
 // (settings_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_Settings();
+// Category 0x05 group 0x03: the full-screen movie (movie_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Movies();

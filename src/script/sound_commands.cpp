@@ -1,4 +1,4 @@
-// Category 0x05 (music, sound effects and voices; the movie group comes with the movies) and
+// Category 0x05 (music, sound effects and voices; the movie group: movie_commands.cpp) and
 // category 0x06 (the id map and the character table). The sound commands are thin: each turns
 // its operands into requests of sound/sound.h; what they add is the bookkeeping a save keeps.
 // Operands read as 0 when they name no valid source, except in the commands marked strict,

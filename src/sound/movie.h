@@ -1,4 +1,4 @@
-// Movie playback as the frame loop and the shell use it. Stand-in bodies: sound/seams_sound.cpp.
+// Movie playback as the frame loop, the shell and the script use it.
 #pragma once
 
 #include <cstdint>
@@ -24,3 +24,16 @@ class CMoviePlayer;
 // Sets a movie volume (linear 0-10,000); a null player means every player and the full-screen
 // movie.
 void Movie_SetVolume(CMoviePlayer* player, int32_t volume);
+
+// ---- the full-screen movie ----
+// Plays a file below the "movie" folder full-screen (looping with loop 1); the one before stops.
+// False when it cannot be opened.
+bool Movie_PlayFullScreen(const char* name, int32_t loop);
+// Plays without looping and waits until the movie has begun (up to 501 polls 10 ms apart):
+// 1 when it plays, 0 (and no full-screen movie is left) when it never began.
+int32_t Movie_StartAndWait(const char* name);
+// The render function the library calls with each new frame of the full-screen movie: draws
+// the frame centred in the game area and presents. 1 without a device, 0 otherwise.
+int32_t Movie_RenderCallback(struct FILMTEXTURE* texture, float width, float height, float u, float v);
+// True when the movie library is loaded with all its exports.
+bool Movie_IsLibraryBound();

@@ -1,5 +1,4 @@
-// The movie players' device resources around a device reset. Stand-in bodies:
-// graphics/seams_movie.cpp.
+// The movie players' device resources around a device reset.
 #pragma once
 
 // Saves each player's clip position, stops it and lets the movie library drop its device

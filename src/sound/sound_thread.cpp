@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "core/base_folder.h"
@@ -410,6 +411,23 @@ void SoundThread_Tick(SOUNDTHREAD* t) {
   ForMusic(t, [voicePlays](CSoundStream& m) { m.Tick(voicePlays); });
 }
 
+// ---- the device shared with the movies ------------------------------------------------------
+
+namespace {
+std::mutex SharedDeviceLock;
+CSndDevice* SharedDevice = nullptr;  // the thread's device while it runs
+
+void ShareDevice(CSndDevice* device) {
+  std::lock_guard<std::mutex> guard(SharedDeviceLock);
+  SharedDevice = device;
+}
+}  // namespace
+
+bool SoundThread_CreateSharedBuffer(const SNDFORMAT& format, uint32_t bytes, std::unique_ptr<CSndBuffer>* out) {
+  std::lock_guard<std::mutex> guard(SharedDeviceLock);
+  return SharedDevice && SharedDevice->CreateBuffer(format, bytes, out) == SndResult::Ok;
+}
+
 // ---- start, step and quit -------------------------------------------------------------------
 
 bool SoundThread_Init(SOUNDTHREAD* t, uintptr_t window) {
@@ -449,6 +467,7 @@ bool SoundThread_Init(SOUNDTHREAD* t, uintptr_t window) {
   t->loaded = 1;
   t->playing = 0;
   t->paused = t->muted = false;
+  ShareDevice(t->device.get());
   return true;
 }
 
@@ -473,6 +492,7 @@ void SoundThread_Free(SOUNDTHREAD* t) {
   t->musicA.reset();
   t->musicB.reset();
   SoundThread_FreeEvents(nullptr);
+  ShareDevice(nullptr);
   t->device.reset();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/sound/sound_device.h"
 #include "platform/thread.h"
 #include "sound/sound_stream.h"
 
@@ -166,6 +167,10 @@ void SoundThread_Tick(SOUNDTHREAD* t);
 void SoundThread_Free(SOUNDTHREAD* t);
 // The thread procedure (param: the window handle). Returns when the thread ends.
 uint32_t SoundThread_Main(void* window);
+
+// A buffer on the running thread's device, for another thread (the movies' sound); false while
+// the thread has no device.
+bool SoundThread_CreateSharedBuffer(const SNDFORMAT& format, uint32_t bytes, std::unique_ptr<CSndBuffer>* out);
 
 // The logical clock of the main thread, read safely from the sound thread.
 uint32_t SoundThread_Now();

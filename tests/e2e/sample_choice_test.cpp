@@ -83,7 +83,7 @@ std::string S(const char* utf8) { return PlatText_Utf8ToSjis(utf8); }
 
 TEST_F(SampleChoice, TheBubbleAsksAndTheSecondAnswerIsKept) {
   Start();
-  ASSERT_TRUE(h_.RunUntil([] { return ButtonGroups[1] && ButtonGroups[1]->IsShown(); }, 600));
+  ASSERT_TRUE(h_.RunUntil([] { return ButtonGroups[1] && ButtonGroups[1]->IsShown(); }, 1500));
   // Shown with its appear state over at once (its picture has no animation).
   ASSERT_TRUE(h_.RunUntil([] { return InterpreterState.waitState == kWaitReveal; }, 200));
   ClickAt(840, 120);

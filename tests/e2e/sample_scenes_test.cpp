@@ -49,8 +49,10 @@ class SampleScenes : public ::testing::Test {
     fs::create_directories(dir_);
     const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
     ASSERT_TRUE(fs::exists(game / "archive.dat")) << "the sample game is built into " << game;
+    // Without the movie library the title movie is left out and the story starts at once
+    // (the movie has its own test: sample_movie_test.cpp).
     for (const auto& entry : fs::directory_iterator(game))
-      if (entry.is_regular_file() && entry.path().filename() != "morva")
+      if (entry.is_regular_file() && entry.path().filename() != "morva" && entry.path().filename() != "FilmSurface.so")
         fs::copy_file(entry.path(), dir_ / entry.path().filename());
     savedConfig_ = ConfigFlags;
   }
