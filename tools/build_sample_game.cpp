@@ -203,6 +203,7 @@ bool Assemble(const std::string& text, ScriptBuilder* s) {
   std::set<std::string> labels;
   std::map<std::string, int> references;  // label -> first line that names it
   std::map<std::string, int32_t> files;    // file name -> its number
+  uint32_t maxMessage = 0;                 // the highest message number, for the header
   bool ok = true;
   while (std::getline(lines, line)) {
     ++number;
@@ -246,7 +247,11 @@ bool Assemble(const std::string& text, ScriptBuilder* s) {
       operands.push_back(w);
     }
     if (lineOk) s->Op(static_cast<uint32_t>(code), operands);
+    // A message's number (its fourth operand) sizes the read flags of the system data.
+    if (lineOk && code == 0x80000307 && operands.size() > 3 && operands[3].kind() == SbWord::Kind::Plain)
+      maxMessage = std::max(maxMessage, operands[3].word() & 0x0FFFFFFFu);
   }
+  s->MaxMessage(maxMessage);
   for (const auto& [name, line] : references) {
     if (!labels.count(name)) ok = Fail("scenario.txt:" + std::to_string(line) + ": no label " + name);
   }

@@ -370,6 +370,51 @@ inline std::vector<uint32_t> ChoiceFrame() { return ChoiceBand(false); }
 inline std::vector<uint32_t> ChoiceHover() { return ChoiceBand(true); }
 // ---- end of choices and buttons ----
 
+// ---- The message window (the frame, the name plate, the click-wait mark, the read mark) ----
+
+// A rectangle from (x0, y0) to (x1, y1) with corners rounded by r.
+inline auto RoundRect(float x0, float y0, float x1, float y1, float r) {
+  return [=](float x, float y) {
+    const float qx = std::max(std::max(x0 + r - x, x - (x1 - r)), 0.0f);
+    const float qy = std::max(std::max(y0 + r - y, y - (y1 - r)), 0.0f);
+    const float inside = std::min(std::max(std::max(x0 + r - x, x - (x1 - r)), std::max(y0 + r - y, y - (y1 - r))), 0.0f);
+    return std::hypot(qx, qy) + inside - r;
+  };
+}
+
+// The window's frame: a dark translucent panel, 1100 x 180, with a warm light border.
+inline std::vector<uint32_t> MessageFrame() {
+  Canvas c(1100, 180, Rgb(0, 0, 0, 0.0f));
+  c.Fill(0, 0, 1099, 179, RoundRect(1, 1, 1099, 179, 14), Rgb(240, 200, 150, 0.9f));
+  c.Fill(0, 0, 1099, 179, RoundRect(4, 4, 1096, 176, 11), [](float, float y) {
+    return Mix(Rgb(24, 20, 44, 0.86f), Rgb(10, 8, 22, 0.9f), y / 180.0f);
+  });
+  return c.Pixels();
+}
+
+// The name plate above the frame's left end: 260 x 44.
+inline std::vector<uint32_t> NamePlate() {
+  Canvas c(260, 44, Rgb(0, 0, 0, 0.0f));
+  c.Fill(0, 0, 259, 43, RoundRect(1, 1, 259, 43, 10), Rgb(240, 200, 150, 0.95f));
+  c.Fill(0, 0, 259, 43, RoundRect(3, 3, 257, 41, 8), Rgb(70, 44, 72, 0.92f));
+  return c.Pixels();
+}
+
+// The click-wait mark: a small light triangle pointing down, 24 x 24.
+inline std::vector<uint32_t> ClickMark() {
+  Canvas c(24, 24, Rgb(0, 0, 0, 0.0f));
+  c.Fill(0, 0, 23, 23, Trapezoid(5, 3, 21, 19, 11.5f, 12.5f), Rgb(255, 230, 170));
+  return c.Pixels();
+}
+
+// The read mark: a small round dot in the frame's corner, 16 x 16.
+inline std::vector<uint32_t> ReadMark() {
+  Canvas c(16, 16, Rgb(0, 0, 0, 0.0f));
+  c.Fill(0, 0, 15, 15, Circle(8, 8, 6), Rgb(150, 210, 255, 0.9f));
+  return c.Pixels();
+}
+// ---- end of the message window ----
+
 struct PICTURE {
   const char* name;  // stored as <name>.epa
   int32_t width, height;
@@ -392,6 +437,11 @@ inline const std::vector<PICTURE>& Pictures() {
       {"talk_bubble", 120, 64, true, &TalkBubble},
       {"choice_frame", 560, 56, true, &ChoiceFrame},
       {"choice_hover", 560, 56, true, &ChoiceHover},
+      // the message window
+      {"msg_frame", 1100, 180, true, &MessageFrame},
+      {"msg_name", 260, 44, true, &NamePlate},
+      {"msg_click", 24, 24, true, &ClickMark},
+      {"msg_read", 16, 16, true, &ReadMark},
   };
   return pictures;
 }

@@ -10,6 +10,7 @@ constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_Motions,
     &ScriptCommands_ScreenEffects,
     &ScriptCommands_Transitions,
+    &ScriptCommands_Messages,
     &ScriptCommands_Text,
     &ScriptCommands_Particles,
     &ScriptCommands_MiniGameItems,

@@ -16,6 +16,13 @@ struct BACKLOGVIEWSTATE {
 };
 extern BACKLOGVIEWSTATE BacklogView;
 
+// Records a new message: its name box (-1 none), the speaker's image file record (0 none), its
+// message box (-1 none) and its voice (null none); continuous 1 for a message printed on in
+// the same box. The entry stays uncommitted until Backlog_CommitLast.
+void Backlog_Add(int32_t nameBoxId, int32_t speakerImage, int32_t messageBoxId, const char* voice,
+                 int32_t continuous);
+// Text and a voice appended to the newest entry.
+void Backlog_AppendToLast(int32_t nameBoxId, int32_t messageBoxId, const char* voice, int32_t continuous);
 // Commits a pending snapshot and the newest entry (a click wait or a reveal ended).
 void Backlog_CommitLast();
 // Closes the open view and continues the script where it was opened.

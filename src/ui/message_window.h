@@ -1,4 +1,4 @@
-// The message window. Stand-in bodies: ui/seams_ui.cpp.
+// The message window: name and message boxes, the window's layers 11-28, faces, marks and fade.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,18 @@ void MsgWin_Fade(int32_t mode, int32_t duration);
 // query != 0: 1 while the window is shown, nothing changed. Otherwise shows (1) or hides (0)
 // it, remembering the boxes' visibility when asked; returns the previous state.
 int32_t MsgWin_Show(int32_t show, int32_t remember, int32_t query);
+// A face image in layer 18 (type 0), 19 (1) or 17 (2) with the given id (0 automatic); a
+// temporary face goes when the reader moves past the message. The object id, or 0.
+uint32_t MsgWin_ShowFace(const char* name, uint32_t id, int32_t type, int32_t temporary, int32_t flags);
+// Type 1: the script's face switch; type 2: the window is shown. Faces show while both are on.
+void MsgWin_SetFaceShown(int32_t type, int32_t on);
+// (0, read) remembers whether the current message was read; (1, shown) shows the read or the
+// unread mark (layer 27 or 26) on a shown window, and hides both otherwise.
+void MsgWin_SetReadMark(int32_t what, int32_t value);
+// 1 when the current message had been read before.
+int32_t MsgWin_IsRead();
+// Forgets the shown state, what a hide kept and the fade (engine start).
+void MsgWin_Reset();
 // True when no object of the window's layers (11-20) has a running animation.
 bool MsgWin_LayersIdle();
 

@@ -84,8 +84,9 @@ std::string S(const char* utf8) { return PlatText_Utf8ToSjis(utf8); }
 TEST_F(SampleChoice, TheBubbleAsksAndTheSecondAnswerIsKept) {
   Start();
   ASSERT_TRUE(h_.RunUntil([] { return ButtonGroups[1] && ButtonGroups[1]->IsShown(); }, 1500));
-  // Shown with its appear state over at once (its picture has no animation).
-  ASSERT_TRUE(h_.RunUntil([] { return InterpreterState.waitState == kWaitReveal; }, 200));
+  // Shown with its appear state over at once (its picture has no animation); pressed while the
+  // first line waits for the reader.
+  ASSERT_TRUE(h_.RunUntil([] { return InterpreterState.waitState == kWaitClick; }, 400));
   ClickAt(840, 120);
   ASSERT_TRUE(h_.RunUntil([] { return InterpreterState.waitState == kWaitChoice; }, 100));
   EXPECT_EQ(ButtonGroups[1], nullptr) << "close mode 0: the pressed group goes";
@@ -93,7 +94,7 @@ TEST_F(SampleChoice, TheBubbleAsksAndTheSecondAnswerIsKept) {
   ASSERT_EQ(ChoiceList->ChoiceCount(), 2);
   EXPECT_TRUE(ChoiceList->IsShown());
   EXPECT_FALSE(ChoiceList->IsTakenStyle(1));
-  const CTextBox* question = TextBoxes_Find(2);
+  const CTextBox* question = TextBoxes_Find(3);
   ASSERT_NE(question, nullptr);
 
   int32_t r[4];
@@ -101,8 +102,9 @@ TEST_F(SampleChoice, TheBubbleAsksAndTheSecondAnswerIsKept) {
   EXPECT_EQ(r[1], 251);  // two choices: the second row
   ClickAt((r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
   ASSERT_TRUE(h_.RunUntil([] { return ChoiceList == nullptr; }, 100));
-  ASSERT_TRUE(h_.RunUntil([] { return InterpreterState.waitState == kWaitClick; }, 400));
-  const CTextBox* reply = TextBoxes_Find(2);
+  ASSERT_TRUE(h_.RunUntil([] { return InterpreterState.waitState == kWaitClick; }, 400))
+      << "wait state " << InterpreterState.waitState;
+  const CTextBox* reply = TextBoxes_Find(3);
   ASSERT_NE(reply, nullptr);
   EXPECT_EQ(Text(reply), S("「もうすぐ見られるよ。一緒に待とう」"));
   EXPECT_TRUE(SystemData_IsChoiceTaken(2));
@@ -111,7 +113,7 @@ TEST_F(SampleChoice, TheBubbleAsksAndTheSecondAnswerIsKept) {
   // The story goes on where it was, and ends by itself.
   h_.Run(20000);
   EXPECT_TRUE(h_.Ended());
-  EXPECT_EQ(TextBoxes_Find(2), nullptr);
+  EXPECT_EQ(TextBoxes_Find(3), nullptr);
 
   // The saved system data keeps the answer for the next run's taken style.
   Plat_SelectBackend(PlatBackend::Headless);

@@ -1,0 +1,89 @@
+// The sample game's message window as a player meets it: Space switches auto mode through the
+// game's own handler, and on a second run the lines read before show the read mark.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "graphics/gfx_device.h"
+#include "graphics/gfx_lifecycle.h"
+#include "graphics/graphic_def.h"
+#include "platform/window_msg.h"
+#include "script/interpreter.h"
+#include "storage/sys_settings.h"
+#include "support/harness.h"
+#include "ui/message_window.h"
+#include "ui/read_control.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SampleWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_window";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
+    ASSERT_TRUE(fs::exists(game / "archive.dat")) << "the sample game is built into " << game;
+    for (const auto& entry : fs::directory_iterator(game))
+      if (entry.is_regular_file() && entry.path().filename() != "morva")
+        fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    savedConfig_ = ConfigFlags;
+  }
+  void TearDown() override {
+    h_.reset();
+    ConfigFlags = savedConfig_;
+    ReadControl = 0;
+    Gfx_Shutdown();
+    GraphicDefs_Free();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // One run of the game in a harness of its own, started as start-up does.
+  void Start() {
+    if (h_) {
+      Gfx_Shutdown();
+      GraphicDefs_Free();
+    }
+    h_ = std::make_unique<CHarness>();
+    ASSERT_TRUE(h_->LoadFolder(dir_.string()));
+    ConfigFlags |= 0x10000000;
+    ASSERT_TRUE(h_->Start());
+    GfxDevice_BindSettings(GFXSETTINGS{});
+    ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
+    GraphicDefs_LoadFile();
+  }
+  bool RunToFirstLine() {
+    return h_->RunUntil([&] { return MsgWin_Show(0, 0, 1) == 1; }, 3000);
+  }
+
+  fs::path dir_;
+  std::unique_ptr<CHarness> h_;
+  int32_t savedConfig_ = 0;
+};
+
+TEST_F(SampleWindow, SpaceSwitchesAutoModeAndASecondRunShowsTheReadMark) {
+  Start();
+  ASSERT_TRUE(RunToFirstLine());
+  EXPECT_EQ(MsgWin_IsRead(), 0) << "a first run: the line is new";
+  h_->Key(h_->Passes() + 1, PLAT_VK_SPACE);
+  h_->Run(2);
+  EXPECT_NE(ReadControl & kReadAuto, 0u) << "Space: auto mode on";
+  h_->Key(h_->Passes() + 1, PLAT_VK_SPACE);
+  h_->Run(2);
+  EXPECT_EQ(ReadControl & kReadAuto, 0u) << "Space again: off";
+  h_->Run(5000);
+  ASSERT_TRUE(h_->Ended()) << "the story ends by itself";
+
+  // Without the save made at dusk the next run tells the story again.
+  fs::remove(dir_ / "save" / "save000.sav");
+  Start();
+  ASSERT_TRUE(RunToFirstLine());
+  EXPECT_EQ(MsgWin_IsRead(), 1) << "the line was read in the first run";
+  h_->Run(5000);
+  EXPECT_TRUE(h_->Ended());
+}
+
+}  // namespace
