@@ -85,7 +85,7 @@ TEST_F(WidgetRows, ChoiceList) {
              .Op(0x01010804, {0u, 300u, Imm(9)})
              .Op(0x01010301);
        },
-       {"ReadCtl_Skip(7,0)", "Backlog_PushSnapshot()"},
+       {"ReadCtl_Skip(7,0)", "CTextBrunch::Show(list)", "Backlog_PushSnapshot()"},
        kWaitChoice, kUntouched, 0, nullptr,
        [] {
          ASSERT_NE(ChoiceList, nullptr);
@@ -96,7 +96,7 @@ TEST_F(WidgetRows, ChoiceList) {
        }},
       {"with system flag bit 9 every skip stops",
        [](ScriptBuilder& s) { s.Op(0x01010101).Op(0x01010203, {s.Text("a"), 100u}).Op(0x01010301); },
-       {"ReadCtl_Skip(8,0)", "Backlog_PushSnapshot()"},
+       {"ReadCtl_Skip(8,0)", "CTextBrunch::Show(list)", "Backlog_PushSnapshot()"},
        kWaitChoice, kUntouched, 0, [] { SystemFlags |= 0x200; },
        [savedFlags] {
          SystemFlags = savedFlags;
