@@ -17,6 +17,11 @@ target_precompile_headers(morva_testsupport PRIVATE
 
 # One test program per folder below tests/ (support and golden excepted).
 file(GLOB test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*)
+# The sample game plays whole through in some tests: the checked builds run it many times slower.
+set(test_timeout 300)
+if(MORVA_SANITIZE OR MORVA_TSAN)
+  set(test_timeout 1500)
+endif()
 foreach(dir IN LISTS test_dirs)
   get_filename_component(mod ${dir} NAME)
   if(NOT IS_DIRECTORY ${dir} OR mod STREQUAL "support" OR mod STREQUAL "golden" OR mod STREQUAL "data")
@@ -40,7 +45,7 @@ foreach(dir IN LISTS test_dirs)
   endif()
   gtest_discover_tests(test_${mod} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES TIMEOUT 300 ${extra_properties})
+    PROPERTIES TIMEOUT ${test_timeout} ${extra_properties})
 endforeach()
 
 # The scripted screen-effect plug-in of the host's tests, with every export and without GetCaps.
