@@ -1,6 +1,8 @@
 // Loading the movie library and the host record it works through.
 #include <new>
 
+#include <vector>
+
 #include "core/base_folder.h"
 #include "core/seam_trace.h"
 #include "graphics/gfx_device.h"
@@ -121,7 +123,10 @@ void Movie_UnbindLibrary() {
     p = next;
   }
   MovieLibrary = {};
-  if (MovieState.module) PlatLib_Unload(MovieState.module);
+  // The library stays loaded for the rest of the process: its decoder keeps process-wide
+  // tables, which an unload would leave behind unreachable. The handle is kept with it.
+  static auto* const kept = new std::vector<PLATLIB*>();  // never destroyed, like the library
+  if (MovieState.module) kept->push_back(MovieState.module);
   MovieState.module = nullptr;
 }
 
