@@ -9,7 +9,9 @@
 // in byte order of their labels), the pictures (painted by sample_art.h) and the bitmap font
 // fontdata.000 (external glyphs painted by sample_glyphs.h) are packed into archive.dat,
 // BGM.ini and the music (synthesised by sample_sound.h, encoded to Ogg Vorbis) into BGM.dat;
-// SE.dat holds the chime and voice.dat the girl's line (spoken by espeak-ng here). The output
+// SE.dat holds the chime and voice.dat the girl's line (spoken by espeak-ng here), GameData.dat the
+// mini-games' texts (demo/minigame/*.txt); the parts in tools/sample/ (sample/pack.h) add their
+// pictures, animations and sounds to the same archives. The output
 // depends on nothing but the sources, so the data check's digests stay valid from build to build.
 //
 // The text form of the scenario: one instruction per line, its code word and then its operands;
@@ -26,8 +28,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
 #include <map>
@@ -43,6 +43,7 @@
 #include "sample_glyphs.h"
 #include "sample_movie.h"
 #include "sample_sound.h"
+#include "sample/pack.h"
 #include "script/instruction_size.h"
 #include "storage/def_reader.h"
 #include "support/anm_writer.h"
@@ -54,14 +55,9 @@
 
 namespace fs = std::filesystem;
 
-extern char** environ;
-
 namespace {
 
-bool Fail(const std::string& message) {
-  std::fprintf(stderr, "build_sample_game: %s\n", message.c_str());
-  return false;
-}
+using sample_pack::Fail;
 
 bool ReadText(const fs::path& path, std::string* out) {
   std::ifstream f(path, std::ios::binary);
@@ -317,50 +313,21 @@ std::vector<uint8_t> ButterflyAnm() {
   return w.Build();
 }
 // ---- end of the butterfly ----
-// The girl's line: spoken by espeak-ng into a WAV (22.05 kHz mono, 16-bit), read back here.
-// The program is started with an argument vector, never through a shell.
-bool SpeakLine(const fs::path& out, const char* text, std::vector<int16_t>* pcm, int* rate) {
-  const fs::path wav = out / "voice_line.tmp.wav";
-  const std::string wavPath = wav.string();
-  std::vector<std::string> args = {"espeak-ng", "-v", "en-us", "-s", "140", "-w", wavPath, text};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, argv.data(), environ) != 0)
-    return Fail("espeak-ng is needed to speak the sample game's voice (scripts/install-deps)");
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return Fail("espeak-ng failed");
-  std::string bytes;
-  if (!ReadText(wav, &bytes)) return false;
+// The mini-games' data texts: demo/minigame/*.txt (UTF-8) in Shift-JIS, by name.
+bool AddGameData(const fs::path& demo, ArchiveWriter* gameData) {
+  std::vector<fs::path> paths;
   std::error_code ec;
-  fs::remove(wav, ec);
-  auto le16 = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8); };
-  auto le32 = [&](size_t at) { return le16(at) | le16(at + 2) << 16; };
-  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-    return Fail("espeak-ng wrote no WAV");
-  uint32_t channels = 0, bits = 0;
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    const uint32_t size = le32(at + 4);
-    const size_t body = at + 8;
-    // espeak-ng may leave the data size open (0 or too large) when it writes to a file.
-    const size_t avail = bytes.size() - body;
-    if (bytes.compare(at, 4, "fmt ") == 0 && size >= 16 && size <= avail) {
-      channels = le16(body + 2);
-      *rate = static_cast<int>(le32(body + 4));
-      bits = le16(body + 14);
-    } else if (bytes.compare(at, 4, "data") == 0) {
-      if (channels != 1 || bits != 16) return Fail("espeak-ng's WAV is not 16-bit mono");
-      const size_t n = (size == 0 || size > avail ? avail : size) / 2;
-      pcm->resize(n);
-      for (size_t i = 0; i < n; ++i) (*pcm)[i] = static_cast<int16_t>(le16(body + i * 2));
-      return !pcm->empty() || Fail("espeak-ng's WAV holds no samples");
-    }
-    if (size > avail) break;
-    at = body + size + (size & 1);
+  if (!fs::exists(demo / "minigame")) return true;
+  for (fs::directory_iterator it(demo / "minigame", ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ".txt") paths.push_back(it->path());
+  if (ec) return Fail("cannot list " + (demo / "minigame").string());
+  std::sort(paths.begin(), paths.end());
+  for (const fs::path& path : paths) {
+    std::vector<uint8_t> sjis;
+    if (!ReadConfig(demo / "minigame", path.filename().string().c_str(), &sjis)) return false;
+    gameData->Add(path.filename().string(), sjis);
   }
-  return Fail("espeak-ng's WAV has no data");
+  return true;
 }
 
 bool Build(const fs::path& demo, const fs::path& out) {
@@ -419,12 +386,25 @@ bool Build(const fs::path& demo, const fs::path& out) {
   se.Add("chime.ogg", chime);
   std::vector<int16_t> line;
   int lineRate = 0;
-  if (!SpeakLine(out, sample_sound::kDuskLine, &line, &lineRate)) return false;
+  sample_pack::PACK pack;
+  pack.work = out;
+  if (!pack.Speak(sample_sound::kDuskLine, &line, &lineRate)) return false;
   const std::vector<uint8_t> lineOgg = OggWriter_Encode(line, 1, lineRate, sample_sound::kVoiceSerial,
                                                         sample_sound::kMusicQuality);
   if (lineOgg.empty()) return Fail("cannot encode the voice");
   ArchiveWriter voice;
   voice.SetTag(kTag).Add("girl_dusk.ogg", lineOgg);
+  // ---- the mini-games' texts (GameData.dat) and every part's pictures and sounds ----
+  ArchiveWriter gameData;
+  gameData.SetTag(kTag);
+  if (!AddGameData(demo, &gameData)) return false;
+  pack.archive = &archive;
+  pack.se = &se;
+  pack.bgm = &bgm;
+  pack.voice = &voice;
+  pack.gameData = &gameData;
+  for (const auto& [name, part] : sample_pack::Parts())
+    if (!part(pack)) return Fail("the sample part " + name + " failed");
   // ---- movie: the title movie (movie.dat) ----
   std::string movieError;
   const std::vector<uint8_t> title = movie_encode::EncodeWebm(
@@ -437,7 +417,8 @@ bool Build(const fs::path& demo, const fs::path& out) {
   return WriteBytes(out / "GAME.ini", gameIni) && WriteBytes(out / "Install.ini", installIni) &&
          WriteBytes(out / "archive.ini", archiveIni) && WriteBytes(out / "archive.dat", archive.Build()) &&
          WriteBytes(out / "BGM.dat", bgm.Build()) && WriteBytes(out / "SE.dat", se.Build()) &&
-         WriteBytes(out / "voice.dat", voice.Build()) && WriteBytes(out / "movie.dat", movie.Build());
+         WriteBytes(out / "voice.dat", voice.Build()) && WriteBytes(out / "movie.dat", movie.Build()) &&
+         WriteBytes(out / "GameData.dat", gameData.Build());
 }
 
 }  // namespace

@@ -11,13 +11,16 @@ target_sources(build_sample_game PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/support/ogg_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/fontdata_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/anm_writer.cpp)
+# The sample game's parts (tools/sample/pack.h): one source file each, all linked in.
+file(GLOB sample_parts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/sample/*.cpp)
+target_sources(build_sample_game PRIVATE ${sample_parts})
 target_link_libraries(build_sample_game PRIVATE PkgConfig::VORBISENC PkgConfig::FFMPEG)
 target_include_directories(build_sample_game PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(build_sample_game PRIVATE MORVA_BUILDER_STANDALONE)
 
 set(MORVA_GAME_DIR ${CMAKE_BINARY_DIR}/game)
 file(GLOB_RECURSE demo_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/demo/*)
-set(game_files GAME.ini Install.ini archive.ini archive.dat BGM.dat SE.dat voice.dat movie.dat)
+set(game_files GAME.ini Install.ini archive.ini archive.dat BGM.dat SE.dat voice.dat movie.dat GameData.dat)
 list(TRANSFORM game_files PREPEND ${MORVA_GAME_DIR}/ OUTPUT_VARIABLE game_outputs)
 
 add_custom_command(OUTPUT ${game_outputs}

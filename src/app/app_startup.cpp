@@ -2,6 +2,7 @@
 
 #include "app/app_boxes.h"
 #include "app/app_shell.h"
+#include "app/mini_games.h"
 #include "minigame/mg_playdata.h"
 #include "minigame/minigame.h"
 #include "script/script_image.h"
@@ -57,6 +58,7 @@ int32_t App_ComputeScenarioVersion() {
 bool App_LoadScripts() {
   MgPlayData_Register();  // the system data loads the play data
   MiniGame_Init();
+  App_InstallMiniGames();
   SaveFolder_Init();
   if (!Script_Load()) return false;
   ScenarioVersion = App_ComputeScenarioVersion();

@@ -139,6 +139,10 @@ class CMiniGame {
     games_[type - 1] = game ? game : &absent_;
     return true;
   }
+  CMgGame* GetGame(int32_t type) const {
+    if (type < 1 || type > kMiniGameTypes || games_[type - 1] == &absent_) return nullptr;
+    return games_[type - 1];
+  }
 
   bool Active() const { return active_ == 1; }
   int32_t Type() const { return type_; }
@@ -215,6 +219,7 @@ void MiniGame_Init() {
 }
 
 bool MiniGame_SetGame(int32_t type, CMgGame* game) { return Manager().SetGame(type, game); }
+CMgGame* MiniGame_GetGame(int32_t type) { return Manager().GetGame(type); }
 
 int32_t MiniGame_Start(int32_t type, int32_t param, int32_t extra) {
   Manager().End();

@@ -40,6 +40,8 @@ inline constexpr int32_t kMiniGameBoardBottom = 680;
 // Puts game into the slot of type 1-7 (null: a game whose Start refuses). A running game of
 // that type is ended first. The game must outlive its slot. Returns false for another type.
 bool MiniGame_SetGame(int32_t type, CMgGame* game);
+// The game in the slot of type, or null for an empty slot or another type.
+CMgGame* MiniGame_GetGame(int32_t type);
 // Binds the board to the text system's glyphs and installs the board's hit-area answers
 // (start-up, once; a start installs the answers again).
 void MiniGame_Init();

@@ -41,7 +41,7 @@ TEST(SampleMiniGameCorner, ChooseStartPayStopAndIdleOut) {
     h.Key(p + 8, PLAT_VK_UP);
     h.Key(p + 10, PLAT_VK_UP);  // from the first to the last
     h.Run(12);
-    EXPECT_EQ(h.Bank(1, 21), 6);
+    EXPECT_EQ(h.Bank(1, 21), 7);
     p = h.Passes();
     h.Key(p + 2, PLAT_VK_DOWN);
     h.Key(p + 4, PLAT_VK_DOWN);
