@@ -42,11 +42,6 @@ bool InputInt_StopMovie() {
   return true;
 }
 
-void InputInt_StopPerSettings() {
-  if (SystemFlags & 1) ReadCtl_Skip(4, 0);
-  if (SystemFlags & 2) ReadCtl_Auto(5, 0);
-}
-
 bool InputInt_ToggleAuto() {
   if (ReadControl & kReadAuto) {
     ReadCtl_Auto(5, 0);

@@ -22,8 +22,6 @@ int32_t InputInt_EnterSlot(int32_t slot);
 bool InputInt_ContinueAt(uint32_t offset);
 // While a full-screen movie plays: stops it and clears the wait state (true).
 bool InputInt_StopMovie();
-// A click stops skipping and auto mode where the settings say so.
-void InputInt_StopPerSettings();
 // Auto mode off when on, else on; true when it was started.
 bool InputInt_ToggleAuto();
 // Skip mode: stops it when any of the bits in mask of ReadControl is set, else starts mode code.

@@ -28,6 +28,7 @@
 #include "ui/read_control.h"
 #include "ui/scroll_bar.h"
 #include "ui/touch.h"
+#include "ui/wait_end.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void HideMessageBoxGlyphs() {
 
 void DecideChoice(int32_t target) {
   if (target == -1) {
-    InputInt_StopPerSettings();
+    WaitEnd_StopModesPerSettings();
     return;
   }
   if (!ChoiceList || !InputInt_ContinueAt(static_cast<uint32_t>(target))) return;
@@ -150,19 +151,13 @@ void AdvanceWaitOnClick() {
   const int32_t w = s.waitState;
   // A choice list, a movie and a button group are ended by their own input, not by a click.
   if (w == kWaitChoice || w == kWaitMovie || w == kWaitButtonsA) return;
-  InputInt_StopPerSettings();
+  WaitEnd_StopModesPerSettings();
+  // Without the motion list a click leaves a motion wait alone (the decide key ends it).
+  if (!ScriptMotions && (w == kWaitMotion || w == kWaitMotionThenUnlink)) return;
+  if (WaitEnd_FinishVisualWait()) return;
   switch (w) {
     case kWaitClick:
-      if (ClickMarkFile != -1) ReadCtl_ShowClickMark(0);
-      switch ((SystemFlags >> 4) & 0xF) {
-        case 1: Sound_StopVoice(0, -1); break;
-        case 2: Sound_StopVoice(1000, -1); break;
-        default: break;
-      }
-      Backlog_CommitLast();
-      ReadCtl_AutoWait(0, 0, 0);
-      if (s.level == 0) TempGraphics_Release(1);
-      s.waitState = kWaitRun;
+      WaitEnd_EndClickWait();
       break;
     case kWaitTimed:
       s.waitState = kWaitRun;
@@ -178,45 +173,6 @@ void AdvanceWaitOnClick() {
       s.waitDuration[s.level] = -1;
       if (ClickMarkFile != -1) ReadCtl_ShowClickMark(1);
       s.waitState = kWaitClick;
-      break;
-    case kWaitMotion:
-      if (ScriptMotions && WaitSkippable) {
-        ScriptMotions->Update(kMotionFinishAll);
-        s.waitState = kWaitDrawOnce;
-      }
-      break;
-    case kWaitTransition:
-      if (WaitSkippable) {
-        Transition_End();
-        s.waitState = kWaitPresentOnce;
-      }
-      break;
-    case kWaitMsgWinFade:
-      if (WaitSkippable) {
-        if (ScriptMotions) ScriptMotions->Update(kMotionFinishAll);
-        MsgWin_Fade(2, 0);
-        MsgWin_Show(0, 1, 0);
-        s.waitState = kWaitDrawOnce;
-      }
-      break;
-    case kWaitTileTransition:
-      if (WaitSkippable) {
-        Gfx_Redraw();
-        s.waitState = kWaitPresentOnce;
-      }
-      break;
-    case kWaitOverlayPanel:
-      if (WaitSkippable) {
-        OverlayPanel_Update(kMotionFinishAll);
-        s.waitState = kWaitDrawOnce;
-      }
-      break;
-    case kWaitMotionThenUnlink:
-      if (ScriptMotions && WaitSkippable) {
-        ScriptMotions->Update(kMotionFinishAll);
-        CDisplayObject::UnlinkFollowers(nullptr);
-        s.waitState = kWaitDrawOnce;
-      }
       break;
     default:
       break;

@@ -27,6 +27,7 @@
 #include "ui/choice_list.h"
 #include "ui/key_layers.h"
 #include "ui/read_control.h"
+#include "ui/wait_end.h"
 
 int32_t MsgWinNameBoxIds[kMsgWinBoxes] = {-1, -1, -1, -1, -1};
 int32_t MsgWinMessageBoxIds[kMsgWinBoxes] = {-1, -1, -1, -1, -1};
@@ -160,19 +161,6 @@ bool CallTarget(uint32_t offset, bool keepWait) {
   return true;
 }
 
-void StopPerSettings() {
-  if (SystemFlags & 1) ReadCtl_Skip(4, 0);
-  if (SystemFlags & 2) ReadCtl_Auto(5, 0);
-}
-
-void StopVoicePerSettings() {
-  switch ((SystemFlags >> 4) & 0xF) {
-    case 1: Sound_StopVoice(0, -1); break;
-    case 2: Sound_StopVoice(1000, -1); break;
-    default: break;
-  }
-}
-
 void AfterPress(CButton* group, int32_t slot) {
   INTERPRETERSTATE& s = InterpreterState;
   const int32_t mode = group->CloseMode();
@@ -211,16 +199,12 @@ bool GroupsTakeEnter() {
 
 void AdvanceWaitState() {
   INTERPRETERSTATE& s = InterpreterState;
-  StopPerSettings();
+  WaitEnd_StopModesPerSettings();
+  if (WaitEnd_FinishVisualWait()) return;
   const int32_t level = s.level;
   switch (s.waitState) {
     case kWaitClick:
-      if (ClickMarkFile != -1) ReadCtl_ShowClickMark(0);
-      StopVoicePerSettings();
-      Backlog_CommitLast();
-      ReadCtl_AutoWait(0, 0, 0);
-      if (level == 0) TempGraphics_Release(1);
-      s.waitState = kWaitRun;
+      WaitEnd_EndClickWait();
       break;
     case kWaitTimed:
       s.waitState = kWaitRun;
@@ -234,20 +218,6 @@ void AdvanceWaitState() {
       } else {
         if (ClickMarkFile != -1) ReadCtl_ShowClickMark(1);
         s.waitState = kWaitClick;
-      }
-      break;
-    case kWaitMotion:
-    case kWaitMotionThenUnlink:
-      if (WaitSkippable) {
-        if (ScriptMotions) ScriptMotions->Update(kMotionFinishAll);
-        if (s.waitState == kWaitMotionThenUnlink) CDisplayObject::UnlinkFollowers(nullptr);
-        s.waitState = kWaitDrawOnce;
-      }
-      break;
-    case kWaitTransition:
-      if (WaitSkippable) {
-        Transition_End();
-        s.waitState = kWaitPresentOnce;
       }
       break;
     case kWaitChoice:
@@ -277,26 +247,6 @@ void AdvanceWaitState() {
           AfterPress(g, 0);
           Backlog_CommitSnapshot();
         }
-      }
-      break;
-    case kWaitMsgWinFade:
-      if (WaitSkippable) {
-        if (ScriptMotions) ScriptMotions->Update(kMotionFinishAll);
-        MsgWin_Fade(2, 0);
-        MsgWin_Show(0, 1, 0);
-        s.waitState = kWaitDrawOnce;
-      }
-      break;
-    case kWaitTileTransition:
-      if (WaitSkippable) {
-        Gfx_Redraw();
-        s.waitState = kWaitPresentOnce;
-      }
-      break;
-    case kWaitOverlayPanel:
-      if (WaitSkippable) {
-        OverlayPanel_Update(kMotionFinishAll);
-        s.waitState = kWaitDrawOnce;
       }
       break;
     default:
