@@ -30,6 +30,7 @@
 #include "support/command_output.h"
 #include "support/display_turn.h"
 #include "support/script_builder.h"
+#include "support/sample_copy.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -41,12 +42,7 @@ class SampleGame : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = fs::temp_directory_path() / ("morva_e2e_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
-    ASSERT_TRUE(fs::exists(game / "morva")) << "the sample game is built into " << game;
-    for (const auto& entry : fs::directory_iterator(game))
-      if (entry.is_regular_file()) fs::copy_file(entry.path(), folder_ / entry.path().filename());
+    ASSERT_TRUE(SampleGame_Copy(folder_, kSampleWithProgram));
     // The copies started here, and the probes below, use a guard of their own: a sample game
     // the player runs meanwhile neither stops these tests nor is stopped by them.
     setenv("MORVA_INSTANCE_GUARD", ("morva-e2e-" + std::to_string(getpid())).c_str(), 1);
@@ -57,8 +53,7 @@ class SampleGame : public ::testing::Test {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
+    SampleGame_Remove(folder_);
   }
 
   // Starts the copied program. With onDisplay it runs on the test's display, else with SDL's

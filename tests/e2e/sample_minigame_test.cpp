@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "script/variables.h"
 #include "support/harness.h"
+#include "support/sample_copy.h"
 #include "support/mg_probe_game.h"
 
 namespace fs = std::filesystem;
@@ -16,14 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(SampleMiniGameCorner, ChooseStartPayStopAndIdleOut) {
-  const fs::path dir = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_minigame";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
-  ASSERT_TRUE(fs::exists(game / "archive.dat")) << "the sample game is built into " << game;
-  for (const auto& entry : fs::directory_iterator(game))
-    if (entry.is_regular_file() && entry.path().filename() != "morva")
-      fs::copy_file(entry.path(), dir / entry.path().filename());
+  const fs::path dir = SampleGame_TempDir("e2e_sample_minigame");
+  ASSERT_TRUE(SampleGame_Copy(dir));
 
   CProbeGame fishing;
   CProbeGameSlot slot(3, &fishing);
@@ -77,8 +72,7 @@ TEST(SampleMiniGameCorner, ChooseStartPayStopAndIdleOut) {
     EXPECT_GE(h.Now() - idle, 9500u);
     EXPECT_LT(h.Now() - idle, 13000u);
   }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  SampleGame_Remove(dir);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "sound/movie.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
+#include "support/sample_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -27,21 +28,14 @@ namespace {
 class SampleMovie : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_movie";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
-    ASSERT_TRUE(fs::exists(game / "movie.dat")) << "the sample game is built into " << game;
-    for (const auto& entry : fs::directory_iterator(game))
-      if (entry.is_regular_file() && entry.path().filename() != "morva")
-        fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    dir_ = SampleGame_TempDir("e2e_sample_movie");
+    ASSERT_TRUE(SampleGame_Copy(dir_));
   }
   void TearDown() override {
     Movie_StopFullScreen();
     Gfx_Shutdown();
     GraphicDefs_Free();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    SampleGame_Remove(dir_);
   }
   void Start() {
     ASSERT_TRUE(h_.LoadFolder(dir_.string()));

@@ -31,6 +31,7 @@
 #include "storage/game_ini.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
+#include "support/sample_copy.h"
 #include "support/png_io.h"
 
 namespace fs = std::filesystem;
@@ -44,24 +45,17 @@ struct COLOUR {
 class SampleScenes : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_scenes";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
-    ASSERT_TRUE(fs::exists(game / "archive.dat")) << "the sample game is built into " << game;
+    dir_ = SampleGame_TempDir("e2e_sample_scenes");
     // Without the movie library the title movie is left out and the story starts at once
     // (the movie has its own test: sample_movie_test.cpp).
-    for (const auto& entry : fs::directory_iterator(game))
-      if (entry.is_regular_file() && entry.path().filename() != "morva" && entry.path().filename() != "FilmSurface.so")
-        fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    ASSERT_TRUE(SampleGame_Copy(dir_, kSampleWithoutMovieLibrary));
     savedConfig_ = ConfigFlags;
   }
   void TearDown() override {
     ConfigFlags = savedConfig_;
     Gfx_Shutdown();
     GraphicDefs_Free();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    SampleGame_Remove(dir_);
   }
 
   // Opens the game's data and window and starts graphics as start-up does.

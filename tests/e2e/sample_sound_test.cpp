@@ -13,6 +13,7 @@
 #include "sound/sound.h"
 #include "storage/datafile.h"
 #include "support/harness.h"
+#include "support/sample_copy.h"
 #include "support/ogg_writer.h"
 
 namespace fs = std::filesystem;
@@ -24,20 +25,13 @@ constexpr uint32_t kFramesPerPass = 750;  // 17 ms of 44.1 kHz
 class SampleSoundThread : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_sound";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
-    ASSERT_TRUE(fs::exists(game / "BGM.dat")) << "the sample game is built into " << game;
+    dir_ = SampleGame_TempDir("e2e_sample_sound");
     // Without the movie library the title movie is left out and the story starts at once
     // (the movie has its own test: sample_movie_test.cpp).
-    for (const auto& entry : fs::directory_iterator(game))
-      if (entry.is_regular_file() && entry.path().filename() != "morva" && entry.path().filename() != "FilmSurface.so")
-        fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    ASSERT_TRUE(SampleGame_Copy(dir_, kSampleWithoutMovieLibrary));
   }
   void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    SampleGame_Remove(dir_);
   }
   // The mix of one pass, pulled once the thread has served what was asked so far.
   std::vector<int16_t> PullPass() {

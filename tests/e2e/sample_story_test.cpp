@@ -21,6 +21,7 @@
 #include "storage/sys_settings.h"
 #include "support/golden.h"
 #include "support/harness.h"
+#include "support/sample_copy.h"
 #include "text/glyph_sprites.h"
 #include "text/text_box.h"
 #include "text/text_system.h"
@@ -33,16 +34,10 @@ namespace {
 class SampleStory : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_story";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
-    ASSERT_TRUE(fs::exists(game / "archive.dat")) << "the sample game is built into " << game;
+    dir_ = SampleGame_TempDir("e2e_sample_story");
     // Without the movie library the title movie is left out and the story starts at once
     // (the movie has its own test: sample_movie_test.cpp).
-    for (const auto& entry : fs::directory_iterator(game))
-      if (entry.is_regular_file() && entry.path().filename() != "morva" && entry.path().filename() != "FilmSurface.so")
-        fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    ASSERT_TRUE(SampleGame_Copy(dir_, kSampleWithoutMovieLibrary));
     savedConfig_ = ConfigFlags;
     savedSpeed_ = SysSettings.textSpeed;
   }
@@ -52,8 +47,7 @@ class SampleStory : public ::testing::Test {
     TextSys_Shutdown();
     Gfx_Shutdown();
     GraphicDefs_Free();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    SampleGame_Remove(dir_);
   }
   void Start() {
     // The petals draw from the C run-time generator and Util_Random: both start over, so the

@@ -12,6 +12,7 @@
 #include "script/interpreter.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
+#include "support/sample_copy.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
 
@@ -22,14 +23,8 @@ namespace {
 class SampleWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_window";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
-    ASSERT_TRUE(fs::exists(game / "archive.dat")) << "the sample game is built into " << game;
-    for (const auto& entry : fs::directory_iterator(game))
-      if (entry.is_regular_file() && entry.path().filename() != "morva")
-        fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    dir_ = SampleGame_TempDir("e2e_sample_window");
+    ASSERT_TRUE(SampleGame_Copy(dir_));
     savedConfig_ = ConfigFlags;
   }
   void TearDown() override {
@@ -38,8 +33,7 @@ class SampleWindow : public ::testing::Test {
     ReadControl = 0;
     Gfx_Shutdown();
     GraphicDefs_Free();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    SampleGame_Remove(dir_);
   }
   // One run of the game in a harness of its own, started as start-up does.
   void Start() {
