@@ -40,6 +40,40 @@ void BM_ExecuteLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_ExecuteLoop);
 
+// Simple instructions through the interpreter's own loop: a thousand rounds of assign, add,
+// compare, decrement, jump-if-zero and jump, then a timed wait stops Script_RunUntilWait.
+void BM_RunSimpleLoop(benchmark::State& state) {
+  using namespace sb;
+  ScriptBuilder s;
+  s.Label("start")
+      .Op(0x02000103, {Var(1, 0), Imm(1000)})
+      .Label("loop")
+      .Op(0x02000203, {Var(1, 1), Imm(3)})
+      .Op(0x02000103, {Var(1, 2), Var(1, 1)})
+      .Op(0x02010103, {Var(1, 2), Imm(100)})
+      .Op(0x02000802, {Var(1, 0)})
+      .Op(0x01000703, {Var(1, 0), At("done")})
+      .Op(0x01000202, {At("loop")})
+      .Label("done")
+      .Op(0x01000502, {Imm(100)});
+  s.Attach();
+  ScriptStacks_Create();
+  Vars_ResetAll();
+  INTERPRETERSTATE& st = InterpreterState;
+  constexpr int kInstructions = 1 + 1000 * 6 - 1 + 1;  // the last round does not jump back
+  for (auto _ : state) {
+    st = INTERPRETERSTATE{};
+    st.ip = Script_GetCodeStart();
+    Script_RunUntilWait();
+    benchmark::DoNotOptimize(st.ip);
+  }
+  if (st.waitState == kWaitRun) state.SkipWithError("the loop did not reach its wait");
+  state.SetItemsProcessed(state.iterations() * kInstructions);
+  ScriptStacks_Destroy();
+  Script_FreeImages();
+}
+BENCHMARK(BM_RunSimpleLoop);
+
 void BM_FindHandler(benchmark::State& state) {
   std::span<const uint32_t> vars = Script_VarCommandCodes();
   std::span<const SCRIPTCOMMAND> flow = ScriptCommands_Flow();

@@ -14,28 +14,21 @@ constexpr CODEALIAS kAliases[] = {
     {0xFF010004u, 0x80010004u},
 };
 
-// Every code with a handler (the alias included) in an open-addressed table of a power-of-
-// two size at most a quarter full, so that finding a handler is a hash and a probe or two.
-struct HANDLERSLOT {
-  uint32_t code;
-  ScriptHandler handler;  // null: an empty slot
-};
-
 struct COMMANDTABLE {
   std::vector<SCRIPTCOMMAND> sorted;  // by code, one entry per code
   std::vector<uint32_t> duplicates;
-  std::vector<HANDLERSLOT> slots;
+  std::vector<SCRIPTHANDLERSLOT> slots;
   uint32_t shift = 32;  // 32 - log2(slots)
 };
 
-inline uint32_t SlotOf(uint32_t code, uint32_t shift) { return (code * 0x9E3779B1u) >> shift; }
+inline uint32_t SlotOf(uint32_t code, uint32_t shift) { return ScriptHandlerSlotOf(code, shift); }
 
 void Insert(COMMANDTABLE& t, uint32_t code, ScriptHandler handler) {
   const uint32_t mask = static_cast<uint32_t>(t.slots.size()) - 1;
   for (uint32_t i = SlotOf(code, t.shift);; i = (i + 1) & mask) {
-    HANDLERSLOT& slot = t.slots[i];
+    SCRIPTHANDLERSLOT& slot = t.slots[i];
     if (!slot.handler) {
-      slot = HANDLERSLOT{code, handler};
+      slot = SCRIPTHANDLERSLOT{code, handler};
       return;
     }
     if (slot.code == code) return;  // the first one stays
@@ -67,7 +60,7 @@ COMMANDTABLE Build() {
   size_t size = 64;
   uint32_t bits = 6;
   while (size < 4 * (t.sorted.size() + std::size(kAliases))) size *= 2, ++bits;
-  t.slots.assign(size, HANDLERSLOT{0, nullptr});
+  t.slots.assign(size, SCRIPTHANDLERSLOT{0, nullptr});
   t.shift = 32 - bits;
   for (const SCRIPTCOMMAND& c : t.sorted)
     if (c.handler) Insert(t, c.code, c.handler);
@@ -77,21 +70,21 @@ COMMANDTABLE Build() {
 }
 
 const COMMANDTABLE& Table() {
-  static const COMMANDTABLE table = Build();
+  static const COMMANDTABLE table = [] {
+    COMMANDTABLE t = Build();
+    ScriptHandlerTable = SCRIPTHANDLERTABLE{t.slots.data(), static_cast<uint32_t>(t.slots.size()) - 1, t.shift};
+    return t;
+  }();
   return table;
 }
 
 }  // namespace
 
-ScriptHandler ScriptCommands_Find(uint32_t code) {
-  const COMMANDTABLE& t = Table();
-  const HANDLERSLOT* slots = t.slots.data();
-  const uint32_t mask = static_cast<uint32_t>(t.slots.size()) - 1;
-  for (uint32_t i = SlotOf(code, t.shift);; i = (i + 1) & mask) {
-    const HANDLERSLOT& slot = slots[i];
-    if (slot.code == code && slot.handler) return slot.handler;
-    if (!slot.handler) return nullptr;
-  }
+SCRIPTHANDLERTABLE ScriptHandlerTable;
+
+ScriptHandler ScriptCommands_FindSlow(uint32_t code) {
+  Table();
+  return ScriptCommands_Find(code);
 }
 
 size_t ScriptCommands_Count() { return Table().sorted.size(); }

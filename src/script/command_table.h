@@ -33,8 +33,35 @@ using ScriptCommandGroup = std::span<const SCRIPTCOMMAND> (*)();
 // The registered groups, in the order of command_groups.cpp.
 std::span<const ScriptCommandGroup> ScriptCommands_Groups();
 
+// Every code with a handler (the alias included) in an open-addressed table of a power-of-two
+// size at most a quarter full, so that finding a handler is a hash and a probe or two. The
+// interpreter looks up every instruction here: the table is built on the first lookup and
+// then read without a guard.
+struct SCRIPTHANDLERSLOT {
+  uint32_t code;
+  ScriptHandler handler;  // null: an empty slot
+};
+struct SCRIPTHANDLERTABLE {
+  const SCRIPTHANDLERSLOT* slots = nullptr;  // null until built
+  uint32_t mask = 0;                         // slots - 1
+  uint32_t shift = 32;                       // 32 - log2(slots)
+};
+extern SCRIPTHANDLERTABLE ScriptHandlerTable;
+inline uint32_t ScriptHandlerSlotOf(uint32_t code, uint32_t shift) { return (code * 0x9E3779B1u) >> shift; }
+// Builds the table, then looks up.
+ScriptHandler ScriptCommands_FindSlow(uint32_t code);
+
 // The handler of a code; null for a code no group registers.
-ScriptHandler ScriptCommands_Find(uint32_t code);
+inline ScriptHandler ScriptCommands_Find(uint32_t code) {
+  const SCRIPTHANDLERTABLE& t = ScriptHandlerTable;
+  if (!t.slots) [[unlikely]]
+    return ScriptCommands_FindSlow(code);
+  for (uint32_t i = ScriptHandlerSlotOf(code, t.shift);; i = (i + 1) & t.mask) {
+    const SCRIPTHANDLERSLOT& slot = t.slots[i];
+    if (slot.code == code && slot.handler) return slot.handler;
+    if (!slot.handler) return nullptr;
+  }
+}
 // Number of distinct codes with a handler.
 size_t ScriptCommands_Count();
 // Codes that more than one entry registers (the first registration wins); empty when sound.

@@ -18,6 +18,8 @@
 
 int32_t ScenarioVersion = 0;
 
+SCRIPTCODEVIEW ScriptCodeView;
+
 namespace {
 // Zero bytes kept after each image: a zero word ends every walk over the code, a whole record
 // can be read at any record start, and the last text always ends.
@@ -75,6 +77,7 @@ void InstallImages(std::vector<uint8_t>&& code, uint32_t codeStored, std::vector
   Util_DescrambleText(text.data(), textStored, MorvaConfig::kTextScrambleStart);
   Image.code = std::move(code);
   Image.codeSize = std::max(codeStored, kScriptHeaderSize);
+  ScriptCodeView = SCRIPTCODEVIEW{Image.code.data(), Image.codeSize};
   Image.names = std::move(names);
   Image.namesSize = namesStored;
   Image.text = std::move(text);
@@ -129,7 +132,10 @@ bool Script_AttachImages(const uint8_t* code, size_t codeSize, const uint8_t* na
   return true;
 }
 
-void Script_FreeImages() { Image = SCRIPTIMAGE(); }
+void Script_FreeImages() {
+  Image = SCRIPTIMAGE();
+  ScriptCodeView = SCRIPTCODEVIEW{};
+}
 
 bool Script_IsLoaded() { return !Image.code.empty(); }
 
@@ -176,25 +182,6 @@ const char* Script_GetText(uint32_t offset) {
 }
 
 uint32_t Script_GetTextSize() { return Image.textSize; }
-
-bool Script_Decode(const uint8_t* position, SCRIPTINSTR* out) {
-  if (!InCode(position)) return false;
-  const uint32_t at = static_cast<uint32_t>(position - Image.code.data());
-  const uint32_t code = Script_LoadWord(position);  // at most the padding word: inside the buffer
-  if (code == 0) return false;
-  const uint32_t words = Script_InstructionWords(code);
-  if (words == 0 || static_cast<uint64_t>(at) + words * 4u > Image.codeSize) return false;
-  out->at = position;
-  out->code = code;
-  out->words = words;
-  out->next = position + words * 4u;
-  return true;
-}
-
-uint32_t Script_OperandWord(const SCRIPTINSTR& instr, uint32_t i) {
-  if (i + 1 >= instr.words) return 0;
-  return Script_LoadWord(instr.at + 4u * (i + 1));
-}
 
 const uint8_t* Script_FindMessage(int32_t id) {
   const uint32_t want = static_cast<uint32_t>(id);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "script/instruction_size.h"
 #include "storage/bytes.h"
 
 inline constexpr uint32_t kScriptHeaderSize = 32;     // code image header; instructions follow
@@ -71,12 +72,37 @@ struct SCRIPTINSTR {
   const uint8_t* next;  // the position after it
 };
 
+// Where the loaded code lies: the image from offset 0 and the bytes of scenario.dat it holds
+// (null and 0 when nothing is loaded). Kept by the loader for the decoder, which runs for
+// every instruction; read it, never write it.
+struct SCRIPTCODEVIEW {
+  const uint8_t* begin = nullptr;
+  uint32_t size = 0;
+};
+extern SCRIPTCODEVIEW ScriptCodeView;
+
 // Decodes the instruction at position. False when the script must end there: no position, a
 // zero code word or a code that cannot be stepped over, or an instruction that does not fit
 // entirely inside scenario.dat's bytes.
-bool Script_Decode(const uint8_t* position, SCRIPTINSTR* out);
+inline bool Script_Decode(const uint8_t* position, SCRIPTINSTR* out) {
+  const uint8_t* begin = ScriptCodeView.begin;
+  if (!position || !begin || position < begin || position > begin + ScriptCodeView.size) return false;
+  const auto at = static_cast<uint32_t>(position - begin);
+  const uint32_t code = Script_LoadWord(position);  // at most the padding word: inside the buffer
+  if (code == 0) return false;
+  const uint32_t words = Script_InstructionWords(code);
+  if (words == 0 || static_cast<uint64_t>(at) + words * 4u > ScriptCodeView.size) return false;
+  out->at = position;
+  out->code = code;
+  out->words = words;
+  out->next = position + words * 4u;
+  return true;
+}
 // Operand word i (0-based) of a decoded instruction as stored; 0 past its last operand.
-uint32_t Script_OperandWord(const SCRIPTINSTR& instr, uint32_t i);
+inline uint32_t Script_OperandWord(const SCRIPTINSTR& instr, uint32_t i) {
+  if (i + 1 >= instr.words) return 0;
+  return Script_LoadWord(instr.at + 4u * (i + 1));
+}
 
 // Scans over the code from the first instruction, stepping as the interpreter does; each stops
 // at a zero word, a code that cannot be stepped over or an instruction cut short by the end.

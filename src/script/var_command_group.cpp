@@ -6,14 +6,17 @@
 
 namespace {
 const uint8_t* RunVarCommand(const SCRIPTINSTR& instr, const SCRIPTCONTEXT&) {
-  return Script_ExecuteVarCommand(instr);
+  return Script_RunVarCommand(instr);  // the table holds only the codes of Script_VarCommandCodes
 }
 }  // namespace
 
 std::span<const SCRIPTCOMMAND> ScriptCommands_Variables() {
   static const std::vector<SCRIPTCOMMAND> group = [] {
     std::vector<SCRIPTCOMMAND> v;
-    for (uint32_t code : Script_VarCommandCodes()) v.push_back({code, &RunVarCommand});
+    for (uint32_t code : Script_VarCommandCodes()) {
+      const ScriptHandler own = Script_VarOperationHandler(code);
+      v.push_back({code, own ? own : &RunVarCommand});
+    }
     return v;
   }();
   return group;

@@ -167,3 +167,5 @@ const uint8_t* Script_ExecuteVarCommand(const SCRIPTINSTR& instr) {
   return RunCommand(instr) ? instr.next : nullptr;
 }
 
+const uint8_t* Script_RunVarCommand(const SCRIPTINSTR& instr) { return RunCommand(instr) ? instr.next : nullptr; }
+

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "script/command_table.h"
 #include "script/script_image.h"
 
 // True for the 56 command codes of category 0x02 (full code word, length byte included).
@@ -16,3 +17,9 @@ std::span<const uint32_t> Script_VarCommandCodes();
 // must end: an operand with no valid source, an immediate where a variable is needed, or a code
 // that is not a category-0x02 command.
 const uint8_t* Script_ExecuteVarCommand(const SCRIPTINSTR& instr);
+// The same for an instruction known to be one of Script_VarCommandCodes as stored (the handler
+// table's entries): the code is not looked up again.
+const uint8_t* Script_RunVarCommand(const SCRIPTINSTR& instr);
+// A handler of its own for the plain binary and unary commands (assign, arithmetic, compare,
+// increment, decrement, not); null for the other codes (script/variables.cpp).
+ScriptHandler Script_VarOperationHandler(uint32_t code);

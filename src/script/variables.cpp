@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "script/command_table.h"
 #include "storage/bytes.h"
 
 int32_t VarBanks[3][kVarBankSize];
@@ -125,7 +126,52 @@ bool Apply(Op op, VARREF dest, int32_t value) {
   return true;
 }
 
+// One handler per operation for the plain (not indexed) binary and unary commands, so the
+// interpreter's table reaches the operation without decoding it from the code again. Each does
+// what Script_ApplyBinaryOp / Script_ApplyUnaryOp do for its codes.
+template <Op op>
+const uint8_t* BinaryHandler(const SCRIPTINSTR& in, const SCRIPTCONTEXT&) {
+  int32_t value;
+  if (!Script_EvalOperand(Script_OperandWord(in, 1), &value)) return nullptr;
+  const VARREF dest = NameVariable(Script_OperandWord(in, 0));
+  if (!dest.valid) return nullptr;
+  if (dest.var) *dest.var = Compute(op, *dest.var, value);
+  return in.next;
+}
+template <Op op>
+const uint8_t* UnaryHandler(const SCRIPTINSTR& in, const SCRIPTCONTEXT&) {
+  const VARREF dest = NameVariable(Script_OperandWord(in, 0));
+  if (!dest.valid) return nullptr;
+  if (dest.var) *dest.var = Compute(op, *dest.var, 0);
+  return in.next;
+}
+
 }  // namespace
+
+ScriptHandler Script_VarOperationHandler(uint32_t code) {
+  switch (code) {
+    case 0x02000103: return &BinaryHandler<Op::Set>;
+    case 0x02000203: return &BinaryHandler<Op::Add>;
+    case 0x02000303: return &BinaryHandler<Op::Sub>;
+    case 0x02000403: return &BinaryHandler<Op::Mul>;
+    case 0x02000503: return &BinaryHandler<Op::Div>;
+    case 0x02000603: return &BinaryHandler<Op::Rem>;
+    case 0x02000903: return &BinaryHandler<Op::And>;
+    case 0x02000A03: return &BinaryHandler<Op::Or>;
+    case 0x02010003: return &BinaryHandler<Op::Eq>;
+    case 0x02010103: return &BinaryHandler<Op::Lt>;
+    case 0x02010203: return &BinaryHandler<Op::Gt>;
+    case 0x02010303: return &BinaryHandler<Op::Le>;
+    case 0x02010403: return &BinaryHandler<Op::Ge>;
+    case 0x02010503: return &BinaryHandler<Op::LogAnd>;
+    case 0x02010603: return &BinaryHandler<Op::LogOr>;
+    case 0x02010703: return &BinaryHandler<Op::Ne>;
+    case 0x02000702: return &UnaryHandler<Op::Inc>;
+    case 0x02000802: return &UnaryHandler<Op::Dec>;
+    case 0x02000B02: return &UnaryHandler<Op::Not>;
+    default: return nullptr;
+  }
+}
 
 int32_t* VarBanks_Get(int32_t bank) {
   return bank >= 1 && bank <= 3 ? VarBanks[bank - 1] : nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "script/command_table.h"
 #include "script/script_image.h"
 #include "script/var_commands.h"
 #include "script/variables.h"
@@ -21,16 +22,29 @@ struct RUNRESULT {
 };
 
 // Runs the attached scenario the way the interpreter steps through it: category-0x02 commands
-// execute, any other instruction is stepped over.
-RUNRESULT RunScenario() {
+// execute, any other instruction is stepped over. With throughTable the commands run through
+// the handlers the interpreter finds in its table (some operations have handlers of their
+// own), otherwise through the category's entry point.
+RUNRESULT RunScenario(bool throughTable = false) {
   RUNRESULT r{false, 0};
   SCRIPTINSTR ins;
+  int32_t wait = 0, flags = 0;
   for (const uint8_t* p = Script_GetCodeStart(); Script_Decode(p, &ins);) {
     if (!Script_IsVarCommand(ins.code)) {
       p = ins.next;
       continue;
     }
-    p = Script_ExecuteVarCommand(ins);
+    if (throughTable) {
+      const ScriptHandler handler = ScriptCommands_Find(ins.code);
+      if (!handler) {
+        ADD_FAILURE() << std::hex << ins.code << " has no handler";
+        r.failed = true;
+        break;
+      }
+      p = handler(ins, SCRIPTCONTEXT{&wait, &flags});
+    } else {
+      p = Script_ExecuteVarCommand(ins);
+    }
     ++r.commands;
     if (!p) {
       r.failed = true;
@@ -82,20 +96,24 @@ void SetSlot(ScriptBuilder& s, int32_t slot, int64_t v) {
   }
 }
 
+// Each program runs twice: through the category's entry point and through the interpreter's
+// table; both must give the same results.
 void RunPrograms(const std::vector<PROGRAM>& programs) {
   for (const PROGRAM& p : programs) {
-    SCOPED_TRACE(p.name);
-    Vars_ResetAll();
-    SysSettings_SetNew(&SysSettings, 1280, 720);  // the game clock reads 0
-    ScriptBuilder s;
-    p.build(s);
-    s.Op(0x01000001);
-    ASSERT_TRUE(s.Attach());
-    const RUNRESULT r = RunScenario();
-    EXPECT_EQ(r.failed, p.fails);
-    EXPECT_GT(r.commands, 0);
-    for (const EXPECTED& e : p.expected)
-      EXPECT_EQ(Actual(e), e.value) << "at " << e.where << "[" << e.index << "]";
+    for (const bool throughTable : {false, true}) {
+      SCOPED_TRACE(p.name + (throughTable ? " (through the table)" : ""));
+      Vars_ResetAll();
+      SysSettings_SetNew(&SysSettings, 1280, 720);  // the game clock reads 0
+      ScriptBuilder s;
+      p.build(s);
+      s.Op(0x01000001);
+      ASSERT_TRUE(s.Attach());
+      const RUNRESULT r = RunScenario(throughTable);
+      EXPECT_EQ(r.failed, p.fails);
+      EXPECT_GT(r.commands, 0);
+      for (const EXPECTED& e : p.expected)
+        EXPECT_EQ(Actual(e), e.value) << "at " << e.where << "[" << e.index << "]";
+    }
   }
   Vars_ResetAll();
 }
