@@ -2,6 +2,7 @@
 
 #include "app/app_shell.h"
 #include "core/frame_clock.h"
+#include "core/game_clock.h"
 #include "app/frame_dispatch.h"
 #include "app/input.h"
 #include "graphics/scene.h"
@@ -46,6 +47,7 @@ struct OBSERVEPASS {
 bool FrameLoop_RunPass() {
   OBSERVEPASS observe;
   if (!PlatWindow_PumpMessages()) return false;
+  GameClock_Settle(false);  // the network time, once it has come
   if (App_IsPaused() != 0) {
     PlatClock_Sleep(kFrameMs);
     return true;

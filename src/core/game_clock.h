@@ -12,13 +12,21 @@
 
 #include <cstdint>
 
-// A new system data: launch mode, first-start = NetTime_Query(), last-launch, total play time
+// A new system data: launch mode, first-start = the network time, last-launch, total play time
 // and the previous reading 0.
 void GameClock_InitNew();
 // Start of a run, after the system data was loaded or made: a last-launch stamp of 0 becomes
-// the first-start stamp; otherwise it becomes NetTime_Query() when that is later (it never moves
-// back). The play time of the run starts at 0.
+// the first-start stamp; otherwise it becomes the network time when that is later (it never
+// moves back). The play time of the run starts at 0.
+//
+// The network time is asked beside start-up (core/net_time.h), so the window and the first
+// frames never wait for a server: the stamps that need it are set when the answer comes
+// (GameClock_Settle), and every reading below, and the system data's writing, waits for it
+// first. With no server to ask they are set at once, as before.
 void GameClock_StartRun();
+// Sets the stamps that wait for the network time once its answer is there; wait true waits
+// for it (the frame loop calls this without waiting on every pass).
+void GameClock_Settle(bool wait);
 
 // Milliseconds of the clock, in 64 bits.
 uint64_t GameClock_NowMs();

@@ -1,8 +1,12 @@
 #include "core/net_time.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "morva_config.h"
 #include "platform/clock.h"
@@ -21,6 +25,40 @@ struct TIMESERVER {
 TIMESERVER Server;
 
 void Diagnose(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+// The host and port to ask now; an empty host asks none.
+std::string HostToAsk(uint16_t* port) {
+  if (Server.set) {
+    *port = Server.port;
+    return Server.host;
+  }
+  *port = 0;
+  if (Plat_IsHeadless()) return {};
+  *port = MorvaConfig::kTimePort;
+  return std::string(MorvaConfig::kTimeHost, strnlen(MorvaConfig::kTimeHost, kHostMax));
+}
+
+uint32_t Ask(const std::string& host, uint16_t port) {
+  if (!host.empty()) {
+    const int sock = TimeProtocol_Connect(host.c_str(), port);
+    if (sock >= 0) {
+      const uint32_t t = TimeProtocol_Read(sock);
+      TimeProtocol_Close(sock);
+      if (t != 0) return t;
+    }
+  }
+  return static_cast<uint32_t>(PlatClock_UnixSeconds());
+}
+
+// One question asked on a worker thread. The thread owns a share of it, so a thread still
+// waiting on a silent server when the program ends touches nothing that is gone.
+struct PENDINGQUERY {
+  std::mutex lock;
+  std::condition_variable done;
+  bool ready = false;
+  uint32_t answer = 0;
+};
+std::shared_ptr<PENDINGQUERY> Pending;  // main thread only
 
 }  // namespace
 
@@ -70,22 +108,47 @@ uint32_t TimeProtocol_Read(int socket) {
 void TimeProtocol_Close(int socket) { PlatNet_Close(socket); }
 
 uint32_t NetTime_Query() {
-  std::string host;
   uint16_t port = 0;
-  if (Server.set) {
-    host = Server.host;
-    port = Server.port;
-  } else if (!Plat_IsHeadless()) {
-    host.assign(MorvaConfig::kTimeHost, strnlen(MorvaConfig::kTimeHost, kHostMax));
-    port = MorvaConfig::kTimePort;
-  }
-  if (!host.empty()) {
-    const int sock = TimeProtocol_Connect(host.c_str(), port);
-    if (sock >= 0) {
-      const uint32_t t = TimeProtocol_Read(sock);
-      TimeProtocol_Close(sock);
-      if (t != 0) return t;
+  const std::string host = HostToAsk(&port);
+  return Ask(host, port);
+}
+
+void NetTime_Begin() {
+  if (Pending) return;
+  auto query = std::make_shared<PENDINGQUERY>();
+  uint16_t port = 0;
+  std::string host = HostToAsk(&port);
+  if (host.empty()) {
+    query->answer = Ask(host, port);
+    query->ready = true;
+  } else {
+    try {
+      std::thread([query, host = std::move(host), port] {
+        const uint32_t t = Ask(host, port);
+        std::lock_guard<std::mutex> hold(query->lock);
+        query->answer = t;
+        query->ready = true;
+        query->done.notify_all();
+      }).detach();
+    } catch (const std::system_error&) {
+      // No thread: ask here instead.
+      query->answer = Ask(host, port);
+      query->ready = true;
     }
   }
-  return static_cast<uint32_t>(PlatClock_UnixSeconds());
+  Pending = std::move(query);
+}
+
+bool NetTime_Ready() {
+  if (!Pending) return false;
+  std::lock_guard<std::mutex> hold(Pending->lock);
+  return Pending->ready;
+}
+
+uint32_t NetTime_Take() {
+  NetTime_Begin();
+  std::shared_ptr<PENDINGQUERY> query = std::move(Pending);
+  std::unique_lock<std::mutex> hold(query->lock);
+  query->done.wait(hold, [&] { return query->ready; });
+  return query->answer;
 }

@@ -18,6 +18,15 @@ inline constexpr uint32_t kTimeProtocolUnixOffset = 2208988800u;
 
 // The current time as Unix seconds (low 32 bits): from the time server, else the computer's.
 uint32_t NetTime_Query();
+
+// The same question asked beside the caller, so that a slow or silent server never holds up
+// the start: NetTime_Begin starts it on a worker thread (nothing when one is already asked and
+// not taken); with no server to ask the answer (the computer's clock) is there at once.
+// NetTime_Ready tells whether the answer came; NetTime_Take waits for it (beginning a query
+// when none is pending) and returns it, after which a new one may begin.
+void NetTime_Begin();
+bool NetTime_Ready();
+uint32_t NetTime_Take();
 // Sets the server (host at most 255 characters; port 0 = look it up); a null host goes back to
 // the build-time setting, and with the headless backend to asking no server.
 void NetTime_SetServer(const char* host, uint16_t port);

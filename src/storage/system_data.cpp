@@ -180,6 +180,7 @@ int SystemData_Load(uint32_t bankValues, uint32_t messageBits, uint32_t fileBits
 
 int SystemData_Save() {
   if (!Data) return 0;
+  GameClock_Settle(true);  // the stamps may still wait for the network time
   StoreLiveValues();
   const int written = SaveCodec_WriteFile(FilePath().c_str(), Data->image.data(), Data->image.size());
   const int playWritten = PlayData_Save();

@@ -19,9 +19,11 @@
 #include <fstream>
 #include <thread>
 
+#include "core/game_clock.h"
 #include "core/net_time.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "storage/config.h"
 
 extern char** environ;
 
@@ -214,6 +216,34 @@ TEST_F(NetTimeServerThread, HeadlessAsksNoServerUnlessOneIsSet) {
   NetTime_SetServer(nullptr, 0);
   EXPECT_EQ(NetTime_Query(), kNow);
   EXPECT_EQ(server.connections(), 0);
+}
+
+// The game clock asks beside start-up: starting a run does not wait for a silent server; the
+// stamps come with the answer (here the fallback after the time-outs), and a reading waits for
+// it. An answering server's time becomes the launch stamp the same way.
+TEST_F(NetTimeServerThread, TheRunStartsWithoutWaitingAndReadingsWaitForTheAnswer) {
+  {
+    LoopbackServer server(LoopbackServer::Mode::Silent, 0);
+    ASSERT_NE(server.port(), 0);
+    NetTime_SetServer("127.0.0.1", server.port());
+    SysSettings_SetNew(&SysSettings, 1280, 720);
+    const auto start = Clock::now();
+    GameClock_InitNew();
+    GameClock_StartRun();
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 0.5);
+    EXPECT_FALSE(NetTime_Ready());
+    EXPECT_EQ(GameClock_NowSeconds(), kNow);  // waited for the time-outs, then the computer's clock
+    EXPECT_EQ(SysSettings.firstStart, kNow);
+    EXPECT_EQ(SysSettings.lastLaunch, kNow);
+  }
+  LoopbackServer server(LoopbackServer::Mode::Answer, k1900(kNow + 600));
+  ASSERT_NE(server.port(), 0);
+  NetTime_SetServer("127.0.0.1", server.port());
+  GameClock_StartRun();  // a later run: the launch stamp moves to the server's time
+  GameClock_Settle(true);
+  EXPECT_EQ(SysSettings.firstStart, kNow);
+  EXPECT_EQ(SysSettings.lastLaunch, kNow + 600);
+  EXPECT_EQ(server.connections(), 1);
 }
 
 // xinetd's internal time service, started in the foreground on a free loopback port with a
