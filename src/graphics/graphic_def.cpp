@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <cstring>
 #include <new>
 #include <string>
@@ -24,10 +25,14 @@ GraphicDefTable g_table;
 // Lives for the whole program: a lock that Free deleted could not guard a late caller.
 CPlatCriticalSection g_lock;
 
+// The table grows in large steps, of which a game usually fills a few records: zeroed memory
+// from calloc costs no resident pages until a record is written.
+static_assert(std::is_trivially_default_constructible_v<GRAPHICDEF> && std::is_trivially_destructible_v<GRAPHICDEF>);
 GRAPHICDEF* NewRecords(uint64_t n) {
   if (n == 0 || n > SIZE_MAX / sizeof(GRAPHICDEF)) return nullptr;
-  return new (std::nothrow) GRAPHICDEF[static_cast<size_t>(n)]();
+  return static_cast<GRAPHICDEF*>(std::calloc(static_cast<size_t>(n), sizeof(GRAPHICDEF)));
 }
+void FreeRecords(GRAPHICDEF* records) { std::free(records); }
 
 void Terminate(char* text, size_t size) { text[size - 1] = '\0'; }
 
@@ -94,13 +99,13 @@ void GraphicDef_MakeSafe(GRAPHICDEF* def) {
 
 void GraphicDefs_Init() {
   CPlatLock lock(g_lock);
-  delete[] g_table.records;
+  FreeRecords(g_table.records);
   g_table = GraphicDefTable{};
 }
 
 bool GraphicDefs_LoadTable(const uint8_t* image, size_t size) {
   CPlatLock lock(g_lock);
-  delete[] g_table.records;
+  FreeRecords(g_table.records);
   g_table = GraphicDefTable{};
   // A file shorter than its header holds no records.
   if (!image || size < kGraphicBinHeaderBytes) return true;
@@ -138,7 +143,7 @@ bool GraphicDefs_Grow() {
   GRAPHICDEF* records = NewRecords(capacity);
   if (!records) return false;
   if (g_table.count) std::memcpy(records, g_table.records, sizeof(GRAPHICDEF) * g_table.count);
-  delete[] g_table.records;
+  FreeRecords(g_table.records);
   g_table.records = records;
   g_table.capacity = static_cast<uint32_t>(capacity);
   return true;
@@ -180,7 +185,7 @@ bool GraphicDefs_Find(const char* name, GRAPHICDEF* out) {
 
 void GraphicDefs_Free() {
   CPlatLock lock(g_lock);
-  delete[] g_table.records;
+  FreeRecords(g_table.records);
   g_table = GraphicDefTable{};
 }
 
