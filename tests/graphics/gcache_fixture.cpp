@@ -12,11 +12,13 @@
 #include "storage/archive.h"
 #include "storage/datafile.h"
 #include "storage/loose_files.h"
+#include "storage/save_folder.h"
 #include "support/epa_writer.h"
 
 void GraphicsFolder::SetUp() {
   GameFolder::SetUp();
   std::filesystem::create_directories(root_ / "graph");
+  SaveFolder = BaseFolder + "save\\";  // the default: an earlier test may have moved it
 }
 
 void GraphicsFolder::TearDown() {
