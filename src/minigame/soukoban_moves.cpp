@@ -1,6 +1,7 @@
 // The box-pushing game's rules on the board: loading a stage, the character's place, walking,
 // pushing and smashing, cargo slides, delivery and the countdown; and the motion lists that
 // animate them.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,14 @@ void Offset(int32_t d, int32_t* dx, int32_t* dy) {
 int32_t TileSlot(int32_t kind) {
   static constexpr int32_t kSlots[7] = {0, 202, 204, 203, 205, 204, 207};
   return kind >= 1 && kind <= 6 ? kSlots[kind] : 0;
+}
+
+bool InMap(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kSoukobanMapSize && y < kSoukobanMapSize; }
+int32_t ClampToMap(int32_t v) { return v < 0 ? 0 : v >= kSoukobanMapSize ? kSoukobanMapSize - 1 : v; }
+
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
 }
 
 }  // namespace
@@ -104,7 +113,7 @@ bool SOUKOBANMOTION::Moves(int32_t slot) const {
 // ---- the stage --------------------------------------------------------------------------------
 
 int32_t CMiniGameSoukoban::Cell(int32_t x, int32_t y) const {
-  if (x < 0 || y < 0 || x >= kSoukobanMapSize || y >= kSoukobanMapSize) return kSoukobanNothing;
+  if (!InMap(x, y)) return kSoukobanNothing;
   return stageData.map[y * kSoukobanMapSize + x];
 }
 
@@ -132,8 +141,12 @@ bool CMiniGameSoukoban::LoadStage(int32_t n) {
     h = stageData.height;
   } else {
     std::memcpy(cargos, stageData.cargos, sizeof cargos);
-    charX = stageData.startX;
-    charY = stageData.startY;
+    // A cargo off the map could never be reached: it is left out. A start off the map is
+    // brought to its nearest edge.
+    for (SOUKOBANCARGO& c : cargos)
+      if (!InMap(c.x, c.y)) c.state = 0;
+    charX = ClampToMap(stageData.startX);
+    charY = ClampToMap(stageData.startY);
     exitSide = 4;
     while (w < kSoukobanMapSize && Cell(w, 0) != kSoukobanNothing) ++w;
     while (h < kSoukobanMapSize && Cell(0, h) != kSoukobanNothing) ++h;
@@ -424,7 +437,7 @@ void CMiniGameSoukoban::RemoveDelivered() {
   for (SOUKOBANCARGO& c : cargos) {
     if (c.state != 2) continue;
     c.state = 0;
-    stageData.cargoScore += stageData.cargoPoint;
+    stageData.cargoScore = SaturatingAdd(stageData.cargoScore, stageData.cargoPoint);
     MgBoard_FreeSlot(kSoukobanOwner, c.slot);
     --cargoRemaining;
   }

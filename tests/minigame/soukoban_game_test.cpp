@@ -295,6 +295,21 @@ TEST_F(SoukobanGame, GeneratedStagePlacesTheCharacterOnFreeFloor) {
   }
 }
 
+TEST_F(SoukobanGame, PlacesOffTheMapAndHugeScores) {
+  Write(kSoukobanDataFile,
+        "[STAGE01]\nmap = 3,3,3,3\nmap = 3,2,2,6\nmap = 3,3,3,3\nchara = 2147483647, -2147483647\n"
+        "cargo = 2,1\ncargo = 500,1\ncargo = 1,-3\ncargopoint = 2147483647\ntimeremain = 5\n");
+  Play(1);
+  EXPECT_EQ(game->cargoStart, 1) << "the cargos off the map are left out";
+  EXPECT_EQ(game->charX, 127);
+  EXPECT_EQ(game->charY, 0);
+  game->charX = 1;
+  game->charY = 1;
+  game->Move(kSoukobanRight);
+  ASSERT_GT(RunUntil(SKB_BANNER_CLEAR, 100), 0);
+  EXPECT_EQ(game->stageData.cargoScore, 2147483647);
+}
+
 TEST_F(SoukobanGame, HitTestAreas) {
   Play(1);
   const struct {
