@@ -5,9 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "minigame/minigame.h"
 #include "minigame/mg_random.h"
 #include "minigame/mg_tween.h"
 #include "minigame/soukoban_game.h"
+#include "script/variables.h"
+#include "storage/system_data.h"
 #include "support/game_folder.h"
 
 namespace {
@@ -382,6 +385,33 @@ TEST_F(SoukobanGame, ClearWinsTheBonusAndTheNextStageFollows) {
   game->OnDecide();
   ASSERT_GT(RunUntil(SKB_SELECT), 0);
   EXPECT_EQ(game->stage, 2);
+}
+
+TEST_F(SoukobanGame, ResultShowsCappedLinesAndPaysInFull) {
+  Write(kSoukobanDataFile,
+        "[STAGE01]\nmap = 3,3,3,3\nmap = 3,2,2,6\nmap = 3,3,3,3\nchara = 1,1\ncargo = 2,1\n"
+        "timeremain = 9\ncargopoint = 12345\nclearpoint = 70000\ntimepoint = 2000\n");
+  // Payments go to 64-bit slot 900 with the type's multiplier of 100.
+  const int32_t savedMultiplier = RewardMultipliers[1];
+  RewardMultipliers[1] = 100;
+  MiniGame_StartWithResult(4, 1, 0, 900, 901, 1900, 1);  // no game of type 4 here: only the targets
+  Int64Slots[900] = 0;
+  Play(1);
+  game->Move(kSoukobanRight);
+  ASSERT_GT(RunUntil(SKB_BANNER_CLEAR), 0);
+  ASSERT_GT(RunUntil(SKB_RESULT_COUNT, 200), 0);
+  EXPECT_EQ(Int64Slots[900], int64_t{100} * (12345 + 70000 + 2000 * 9)) << "paid uncapped";
+  // Each line counts up to its value, capped at four digits; the total at five.
+  const int32_t lines[4] = {9999, 9999, 9999, 99999};
+  for (int line = 0; line < 4; ++line) {
+    for (int i = 0; i < 600 && game->phase == line; ++i) game->Update();
+    EXPECT_EQ(game->countTarget, lines[line]) << line;
+    EXPECT_EQ(game->countDigits, line == 3 ? 5 : 4);
+  }
+  EXPECT_GT(RunUntil(SKB_RESULT, 2000), 0);
+  EXPECT_EQ(game->countShown, 99999);
+  RewardMultipliers[1] = savedMultiplier;
+  Int64Slots[900] = 0;
 }
 
 }  // namespace
