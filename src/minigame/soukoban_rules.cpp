@@ -64,6 +64,7 @@ int32_t Soukoban_ParseStage(const char* body, SOUKOBANSTAGE* stage) {
   for (const char* line = body; line && *line; line = Def_NextLine(line)) {
     const char* p = Def_SkipBlanks(line);
     if (!p || !*p) break;
+    line = p;  // blank lines were skipped: the next line follows this one
     Def_ParseString(token, sizeof token, p);
     const int32_t key = OwnKey(MgData_Keyword(token));
     if (key < 0) continue;

@@ -52,6 +52,18 @@ TEST(SoukobanStage, ReadsEveryKeyword) {
   EXPECT_EQ(s->width, 0);
 }
 
+TEST(SoukobanStage, BlankLinesDoNotRepeatALine) {
+  // A section body begins with the line break after its name; blank lines may follow anywhere.
+  auto s = std::make_unique<SOUKOBANSTAGE>();
+  ASSERT_EQ(Soukoban_ParseStage("\nmap = 3,3\n\n  \nmap = 2,6\r\n\ncargo = 1,1\n", s.get()), 1);
+  EXPECT_EQ(Cell(*s, 0, 0), 3);
+  EXPECT_EQ(Cell(*s, 0, 1), 2);
+  EXPECT_EQ(Cell(*s, 1, 1), 6);
+  EXPECT_EQ(Cell(*s, 0, 2), 0);
+  EXPECT_EQ(s->cargos[0].state, 1);
+  EXPECT_EQ(s->cargos[1].state, 0);
+}
+
 TEST(SoukobanStage, FailuresAndCuts) {
   auto s = std::make_unique<SOUKOBANSTAGE>();
   struct CASE {
