@@ -23,6 +23,7 @@
 #include "support/golden.h"
 #include "text/text_system.h"
 #include "support/harness.h"
+#include "support/sample_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -31,23 +32,16 @@ namespace {
 class SampleBoxPush : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_boxpush";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
-    ASSERT_TRUE(fs::exists(game / "archive.dat")) << "the sample game is built into " << game;
+    dir_ = SampleGame_TempDir("e2e_sample_boxpush");
     // Without the movie library the title movie is left out.
-    for (const auto& entry : fs::directory_iterator(game))
-      if (entry.is_regular_file() && entry.path().filename() != "morva" && entry.path().filename() != "FilmSurface.so")
-        fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    ASSERT_TRUE(SampleGame_Copy(dir_, kSampleWithoutMovieLibrary));
   }
   void TearDown() override {
     MiniGame_Stop();
     TextSys_Shutdown();
     Gfx_Shutdown();
     GraphicDefs_Free();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    SampleGame_Remove(dir_);
   }
   // The board drawn alone (every slot of the game), as a bottom-up 24-bit BMP read back.
   RGBAIMAGE Board() {
