@@ -2,10 +2,8 @@
 #include "minigame/fishing_game.h"
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "minigame/board.h"
-#include "minigame/fishing_art.h"
 #include "minigame/fishing_slots.h"
 #include "minigame/mg_item.h"
 #include "minigame/mg_random.h"
@@ -34,9 +32,6 @@ const char* const kCheerLines[] = {"BEL_S20022", "BEL_S20023", "BEL_S20024"};
 const char* const kCatchLines[] = {"BEL_S20025", "BEL_S20026", "BEL_S20027"};
 const char* const kLostLines[] = {"BEL_S20028", "BEL_S20029", "BEL_S20030"};
 
-void Show(std::initializer_list<int32_t> slots, bool on) {
-  for (int32_t s : slots) MgBoard_Show(s, on);
-}
 
 }  // namespace
 
@@ -61,7 +56,7 @@ void CMiniGameFishing::Speak(const char* const* lines, int32_t count) {
 
 bool CMiniGameFishing::Start() {
   if (param == 0 || stage == 0) return false;
-  madeTarget_ = MgBoard_CreateTarget();
+  MgBoard_CreateTarget();
   MgBoard_SetProjectionDepth(1000.0f);
   fifthChoice = MgItem_Has(0, 9) ? 1 : 0;
   LoadBoard();
@@ -94,7 +89,6 @@ void CMiniGameFishing::End() {
   MgTween_ClearAll();
   MgBoard_FreeSlot(kOwner, -1);
   MgBoard_FreeTargets();
-  madeTarget_ = false;
   g_crankTracking = false;
 }
 
@@ -127,8 +121,8 @@ void CMiniGameFishing::PlaceGauge() {
 void CMiniGameFishing::WaitingView() {
   StopBobs();
   gauge = 0;
-  Show({6, 9, 10, 11, 12, 13, 15, 17, 18, 19, 20, 21}, false);
-  Show({4, 7, 16, kSlotBack}, true);
+  FishingSlots_Show({6, 9, 10, 11, 12, 13, 15, 17, 18, 19, 20, 21}, false);
+  FishingSlots_Show({4, 7, 16, kSlotBack}, true);
 }
 
 // ---- the steps of a cast ------------------------------------------------------------------------
@@ -203,8 +197,8 @@ void CMiniGameFishing::Catch() {
     MgTween_AddDelayed(kOwner, MGTWEEN_FADE, kSlotScoreLabel, 255, 20, 20);
   }
   // The catch view.
-  Show({4, 7, 16, kSlotBack}, false);
-  Show({8, 22, 23, 24, 25, 26}, true);
+  FishingSlots_Show({4, 7, 16, kSlotBack}, false);
+  FishingSlots_Show({8, 22, 23, 24, 25, 26}, true);
   MgRecord_AddCounter(kOwner, hooked.fishno, 1);
   if (MgItem_Count(4, hooked.fishno) == 0) MgItem_Give(4, hooked.fishno, nullptr);
   MiniGame_PayReward(kOwner, hooked.score);
@@ -283,8 +277,8 @@ int32_t CMiniGameFishing::Update() {
       if (CheckBite()) state = 18;
       break;
     case 18:
-      Show({6, 9, 10, 11, 12, 13, 15, 20, 21}, true);
-      Show({4, 7, 16, kSlotBack}, false);
+      FishingSlots_Show({6, 9, 10, 11, 12, 13, 15, 20, 21}, true);
+      FishingSlots_Show({4, 7, 16, kSlotBack}, false);
       MgBoard_SetScale(12, 100.0f);
       MgBoard_RestartAnimation(12);
       fight = hooked.start * 10;
@@ -306,8 +300,8 @@ int32_t CMiniGameFishing::Update() {
       break;
     }
     case 20:
-      Show({6, 10, 11, 15, 17, 18, 19, 20, 21}, true);
-      Show({4, 7, 16, kSlotBack}, false);
+      FishingSlots_Show({6, 10, 11, 15, 17, 18, 19, 20, 21}, true);
+      FishingSlots_Show({4, 7, 16, kSlotBack}, false);
       MgBoard_SetScale(19, 100.0f);
       MgBoard_RestartAnimation(19);
       gauge = 1;
@@ -337,8 +331,8 @@ int32_t CMiniGameFishing::Update() {
       break;
     }
     case 22:
-      Show({4, 7, kSlotBack}, false);
-      Show({5, 14}, true);
+      FishingSlots_Show({4, 7, kSlotBack}, false);
+      FishingSlots_Show({5, 14}, true);
       PlayEffect(10);
       Speak(kLostLines, 3);
       counter = kAfterFrames;
@@ -346,8 +340,8 @@ int32_t CMiniGameFishing::Update() {
       break;
     case 23:
       if (--counter <= 0) {
-        Show({4, 7, kSlotBack}, true);
-        Show({5, 14}, false);
+        FishingSlots_Show({4, 7, kSlotBack}, true);
+        FishingSlots_Show({5, 14}, false);
         state = 16;
       }
       break;
@@ -367,8 +361,8 @@ int32_t CMiniGameFishing::Update() {
       break;
     case 26:
       if (--counter <= 0) {
-        Show({4, 7, 16, kSlotBack}, true);
-        Show({8, 22, 23, 24, 25, 26, kSlotScoreLabel}, false);
+        FishingSlots_Show({4, 7, 16, kSlotBack}, true);
+        FishingSlots_Show({8, 22, 23, 24, 25, 26, kSlotScoreLabel}, false);
         for (int32_t s : {kSlotFishPicture, kSlotFishName, kSlotBonusLabel}) MgBoard_FreeSlot(kOwner, s);
         state = 16;
       }

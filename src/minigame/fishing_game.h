@@ -88,5 +88,4 @@ class CMiniGameFishing : public CMgGame {
   void LoadScoreLabel(int32_t slot, int32_t score);
 
   int32_t landSound_ = 0;  // the float's landing sound while loaded
-  bool madeTarget_ = false;
 };

@@ -1,7 +1,6 @@
 // The fishing game's screens: the board it loads, the menu with the request and the choice
 // ring, the place select, the fish book and a fish's detail, their hit tests and highlights.
 #include <cstdint>
-#include <initializer_list>
 
 #include "minigame/board.h"
 #include "minigame/fishing_art.h"
@@ -25,9 +24,6 @@ constexpr int32_t kBookRows = 19;  // the last first row of the book
 constexpr const char* kEffects[11] = {"SE_301", "SE_302", "SE_303", "SE_304", "SE_305", "SE_306",
                                       "SE_307", "SE_308", "SE_309", "SE_310", "SE_REEL_r"};
 
-void Show(std::initializer_list<int32_t> slots, bool on) {
-  for (int32_t s : slots) MgBoard_Show(s, on);
-}
 void ShowRange(int32_t first, int32_t last, bool on) {
   for (int32_t s = first; s <= last; ++s) MgBoard_Show(s, on);
 }
@@ -141,7 +137,7 @@ void CMiniGameFishing::SetHover(int32_t area) {
 // ---- the menu ------------------------------------------------------------------------------
 
 void CMiniGameFishing::ShowMenu() {
-  Show({kSlotMenuBg, kSlotBack, kSlotBookButton, kSlotArrowL, kSlotArrowR}, true);
+  FishingSlots_Show({kSlotMenuBg, kSlotBack, kSlotBookButton, kSlotArrowL, kSlotArrowR}, true);
   ShowRange(kSlotChoice0, kSlotChoice0 + 4, true);
   MgBoard_Show(kSlotGo, true);
   FishingSlots_SetLook(kSlotBack, C_BACK);
@@ -166,7 +162,7 @@ void CMiniGameFishing::ShowMenu() {
 }
 
 void CMiniGameFishing::HideMenu() {
-  Show({kSlotMenuBg, kSlotBack, kSlotBookButton, kSlotArrowL, kSlotArrowR, kSlotGo}, false);
+  FishingSlots_Show({kSlotMenuBg, kSlotBack, kSlotBookButton, kSlotArrowL, kSlotArrowR, kSlotGo}, false);
   ShowRange(kSlotChoice0, kSlotChoice0 + 4, false);
   MgBoard_FreeGlyph(-1);
   hoveredArea = 0;

@@ -98,6 +98,10 @@ MGSPRITEDEF FishingSlots_CellDef(int32_t cell, float x, float y, const char* ani
   return d;
 }
 
+void FishingSlots_Show(std::initializer_list<int32_t> slots, bool on) {
+  for (int32_t s : slots) MgBoard_Show(s, on);
+}
+
 void FishingSlots_SetLook(int32_t slot, int32_t cell) {
   if (cell < 0 || cell >= C_COUNT) return;
   const CELLRECT& r = kCellRects[static_cast<size_t>(cell)];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "minigame/board.h"
 
@@ -45,6 +46,8 @@ enum : int32_t {
   kSlotFlash = 173,
 };
 
+// Shows or hides each of the slots.
+void FishingSlots_Show(std::initializer_list<int32_t> slots, bool on);
 // Every slot of the table, all hidden but the waiting view of the fishing scene.
 void FishingSlots_LoadAll();
 // The clouds back at their start positions with their animations restarted.

@@ -222,4 +222,37 @@ TEST_F(SampleFishingFrames, TheMenuWithItsRequestAndTheFight) {
   EXPECT_TRUE(Golden_Match("e2e/fishing_fight", Board()));
 }
 
+TEST_F(SampleFishingFrames, AFishWithoutASectionShowsNoScoreLabelInItsDetail) {
+  // A data text of one fish (a loose file is read before the archive's).
+  Write("mg03_ini.txt", "[AJI]\nfishno = 1\nscore = 10\n");
+  MgRecord_Clear();
+  MgRecord_AddCounter(5, 1, 1);
+  MgRecord_AddCounter(5, 2, 12);
+  ASSERT_EQ(MiniGame_Start(3, 1, 0), 1);
+  Run(2);
+  Click(320, 30);
+  Run(1);
+  ASSERT_EQ(game_.state, 6);
+  EXPECT_EQ(game_.known[0], 1);
+  EXPECT_EQ(game_.known[1], 1);
+  EXPECT_EQ(game_.known[2], 0);
+  struct Case {
+    int32_t x, y;
+    bool label;
+  };
+  for (const Case c : {Case{40, 100, true}, Case{120, 100, false}}) {
+    Click(c.x, c.y);
+    Run(1);
+    ASSERT_EQ(game_.state, 8);
+    EXPECT_TRUE(MgBoard_IsUsed(kSlotFishPicture)) << c.x;
+    EXPECT_TRUE(MgBoard_IsUsed(kSlotFishName)) << c.x;
+    EXPECT_EQ(MgBoard_IsUsed(kSlotScoreLabel), c.label) << c.x;
+    Click(c.x, c.y);  // any release closes it
+    ASSERT_EQ(game_.state, 6);
+    EXPECT_FALSE(MgBoard_IsUsed(kSlotFishPicture));
+  }
+  MiniGame_Stop();
+  MgRecord_Clear();
+}
+
 }  // namespace
