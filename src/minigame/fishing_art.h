@@ -49,7 +49,7 @@ enum CELL : int32_t {
   C_COUNT
 };
 
-struct CELLSPEC {
+struct CELLPAINT {
   int32_t sheet;  // 1 to 7
   int32_t w, h;
   uint32_t colour;  // 0xAARRGGBB
@@ -61,8 +61,8 @@ struct CELLRECT {
   int32_t sheet, x, y, w, h;
 };
 
-inline constexpr std::array<CELLSPEC, C_COUNT> kCellSpecs = [] {
-  std::array<CELLSPEC, C_COUNT> s{};
+inline constexpr std::array<CELLPAINT, C_COUNT> kCellPaints = [] {
+  std::array<CELLPAINT, C_COUNT> s{};
   auto set = [&](int32_t c, int32_t sheet, int32_t w, int32_t h, uint32_t colour, uint8_t paint = PAINT_BOX,
                  int32_t value = 0) { s[static_cast<std::size_t>(c)] = {sheet, w, h, colour, paint, value}; };
   const uint32_t choice[5] = {0xFFE0A040, 0xFF40A0E0, 0xFF60C060, 0xFFC060C0, 0xFFF0D020};
@@ -136,7 +136,7 @@ inline constexpr std::array<CELLRECT, C_COUNT> kCellRects = [] {
   for (int32_t sheet = 1; sheet <= kSheetCount; ++sheet) {
     int32_t x = 0, y = 0, row = 0;
     for (int32_t c = 0; c < C_COUNT; ++c) {
-      const CELLSPEC& s = kCellSpecs[static_cast<std::size_t>(c)];
+      const CELLPAINT& s = kCellPaints[static_cast<std::size_t>(c)];
       if (s.sheet != sheet) continue;
       if (x + s.w > kSheetWidth) {
         x = 0;

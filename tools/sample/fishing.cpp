@@ -71,7 +71,7 @@ void Number(CANVAS& cv, int32_t x, int32_t y, int32_t w, int32_t h, int32_t valu
   }
 }
 
-void PaintCell(CANVAS& cv, const CELLRECT& r, const CELLSPEC& s) {
+void PaintCell(CANVAS& cv, const CELLRECT& r, const CELLPAINT& s) {
   switch (s.paint) {
     case PAINT_RING:
       cv.Ellipse(r.x, r.y, r.w, r.h, Darker(s.colour));
@@ -116,7 +116,7 @@ bool Pictures(sample_pack::PACK& p) {
   for (int32_t sheet = 1; sheet <= kSheetCount; ++sheet) {
     CANVAS cv(kSheetWidth, SheetHeight(sheet));
     for (int32_t c = 0; c < C_COUNT; ++c)
-      if (kCellRects[size_t(c)].sheet == sheet) PaintCell(cv, kCellRects[size_t(c)], kCellSpecs[size_t(c)]);
+      if (kCellRects[size_t(c)].sheet == sheet) PaintCell(cv, kCellRects[size_t(c)], kCellPaints[size_t(c)]);
     if (!p.Picture(kSheetNames[sheet], cv.w, cv.h, true, cv.px)) return false;
   }
   // The fishing scene: sky, horizon and sea; the menus in their own colours.
@@ -139,10 +139,10 @@ bool Pictures(sample_pack::PACK& p) {
   // Each fish: its picture, then its name plate (the number in bars).
   for (int32_t n = 1; n <= kFishPainted; ++n) {
     CANVAS cv(kFishPicW, kFishPicH + kFishNameH);
-    const CELLSPEC& icon = kCellSpecs[size_t(C_ICON1 + n - 1)];
-    PaintCell(cv, {0, 0, 0, kFishPicW, kFishPicH}, CELLSPEC{0, kFishPicW, kFishPicH, icon.colour, PAINT_FISH, 0});
+    const CELLPAINT& icon = kCellPaints[size_t(C_ICON1 + n - 1)];
+    PaintCell(cv, {0, 0, 0, kFishPicW, kFishPicH}, CELLPAINT{0, kFishPicW, kFishPicH, icon.colour, PAINT_FISH, 0});
     PaintCell(cv, {0, 0, kFishPicH, kFishPicW, kFishNameH},
-              CELLSPEC{0, kFishPicW, kFishNameH, 0xFF303030, PAINT_NUMBER, n});
+              CELLPAINT{0, kFishPicW, kFishNameH, 0xFF303030, PAINT_NUMBER, n});
     char name[16];
     std::snprintf(name, sizeof name, "mg03_fish%02d", int(n));
     if (!p.Picture(name, cv.w, cv.h, true, cv.px)) return false;
