@@ -5,8 +5,8 @@
 # files part ways, so a change to the sample game's data updates them here.
 set(MORVA_SAMPLE_DIGEST_GAMEINI "d3395490f35137ceca7d911a481e61a5")
 set(MORVA_SAMPLE_DIGEST_BGMINI  "4743dc5b81eac60a8b5fc6d3b87071ee")
-set(MORVA_SAMPLE_DIGEST_BGMDAT  "048444dddcddc493291f01f599fbcdf1")
-set(MORVA_SAMPLE_DIGEST_SEDAT   "502b9dcb6d860e32a5a4aad599fb492d")
+set(MORVA_SAMPLE_DIGEST_BGMDAT  "394479c44f38378edc9b18e0710f60bf")
+set(MORVA_SAMPLE_DIGEST_SEDAT   "dd2fa6cc37baecde5cb08d6726594300")
 set(MORVA_SAMPLE_DIGEST_GRAPHIC "3c64ef638604440306815a4ab634db05")
 foreach(file GAMEINI BGMINI BGMDAT SEDAT GRAPHIC)
   set(MORVA_DIGEST_${file} "" CACHE STRING "Expected MD5 of a data-check file (empty: the sample game's)")

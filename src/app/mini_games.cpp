@@ -1,5 +1,6 @@
 #include "app/mini_games.h"
 
+#include "minigame/fishing_game.h"
 #include "minigame/minigame.h"
 #include "minigame/soukoban_game.h"
 
@@ -19,4 +20,5 @@ void Install(int32_t type) {
 void App_InstallMiniGames() {
   // Each game's line joins here as it is built: Install<CMiniGameX>(type).
   Install<CMiniGameSoukoban>(1);
+  Install<CMiniGameFishing>(3);
 }

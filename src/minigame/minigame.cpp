@@ -200,8 +200,15 @@ GLYPHSPRITE* GlyphCreate(uint16_t code, const uint32_t text[4], const uint32_t o
   return GlyphSprite3D_Create(code, text, outline, static_cast<const FONTDC*>(dc), size,
                               static_cast<uint32_t>(fontType), 0);
 }
-void GlyphDrawOutlined(GLYPHSPRITE* s, bool map) { GlyphSprite3D_DrawOutlined(s, map); }
-void GlyphDraw(GLYPHSPRITE* s, bool map) { GlyphSprite3D_Draw(s, map); }
+// The board draws its glyphs before the scene's glyph layers: each binds its own atlas page.
+void GlyphDrawOutlined(GLYPHSPRITE* s, bool map) {
+  GlyphSprite3D_BindPage(s, true);
+  GlyphSprite3D_DrawOutlined(s, map);
+}
+void GlyphDraw(GLYPHSPRITE* s, bool map) {
+  GlyphSprite3D_BindPage(s, false);
+  GlyphSprite3D_Draw(s, map);
+}
 
 }  // namespace
 

@@ -280,6 +280,13 @@ void GlyphSprite3D_Draw(const GLYPHSPRITE* s, bool map) {
   if (s) DrawQuad1(s, map, s->colors);
 }
 
+void GlyphSprite3D_BindPage(const GLYPHSPRITE* s, bool outline) {
+  if (!s || s->page < 0 || !GlyphAtlas_IsStarted()) return;
+  GlyphAtlas_UploadChanged();
+  if (outline) BindOutlineStages(PageTexture(s));
+  else GfxDevice_SetStageTexture(PageTexture(s));
+}
+
 void GlyphSprites3D_DrawLayer(int32_t layer, bool live, bool map) {
   if (!GlyphAtlas_IsStarted() || !RendererIsDirect3D() || !GfxDevice.device) return;
   GlyphAtlas_UploadChanged();

@@ -76,6 +76,10 @@ void GlyphSprite3D_Move(GLYPHSPRITE* sprite, int32_t dx, int32_t dy);
 // (GLYPH_DRAWMODE_OUTLINE with the page on stages 0-3, then GLYPH_DRAWMODE_BODY).
 void GlyphSprite3D_DrawOutlined(const GLYPHSPRITE* sprite, bool map);
 void GlyphSprite3D_Draw(const GLYPHSPRITE* sprite, bool map);
+// For callers that draw single sprites outside the layer draw (the mini-game board): uploads
+// the changed atlas pages, then binds the sprite's page to stage 0, or to stages 0-3 for the
+// outline pass.
+void GlyphSprite3D_BindPage(const GLYPHSPRITE* sprite, bool outline);
 
 inline constexpr uint32_t GLYPH_DRAWMODE_PLAIN = 0x00000000u;
 inline constexpr uint32_t GLYPH_DRAWMODE_OUTLINE = 0x00358100u;
