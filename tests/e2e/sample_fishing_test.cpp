@@ -24,6 +24,7 @@
 #include "script/variables.h"
 #include "support/golden.h"
 #include "support/harness.h"
+#include "support/sample_copy.h"
 #include "text/text_system.h"
 #include "../minigame/board_fixture.h"
 
@@ -31,17 +32,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kLeft = 14, kTop = 40;  // the board on the screen
-
 fs::path GameDir() { return fs::path(MORVA_BINARY_DIR) / "game"; }
 
-void CopyGame(const fs::path& dir) {
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  for (const auto& entry : fs::directory_iterator(GameDir()))
-    if (entry.is_regular_file() && entry.path().filename() != "morva")
-      fs::copy_file(entry.path(), dir / entry.path().filename());
-}
+constexpr int32_t kLeft = 14, kTop = 40;  // the board on the screen
 
 // A click on the board: the pointer comes over it first (the board takes the hover), then the
 // button goes down and up.
@@ -55,9 +48,8 @@ void ClickBoard(CHarness& h, int32_t bx, int32_t by) {
 CMiniGameFishing* Game() { return dynamic_cast<CMiniGameFishing*>(MiniGame_GetGame(3)); }
 
 TEST(SampleFishing, CatchAFishFromTheCornerAndFindItInTheNextRunsBook) {
-  ASSERT_TRUE(fs::exists(GameDir() / "GameData.dat")) << "the sample game is built into " << GameDir();
-  const fs::path dir = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_fishing";
-  CopyGame(dir);
+  const fs::path dir = SampleGame_TempDir("e2e_sample_fishing");
+  ASSERT_TRUE(SampleGame_Copy(dir));
   MgRecord_Clear();
   {
     CHarness h;
@@ -140,8 +132,7 @@ TEST(SampleFishing, CatchAFishFromTheCornerAndFindItInTheNextRunsBook) {
     EXPECT_EQ(game->HitTest(40, 100), 18) << "its cell opens its detail";
     MiniGame_Stop();
   }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  SampleGame_Remove(dir);
 }
 
 // ---- golden frames on the software device --------------------------------------------------
