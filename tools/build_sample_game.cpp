@@ -21,7 +21,8 @@
 // register), @name (a label's byte offset, as jumps take it), file:name (the number of that
 // name in the file-name table, as the commands that make objects take it) or "text" (a UTF-8
 // text in double quotes, written in Shift-JIS into the text image; the operand is its offset,
-// as the text commands take it).
+// as the text commands take it) or raw:0x... (a whole 32-bit word as it stands, for the
+// operands commands read without evaluating them, such as a button's mode code).
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -164,6 +165,16 @@ bool ParseOperand(const std::string& token, ScriptBuilder* s, std::map<std::stri
     *out = SbWord(s->Text(sjis));
     return true;
   }
+  constexpr std::string_view kRaw = "raw:";
+  if (token.size() > kRaw.size() && token.compare(0, kRaw.size(), kRaw) == 0) {
+    int64_t value = 0;
+    if (!ParseNumber(token.substr(kRaw.size()), &value) || value < 0 || value > 0xFFFFFFFF) {
+      *error = "bad raw word " + token;
+      return false;
+    }
+    *out = SbWord(static_cast<uint32_t>(value));
+    return true;
+  }
   if (token.size() > 1 && token[0] == '@') {
     *out = sb::At(token.substr(1));
     return true;
@@ -185,7 +196,7 @@ bool ParseOperand(const std::string& token, ScriptBuilder* s, std::map<std::stri
   }
   int64_t value = 0;
   if (!ParseNumber(token, &value) || value < -0x08000000 || value > 0x07FFFFFF) {
-    *error = "bad operand " + token + " (a number of at most 28 bits, bN[i], result, @label, file:name or text:words)";
+    *error = "bad operand " + token + " (a number of at most 28 bits, bN[i], result, @label, file:name, text:words or raw:word)";
     return false;
   }
   *out = SbWord(sb::Imm(static_cast<int32_t>(value)));

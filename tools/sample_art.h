@@ -415,6 +415,83 @@ inline std::vector<uint32_t> ReadMark() {
 }
 // ---- end of the message window ----
 
+// ---- The message window's buttons (Skip, Auto, Name): 64 x 26 each, a light edge round a dark
+// plate with a drawn sign ----
+
+// A triangle pointing right: its left side from (x0, y0) to (x0, y1), its tip at (x1, middle).
+inline auto RightTriangle(float x0, float y0, float x1, float y1) {
+  return [=](float x, float y) {
+    const float h = (y1 - y0) * 0.5f, l = x1 - x0, len = std::hypot(l, h);
+    const float upper = ((x - x0) * h - (y - y0) * l) / len;  // beyond the edge from the top corner to the tip
+    const float lower = ((x - x0) * h + (y - y1) * l) / len;  // beyond the edge from the bottom corner
+    return std::max({x0 - x, upper, lower});
+  };
+}
+
+inline Canvas WindowButtonPlate() {
+  Canvas c(64, 26, Rgb(0, 0, 0, 0.0f));
+  c.Fill(0, 0, 63, 25, RoundRect(1, 1, 63, 25, 9), Rgb(240, 200, 150, 0.95f));
+  c.Fill(0, 0, 63, 25, RoundRect(3, 3, 61, 23, 7), Rgb(40, 30, 56, 0.92f));
+  return c;
+}
+// Skip: two triangles, as on a player's fast-forward key.
+inline std::vector<uint32_t> WindowButtonSkip() {
+  Canvas c = WindowButtonPlate();
+  for (float x0 : {19.0f, 32.0f}) c.Fill(0, 0, 63, 25, RightTriangle(x0, 6, x0 + 13, 20), Rgb(255, 230, 170));
+  return c.Pixels();
+}
+// Auto: a ring round one triangle.
+inline std::vector<uint32_t> WindowButtonAuto() {
+  Canvas c = WindowButtonPlate();
+  c.Fill(0, 0, 63, 25, [](float x, float y) { return std::fabs(std::hypot(x - 32.0f, y - 13.0f) - 8.5f) - 1.3f; },
+         Rgb(255, 230, 170));
+  c.Fill(0, 0, 63, 25, RightTriangle(29, 8.5f, 37, 17.5f), Rgb(255, 230, 170));
+  return c.Pixels();
+}
+// Name: a pencil lying across the plate.
+inline std::vector<uint32_t> WindowButtonName() {
+  Canvas c = WindowButtonPlate();
+  c.Fill(0, 0, 63, 25, Capsule(24, 18, 40, 8, 3.2f), Rgb(255, 230, 170));
+  c.Fill(0, 0, 63, 25, Circle(22, 19.5f, 1.8f), Rgb(120, 90, 80));
+  c.Fill(0, 0, 63, 25, Capsule(39, 8.6f, 42, 6.8f, 3.2f), Rgb(240, 150, 140));
+  return c.Pixels();
+}
+// ---- end of the message window's buttons ----
+
+// ---- The top-edge menu and the window's opacity slider (menus) ----
+// The menu's bar: a dark band the width of the screen with a warm lower edge, 1280 x 40.
+inline std::vector<uint32_t> MenuBar() {
+  Canvas c(1280, 40, Rgb(18, 14, 30, 0.88f));
+  c.Fill(0, 37, 1279, 39, [](float, float) { return -1.0f; }, Rgb(240, 200, 150, 0.9f));
+  return c.Pixels();
+}
+// Its "Window" item: a plate with a small window whose pane fades from solid to clear, 120 x 32.
+inline std::vector<uint32_t> MenuWindowItem() {
+  Canvas c(120, 32, Rgb(0, 0, 0, 0.0f));
+  c.Fill(0, 0, 119, 31, RoundRect(1, 1, 119, 31, 8), Rgb(240, 200, 150, 0.9f));
+  c.Fill(0, 0, 119, 31, RoundRect(3, 3, 117, 29, 6), Rgb(50, 36, 64, 0.95f));
+  c.Fill(0, 0, 119, 31, RoundRect(38, 6, 82, 26, 3), Rgb(255, 230, 170));
+  c.Fill(0, 0, 119, 31, RoundRect(41, 12, 79, 23, 1), [](float x, float) {
+    return Rgb(40, 30, 60, 1.0f - (x - 41.0f) / 40.0f);
+  });
+  return c.Pixels();
+}
+// The slider's track: a thin rounded groove, 400 x 16.
+inline std::vector<uint32_t> SliderTrack() {
+  Canvas c(400, 16, Rgb(0, 0, 0, 0.0f));
+  c.Fill(0, 0, 399, 15, RoundRect(1, 4, 399, 12, 4), Rgb(240, 200, 150, 0.9f));
+  c.Fill(0, 0, 399, 15, RoundRect(3, 6, 397, 10, 2), Rgb(30, 24, 44, 0.95f));
+  return c.Pixels();
+}
+// Its thumb: a light upright pill, 16 x 24.
+inline std::vector<uint32_t> SliderThumb() {
+  Canvas c(16, 24, Rgb(0, 0, 0, 0.0f));
+  c.Fill(0, 0, 15, 23, Capsule(8, 7, 8, 17, 6.5f), Rgb(120, 80, 60));
+  c.Fill(0, 0, 15, 23, Capsule(8, 7, 8, 17, 5), Rgb(255, 236, 200));
+  return c.Pixels();
+}
+// ---- end of the menus ----
+
 struct PICTURE {
   const char* name;  // stored as <name>.epa
   int32_t width, height;
@@ -442,6 +519,15 @@ inline const std::vector<PICTURE>& Pictures() {
       {"msg_name", 260, 44, true, &NamePlate},
       {"msg_click", 24, 24, true, &ClickMark},
       {"msg_read", 16, 16, true, &ReadMark},
+      // the message window's buttons
+      {"msg_btn_skip", 64, 26, true, &WindowButtonSkip},
+      {"msg_btn_auto", 64, 26, true, &WindowButtonAuto},
+      {"msg_btn_name", 64, 26, true, &WindowButtonName},
+      // menus
+      {"menu_bar", 1280, 40, true, &MenuBar},
+      {"menu_window", 120, 32, true, &MenuWindowItem},
+      {"slider_track", 400, 16, true, &SliderTrack},
+      {"slider_thumb", 16, 24, true, &SliderThumb},
   };
   return pictures;
 }

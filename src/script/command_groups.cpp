@@ -15,6 +15,7 @@ constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_Particles,
     &ScriptCommands_MiniGameItems,
     &ScriptCommands_MiniGames,
+    &ScriptCommands_Touch,
     &ScriptCommands_AnmSlots,
     &ScriptCommands_ImageBuffers,
     &ScriptCommands_SoundAndRegistries,

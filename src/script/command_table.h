@@ -95,6 +95,8 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_Particles();
 std::span<const SCRIPTCOMMAND> ScriptCommands_MiniGameItems();
 // Category 0xF1: the mini-games themselves (minigame_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_MiniGames();
+// Category 0xF2: the touch interaction (touch_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Touch();
 // Category 0x04 group 0x05: ANM animation slots (gfx_anm_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_AnmSlots();
 // Category 0x04 groups 0x04 and 0x06: image buffers and movie objects (gfx_buffer_commands.cpp).

@@ -150,6 +150,7 @@ void Hide(bool remember) {
   W.shown = 0;
   MsgWin_SetFaceShown(2, 0);
   MsgWin_SetReadMark(1, 0);
+  if (ChoiceList) ChoiceList->Hide();
 }
 
 // A script target called as an input handler; false when the call stack is full.
@@ -183,12 +184,20 @@ bool GroupsTakeEnter() {
     if (r == -1) continue;
     const auto code = static_cast<uint32_t>(r);
     if (code >= kReadModeSkipFirst && code <= kReadModeSkipLast) {
-      if (ReadControl & kReadSkipMask)
+      if (ReadControl & kReadSkipMask) {
         ReadCtl_Skip(5, 0);
-      else
+      } else {
         ReadCtl_Skip(r, 0);
+        // A mode button may name a routine run once its mode has started.
+        if (const int32_t target = g->FindModeTarget(r)) CallTarget(static_cast<uint32_t>(target), false);
+      }
     } else if (code == kReadModeAuto) {
-      ReadCtl_Auto((ReadControl & kReadAuto) ? 5 : r, 0);
+      if (ReadControl & kReadAuto) {
+        ReadCtl_Auto(5, 0);
+      } else {
+        ReadCtl_Auto(r, 0);
+        if (const int32_t target = g->FindModeTarget(r)) CallTarget(static_cast<uint32_t>(target), false);
+      }
     } else if (CallTarget(code, false)) {
       AfterPress(g, slot);
     }

@@ -9,7 +9,6 @@
 #include "storage/sys_settings.h"
 #include "ui/button.h"
 
-#include <string>
 #include <string_view>
 
 uint32_t ReadControl = 0;
@@ -42,15 +41,18 @@ void ButtonOp(int32_t group, int32_t entry, const char* op) {
   if (!g) return;
   const std::string_view o(op);
   // Reported to the call trace, so the mode tests can follow what the linked button was told.
-  const std::string name = "CButton::" + std::string(o);
-  Seam_Call(name.c_str(), {Seam_Ptr(g), entry});
+  // The trace keeps the name's pointer: only names that live as long as the program.
   if (o == "Enable") {
+    Seam_Call("CButton::Enable", {Seam_Ptr(g), entry});
     g->Enable(entry);
   } else if (o == "Disable") {
+    Seam_Call("CButton::Disable", {Seam_Ptr(g), entry});
     g->Disable(entry);
   } else if (o == "Check") {
+    Seam_Call("CButton::Check", {Seam_Ptr(g), entry});
     g->Check(entry);
   } else {
+    Seam_Call("CButton::Uncheck", {Seam_Ptr(g), entry});
     g->Uncheck(entry);
   }
 }

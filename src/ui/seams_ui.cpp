@@ -9,7 +9,6 @@
 #include "ui/choice_list.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
-#include "ui/touch.h"
 
 BACKLOGVIEWSTATE BacklogView = {};
 
@@ -43,9 +42,6 @@ bool Backlog_EntryVoiceNames(int32_t entry, VOICELIST* list) {
 void Backlog_Reset() { Seam_Call("Backlog_Reset"); }
 void Backlog_Destroy() { Seam_Call("Backlog_Destroy"); }
 
-void Touch_Frame() { Seam_Call("Touch_Frame"); }
-void Touch_OnClick(int32_t item) { Seam_Call("Touch_OnClick", {item}); }
-void Touch_End() { Seam_Call("Touch_End"); }
 
 
 

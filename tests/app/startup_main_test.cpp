@@ -74,6 +74,10 @@ TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
       "Movie_BindLibrary",
       "Backlog_Reset",
       // (the sample game's screen-effect module is loaded by the real plug-in host)
+      // the sample game's patting scene: its start stops a mini-game, its end ends the touch
+      "MiniGame_Stop",
+      "Touch_End",
+      // shutdown
       "MiniGame_Stop",
       "Touch_End",
       "Sound_Stop",

@@ -188,11 +188,13 @@ int32_t SavedRunCount(const fs::path& folder) {
 
 }  // namespace
 
+// The first run plays the whole evening (some 45 s on the clock); on a busy machine it takes
+// longer, so each run gets 90 s.
 TEST_F(SampleGame, RunsToItsEndAndKeepsItsSystemDataAcrossRuns) {
-  EXPECT_EQ(Wait(Start(false), 60), 0);
+  EXPECT_EQ(Wait(Start(false), 90), 0);
   EXPECT_TRUE(fs::exists(folder_ / "save" / "syssave.dat"));
   EXPECT_TRUE(fs::exists(folder_ / "save" / "syssvkw.dat"));
-  EXPECT_EQ(Wait(Start(false), 60), 0);
+  EXPECT_EQ(Wait(Start(false), 90), 0);
   EXPECT_EQ(SavedRunCount(folder_), 2);
 }
 

@@ -202,7 +202,8 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   h_.Run(1000);  // the mini-game corner waits 10 s for input, then the end
   EXPECT_TRUE(h_.Ended());
   EXPECT_FALSE(Particles_Running());
-  EXPECT_LT(h_.Now() - entrance, 31000u) << "the whole scene plays in a few seconds, the corner in ten";
+  // The story, the patting scene (about six seconds), the corner's ten seconds.
+  EXPECT_LT(h_.Now() - entrance, 38000u) << "the whole scene plays in a few seconds, the corner in ten";
 }
 
 // The game makes its cursor, and a click rectangle lies over the girl once she stands in the
@@ -254,7 +255,7 @@ TEST_F(SampleScenes, ThePointerTurnsIntoTheHandOverTheGirl) {
   h_.At(h_.Passes() + 1, [] { PlatHeadless_MouseMove(kDressX, kDressY); });
   h_.Run(1);
   EXPECT_EQ(PlatCursor_Shape(), 2);
-  h_.Run(1500);
+  h_.Run(2000);  // the patting scene, the corner, the end
   EXPECT_TRUE(h_.Ended());
   EXPECT_EQ(PlatCursor_Shape(), 0);
 }

@@ -16,6 +16,7 @@
 #include "storage/save_slot.h"
 #include "storage/save_state.h"
 #include "ui/backlog.h"
+#include "ui/button.h"
 
 namespace {
 
@@ -183,4 +184,43 @@ TEST_F(SaveTest, BankOneAloneComesFromASlot) {
   EXPECT_EQ(VarBanks_Value(1, 3), 33);
   EXPECT_EQ(VarBanks_Value(3, 3), 0);
   EXPECT_EQ(SaveSlot_ReadPart(1, nullptr, 5), 0);
+}
+
+// Every button group that does not outlive loads is stored with the game and comes back as it
+// was; a group made after the save is gone again.
+TEST_F(SaveTest, ButtonGroupsComeBackWithTheGame) {
+  Image("btnimg", 20, 10, 0xFFC0C0C0u);
+  ButtonGroups[5] = new CButton(5, 0, "");
+  BUTTONDESC d{};
+  d.image = "btnimg";
+  d.left = 30;
+  d.top = 40;
+  d.right = 50;
+  d.bottom = 50;
+  d.code = 1234;
+  ASSERT_EQ(ButtonGroups[5]->AddButton(3, d), 3);
+  ButtonGroups[5]->Show(1);
+  ASSERT_EQ(SaveState_Build(0), 1);
+  size_t size = 0;
+  uint8_t* copy = SaveState_Copy(&size);
+  ASSERT_NE(copy, nullptr);
+
+  delete ButtonGroups[5];
+  ButtonGroups[5] = nullptr;
+  ButtonGroups[9] = new CButton(9, 0, "");
+  EXPECT_EQ(SaveState_Restore(copy, size), 1);
+  SaveState_FreeCopy(copy);
+  ASSERT_NE(ButtonGroups[5], nullptr);
+  const BUTTONENTRY* e = ButtonGroups[5]->Entry(3);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->code, 1234);
+  EXPECT_EQ(e->rect[0], 30);
+  EXPECT_EQ(e->rect[3], 50);
+  EXPECT_EQ(ButtonGroups[5]->IsShown(), 1);
+  EXPECT_EQ(ButtonGroups[5]->CloseMode(), 1);
+  EXPECT_EQ(ButtonGroups[9], nullptr);
+  for (CButton*& g : ButtonGroups) {
+    delete g;
+    g = nullptr;
+  }
 }

@@ -107,12 +107,15 @@ TEST_F(MessageWindowTest, EnterStopsSkipAndAutoAsTheSettingsSay) {
 TEST_F(MessageWindowTest, HideWithSaveTwiceThenShowLeavesOnlyTheChoiceList) {
   ChoiceList = new CTextBrunch();
   MsgWin_Show(1, 0, 0);
+  EXPECT_TRUE(ChoiceList->IsShown());
   EXPECT_EQ(MsgWin_Show(0, 1, 0), 1);
+  EXPECT_FALSE(ChoiceList->IsShown()) << "the choice list hides with the window";
   EXPECT_EQ(MsgWin_Show(0, 1, 0), 0);  // already hidden: the hidden state is what is kept
   log.clear();
   MsgWin_Show(1, 1, 0);
   EXPECT_EQ(MsgWin_Show(0, 0, 1), 0) << "the window stays hidden";
   EXPECT_EQ(Count("CTextBrunch::Show"), 1);
+  EXPECT_TRUE(ChoiceList->IsShown());
   EXPECT_EQ(Count("SceneList_ShowLayer(20,1)"), 0);
   // A hide-with-save of a shown window comes back shown.
   MsgWin_Show(1, 0, 0);
