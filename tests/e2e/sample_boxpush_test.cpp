@@ -1,9 +1,9 @@
-// The box-pushing game in the built sample game, played headless on the virtual clock. It is
-// started the way the mini-game corner's line starts it (partner 3, smashes allowed, paying into
-// slot 900 and b2[1900]) once the title movie is over, without playing the story up to the
-// corner: Space starts stage 1 from the stage select, two right arrows deliver its cargo, the
-// payment reaches the reward slot, the select then offers stage 2, and giving up there pays the
-// cargo score alone.
+// The box-pushing game in the built sample game, played headless on the virtual clock from the
+// mini-game corner (its first entry: partner 3, smashes allowed, paying into slot 900, which the
+// corner adds to its total): Space starts stage 1 from the stage select, two right arrows deliver
+// its cargo, the payment reaches the corner, the select then offers stage 2, and giving up there
+// pays the cargo score alone. (The story must not run on beside a game: its patting scene ends
+// any running game.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,11 +81,14 @@ TEST_F(SampleBoxPush, ClearStageOneThenGiveUpOnStageTwo) {
     ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
     GraphicDefs_LoadFile();
     TextSys_Init();
-    // A moment into the story, the game starts as the corner's line starts it.
-    ASSERT_TRUE(h.RunUntil([&] { return h.Now() > 2000 && h.WaitState() != kWaitMovie; }, 2000));
-    MiniGame_StartWithResult(1, 3, 3, 900, 901, 1900, 1);
-    Int64Slots[900] = 0;
+    // The corner's first entry is the box-pushing game: Space starts it.
+    ASSERT_TRUE(h.RunUntil([&] { return h.Bank(1, 22) > 0; }, 6000)) << "the corner";
+    EXPECT_EQ(h.Bank(1, 21), 1);
+    h.Key(h.Passes() + 2, PLAT_VK_SPACE);
     ASSERT_TRUE(h.RunUntil([&] { return MiniGame_State() == SKB_SELECT; }, 200));
+    // What the game paid: the corner moves each payment of slot 900 into its total b2[1901].
+    const int64_t paidBefore = h.Bank(2, 1901);
+    auto paid = [&] { return Int64Slots[900] + h.Bank(2, 1901) - paidBefore; };
     auto* g = static_cast<CMiniGameSoukoban*>(MiniGame_GetGame(1));
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(MiniGame_Type(), 1);
@@ -110,9 +113,9 @@ TEST_F(SampleBoxPush, ClearStageOneThenGiveUpOnStageTwo) {
     // cargopoint 10, clearpoint 50, timepoint 1; the type-1 multiplier is 100.
     const int32_t expected = (10 + 50 + secondsLeft) * 100;
     ASSERT_TRUE(h.RunUntil([&] { return MiniGame_State() == SKB_RESULT; }, 2000));
-    EXPECT_EQ(Int64Slots[900], expected);
-    EXPECT_EQ(h.Bank(2, 1900), 1) << "the done variable";
-    Int64Slots[900] = 0;
+    h.Run(10);  // the corner's loop looks every 100 ms
+    EXPECT_EQ(paid(), expected);
+    const int64_t afterFirst = paid();
 
     // The decide key leaves the result; the select offers the next stage.
     h.Key(h.Passes() + 2, PLAT_VK_SPACE);
@@ -129,8 +132,8 @@ TEST_F(SampleBoxPush, ClearStageOneThenGiveUpOnStageTwo) {
     h.MoveTo(h.Passes() + 2, 14 + 50, 40 + 600);
     h.Click(h.Passes() + 4, 14 + 50, 40 + 600);
     ASSERT_TRUE(h.RunUntil([&] { return MiniGame_State() == SKB_BANNER_GIVEUP; }, 20));
-    ASSERT_TRUE(h.RunUntil([&] { return Int64Slots[900] != 0; }, 400));
-    EXPECT_EQ(Int64Slots[900], 20 * 100) << "the cargo score alone";
+    ASSERT_TRUE(h.RunUntil([&] { return paid() != afterFirst; }, 400));
+    EXPECT_EQ(paid() - afterFirst, 20 * 100) << "the cargo score alone";
     ASSERT_TRUE(h.RunUntil([&] { return MiniGame_State() == SKB_SELECT; }, 300));
     EXPECT_EQ(g->stage, 2) << "no clear, no next stage";
   }

@@ -25,6 +25,7 @@
 #include "script/variables.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
+#include "support/sample_copy.h"
 #include "text/text_box.h"
 #include "text/text_system.h"
 #include "ui/button.h"
@@ -46,14 +47,8 @@ constexpr int32_t kPats = 60;                           // b2[60]
 class SampleWidgets : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_widgets";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
-    ASSERT_TRUE(fs::exists(game / "archive.dat")) << "the sample game is built into " << game;
-    for (const auto& entry : fs::directory_iterator(game))
-      if (entry.is_regular_file() && entry.path().filename() != "morva")
-        fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    dir_ = SampleGame_TempDir("e2e_sample_widgets");
+    ASSERT_TRUE(SampleGame_Copy(dir_));
     savedConfig_ = ConfigFlags;
     savedSpeed_ = SysSettings.textSpeed;
   }
@@ -66,8 +61,7 @@ class SampleWidgets : public ::testing::Test {
     TextSys_Shutdown();
     Gfx_Shutdown();
     GraphicDefs_Free();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    SampleGame_Remove(dir_);
   }
   void Start() {
     ASSERT_TRUE(h_.LoadFolder(dir_.string()));
