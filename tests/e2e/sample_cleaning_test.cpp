@@ -63,6 +63,8 @@ class SampleCleaning : public ::testing::Test {
     PlatHeadless_ClearLaunches();
   }
   void TearDown() override {
+    // The game's board objects go while graphics still run.
+    MiniGame_Stop();
     MgRandom_SetHook(nullptr);
     PlatHeadless_ClearLaunches();
     TextSys_Shutdown();
