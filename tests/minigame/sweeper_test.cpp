@@ -383,6 +383,30 @@ TEST(SweeperSettings, ReadsDefaultsRangesAndLimits) {
   EXPECT_EQ(s.phases[127].last, 128);
 }
 
+TEST(SweeperHits, RectanglesIncludeTheirBoundsAndTheFieldBandWins) {
+  struct CASE {
+    int32_t x, y, play, intro, scores;
+  };
+  const CASE cases[] = {
+      {0, 69, kSwHitField, 0, 0},           {359, 504, kSwHitField, 0, 0},
+      {111, 505, kSwHitToolButton, 0, kSwHitNext}, {253, 638, kSwHitToolButton, 0, 0},
+      {110, 560, kSwHitNone, 0, 0},         {254, 560, kSwHitNone, 0, 0},
+      {180, 639, kSwHitNone, 0, 0},         {180, 68, kSwHitNone, 0, 0},
+      {76, 200, kSwHitField, kSwHitStart, 0}, {275, 292, kSwHitField, kSwHitStart, 0},
+      {75, 250, kSwHitField, 0, 0},         {180, 293, kSwHitField, 0, 0},
+      {109, 440, kSwHitField, 0, kSwHitNext}, {251, 505, kSwHitToolButton, 0, kSwHitNext},
+      {252, 470, kSwHitField, 0, 0},        {119, 544, kSwHitToolButton, 0, kSwHitCapture},
+      {176, 603, kSwHitToolButton, 0, kSwHitCapture}, {177, 570, kSwHitToolButton, 0, 0},
+      {183, 544, kSwHitToolButton, 0, kSwHitShare}, {240, 603, kSwHitToolButton, 0, kSwHitShare},
+      {241, 603, kSwHitToolButton, 0, 0},   {200, 604, kSwHitToolButton, 0, 0},
+  };
+  for (const CASE& c : cases) {
+    EXPECT_EQ(CMiniGameSweeper::PlayHit(c.x, c.y), c.play) << c.x << "," << c.y;
+    EXPECT_EQ(CMiniGameSweeper::IntroHit(c.x, c.y), c.intro) << c.x << "," << c.y;
+    EXPECT_EQ(CMiniGameSweeper::ScoresHit(c.x, c.y), c.scores) << c.x << "," << c.y;
+  }
+}
+
 // ---- the whole game, headless ---------------------------------------------------------------
 
 class SweeperGame : public GameFolder {
@@ -420,6 +444,24 @@ TEST_F(SweeperGame, StartRefusesWithoutPartnerStageOrData) {
   StartDataFiles();
   EXPECT_FALSE(g.Start()) << "a line without \"=\"";
   EXPECT_EQ(g.state, 0);
+}
+
+TEST_F(SweeperGame, APartnerOutsideOneToFourPlaysAsTheNearestAndStartPhaseIsKeptInRange) {
+  Write("mg02_ini.txt", "startphase = 250\n");
+  StartDataFiles();
+  g.param = 9;
+  g.stage = 1;
+  ASSERT_TRUE(g.Start());
+  EXPECT_EQ(g.phase, 99) << "the next phase is the last one";
+  RunUntilState(4);
+  g.OnMouseMove(100, 100);
+  Click(175, 246);
+  draws.answers.clear();
+  for (uint32_t i = 0; i < 1000; ++i) draws.answers.push_back(i);
+  RunUntilState(6);
+  EXPECT_EQ(g.phase, 100);
+  EXPECT_EQ(g.dirtCount, 100) << "the built-in counts from phase 90 on";
+  EXPECT_FALSE(g.specialPhase);
 }
 
 TEST_F(SweeperGame, PlaysFromTheIntroThroughPhasesToTheResultAndARestart) {
