@@ -4,12 +4,14 @@
 #include "app/app_shell.h"
 #include "app/mini_games.h"
 #include "minigame/mg_playdata.h"
+#include "minigame/mg_share.h"
 #include "minigame/minigame.h"
 #include "script/script_image.h"
 #include "storage/archive.h"
 #include "storage/game_ini.h"
 #include "storage/loose_files.h"
 #include "storage/save_folder.h"
+#include "storage/screenshot.h"
 #include "storage/sys_settings.h"
 
 
@@ -58,6 +60,8 @@ int32_t App_ComputeScenarioVersion() {
 bool App_LoadScripts() {
   MgPlayData_Register();  // the system data loads the play data
   MiniGame_Init();
+  // The result screens' board pictures are saved through the screenshot's save dialog.
+  MgShare_BindFileChooser(&Screenshot_ChooseFileName);
   App_InstallMiniGames();
   SaveFolder_Init();
   if (!Script_Load()) return false;

@@ -3,6 +3,7 @@
 #include "minigame/fishing_game.h"
 #include "minigame/minigame.h"
 #include "minigame/soukoban_game.h"
+#include "minigame/sweeper_game.h"
 
 namespace {
 
@@ -20,5 +21,6 @@ void Install(int32_t type) {
 void App_InstallMiniGames() {
   // Each game's line joins here as it is built: Install<CMiniGameX>(type).
   Install<CMiniGameSoukoban>(1);
+  Install<CMiniGameSweeper>(2);
   Install<CMiniGameFishing>(3);
 }
