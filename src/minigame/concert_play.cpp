@@ -136,7 +136,7 @@ void CMiniGameConcert::GradeEffect(int32_t grade) {
   } else {
     MgBoard_FreeSlot(kConcertOwner, kGradeLabel);
     MgBoard_CloneSlot(kConcertOwner, kGradeTemplate + grade, kGradeLabel);
-    MgBoard_SetPos(kGradeLabel, 130.0f, 120.0f);
+    MgBoard_SetPos(kGradeLabel, 110.0f, 120.0f);
     MgBoard_SetRotation(kGradeLabel, 0);
     MgBoard_Show(kGradeLabel, true);
     MgBoard_RestartAnimation(kGradeLabel);
@@ -197,4 +197,7 @@ void CMiniGameConcert::ResetRound() {
   frame_ = 0;
   DrawDigits(kScoreDigits, 8, 0);
   for (int32_t s = kComboDigits; s <= kComboDigits + 3; ++s) MgBoard_SetAlpha(s, 0);
+  MgBoard_Show(kGradeFlash, false);
+  MgBoard_Show(kGradeLabel, false);
+  for (int32_t s = kFirstSparkle; s < kFirstSparkle + 5; ++s) MgBoard_Show(s, false);
 }

@@ -107,12 +107,12 @@ void CMiniGameConcert::LoadSlots() {
     Load(3 + i, Def("mg05_light", kLightX[i] - 30.0f, -10.0f, 0, 0, 60, 320));
     MgBoard_SetOrigin(3 + i, 30.0f, 0.0f);
   }
-  Digits(7, 3, 150.0f, 548.0f, true);
-  Load(10, Def("mg05_combo", 150.0f, 574.0f, 0, 0, 60, 20, "mg05_pop.anm"));
+  Digits(7, 3, 156.0f, 470.0f, true);
+  Load(10, Def("mg05_combo", 150.0f, 496.0f, 0, 0, 60, 20, "mg05_pop.anm"));
   for (int32_t s = 7; s <= 10; ++s) MgBoard_SetAlpha(s, 0);
   Load(11, Def("mg05_pause", 10, 9, 0, 0, 33, 35));
   Load(172, Def("mg05_gflash", 120, 210, 0, 0, 120, 120, "mg05_flash.anm"), false);
-  Load(173, Def("mg05_grade", 130, 120, 0, 0, 100, 28), false);
+  Load(173, Def("mg05_grade", 110, 120, 0, 0, 140, 28), false);
   Load(174, Def("mg05_frame", 0, 0, 0, 0, 360, 640));
   for (int32_t m = 0; m < 4; ++m) {
     const float x = 12.0f + 88.0f * static_cast<float>(m);
@@ -130,23 +130,23 @@ void CMiniGameConcert::LoadSlots() {
   for (int32_t r = 0; r < 5; ++r) Digits(206 + r * 3, 3, 230.0f, 196.0f + 34.0f * static_cast<float>(r), false);
   Digits(221, 3, 230.0f, 380.0f, false);
   Digits(224, 8, 166.0f, 420.0f, false);
-  Load(232, Def("mg05_badge", 20, 372, 0, 0, 120, 30, "mg05_pop.anm"), false);
-  Load(233, Def("mg05_badge", 20, 412, 0, 30, 120, 30, "mg05_pop.anm"), false);
+  Load(232, Def("mg05_badge", 40, 464, 0, 0, 120, 30, "mg05_pop.anm"), false);
+  Load(233, Def("mg05_badge", 200, 464, 0, 30, 120, 30, "mg05_pop.anm"), false);
   // Selection.
   Load(234, Def("mg05_ss_bg", 0, 0, 0, 0, 360, 640), false);
   Load(235, Def("mg05_title", 80, 60, 0, 0, 200, 24), false);
   Load(236, Def("mg05_marker", 130, 176, 0, 0, 60, 20), false);
-  Load(237, Def("mg05_marker", 130, 324, 0, 20, 60, 20), false);
-  Load(238, Def("mg05_marker", 190, 324, 0, 40, 60, 20), false);
+  Load(237, Def("mg05_marker", 120, 314, 0, 20, 60, 20), false);
+  Load(238, Def("mg05_marker", 182, 314, 0, 40, 60, 20), false);
   Load(246, Def("mg05_arrow", 69, 443, 0, 0, 34, 53), false);
   Load(247, Def("mg05_arrow", 256, 443, 34, 0, 34, 53), false);
   Load(248, Def("mg05_marker", 290, 60, 0, 0, 60, 20), false);
   Load(249, Def("mg05_marker", 20, 94, 0, 20, 60, 20), false);
   Load(250, Def("mg05_marker", 84, 94, 0, 40, 60, 20), false);
   for (int32_t i = 0; i < kConcertStages; ++i)
-    Load(251 + i, Def("mg05_dot", 30.0f + 15.5f * static_cast<float>(i), 410.0f, 0, 0, 10, 10), false);
-  Digits(271, 8, 116.0f, 446.0f, false);
-  Digits(279, 8, 116.0f, 474.0f, false);
+    Load(251 + i, Def("mg05_dot", 30.0f + 15.5f * static_cast<float>(i), 414.0f, 0, 0, 10, 10), false);
+  Digits(271, 8, 150.0f, 344.0f, false);
+  Digits(279, 8, 150.0f, 372.0f, false);
   Load(287, Def("mg05_start", 111, 582, 0, 0, 136, 45), false);
   // Pause.
   Load(288, Def("mg05_bk_bg", 0, 0, 0, 0, 360, 640, nullptr, 513), false);
@@ -166,7 +166,7 @@ void CMiniGameConcert::LoadSlots() {
     std::snprintf(name, sizeof name, "mg05_mat%02d", d + 1);
     Load(308 + d, Def(name, 0, 0, 0, 0, 40, 40), false);
   }
-  for (int32_t g = 0; g <= 5; ++g) Load(332 + g, Def("mg05_grade", 0, 0, 0, g * 28, 100, 28, "mg05_pop.anm"), false);
+  for (int32_t g = 0; g <= 5; ++g) Load(332 + g, Def("mg05_grade", 0, 0, 0, g * 28, 140, 28, "mg05_pop.anm"), false);
   MgBoard_CreateBlank(kConcertOwner, kCurtain, kBoardWidth, kBoardHeight);
   MgBoard_FillSlot(kCurtain, 0xFF000000u);
   MgBoard_UploadSlot(kCurtain);
