@@ -86,10 +86,6 @@ class CMiniGameConcert : public CMgGame {
 
   // The chart of the loaded stage from a section body (state 7 reads it from the data text).
   void ReadChart(const char* body) { Concert_ParseChart(body, &chart_); }
-  void AddScore(int32_t points, int32_t note);
-  void SetPendingHold(int32_t points, int32_t note) { score_.SetPendingHold(points, note); }
-  void AddCombo();
-  void BreakCombo() { score_.BreakCombo(); }
   // One result count-up step (state 15); true when the count-up has finished.
   bool StepResult();
 
@@ -137,7 +133,9 @@ class CMiniGameConcert : public CMgGame {
   // concert_play.cpp
   void PlayUpdate();
   void RunNote(int32_t index);
+  // A taken press or release of grade: score, combo and their displays, effects, a dancer.
   void Judged(int32_t index, int32_t grade);
+  void ShowCombo();
   void GradeEffect(int32_t grade);
   void Sparkles(int32_t n);
   void ResetRound();

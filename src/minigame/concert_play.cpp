@@ -51,17 +51,10 @@ void CMiniGameConcert::PartnerLine(int32_t moment) {
 
 // ---- score and combo ---------------------------------------------------------------------------
 
-void CMiniGameConcert::AddScore(int32_t points, int32_t note) {
-  score_.AddScore(points, note);
-  DrawDigits(kScoreDigits, 8, score_.shown);
-}
-
-void CMiniGameConcert::AddCombo() {
-  score_.AddCombo();
-  if (score_.combo >= 2) {
-    DrawDigits(kComboDigits, 3, score_.combo > 999 ? 999 : score_.combo);
-    for (int32_t s = kComboDigits; s <= kComboDigits + 3; ++s) MgBoard_SetAlpha(s, 255);
-  }
+void CMiniGameConcert::ShowCombo() {
+  if (score_.combo < 2) return;
+  DrawDigits(kComboDigits, 3, score_.combo > 999 ? 999 : score_.combo);
+  for (int32_t s = kComboDigits; s <= kComboDigits + 3; ++s) MgBoard_SetAlpha(s, 255);
 }
 
 // ---- play --------------------------------------------------------------------------------------
@@ -95,7 +88,7 @@ void CMiniGameConcert::RunNote(int32_t index) {
       break;
     case CONCERTJUDGE_LEFT: note.FreeSlots(); break;
     case CONCERTJUDGE_MISSED:
-      BreakCombo();
+      score_.BreakCombo();
       note.Move(frame_);
       break;
     case CONCERTJUDGE_HOLD_TICK:
@@ -107,14 +100,9 @@ void CMiniGameConcert::RunNote(int32_t index) {
 }
 
 void CMiniGameConcert::Judged(int32_t index, int32_t grade) {
-  if (grade >= 0) {
-    AddScore(Concert_GradePoints(grade), index);
-    if (grade >= 2) AddCombo();
-    else BreakCombo();
-  } else {
-    SetPendingHold(Concert_GradePoints(grade), index);
-    if (grade == -1) BreakCombo();
-  }
+  score_.ApplyGrade(grade, index);
+  DrawDigits(kScoreDigits, 8, score_.shown);
+  ShowCombo();
   const int32_t effect = grade < 0 ? -grade : grade;
   if (effect >= 1) GradeEffect(effect);
   if (grade >= 0) chart_.notes[index].ShowGrade(grade);

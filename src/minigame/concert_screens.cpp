@@ -162,7 +162,7 @@ void CMiniGameConcert::LoadSlots() {
   Load(306, Def("mg05_lbody2", 0, 0, 0, 0, 61, 8), false);
   Load(307, Def("mg05_ltail", 0, 0, 0, 0, 61, 33), false);
   for (int32_t d = 0; d < kConcertDirections; ++d) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "mg05_mat%02d", d + 1);
     Load(308 + d, Def(name, 0, 0, 0, 0, 40, 40), false);
   }

@@ -132,7 +132,7 @@ TEST_F(ConcertGame, RoundOfClicksOnTheBeatScoresCombosAndUnlocks) {
   for (int i = 0; i < 20; ++i) taps.push_back(60 + 30 * i);
   int dancerLinesAt19 = -1;
   for (int32_t f = -60; f <= 900; ++f) {
-    if (std::find(taps.begin(), taps.end(), f) != taps.end()) game.OnClick(1, kPlayX, kPlayY), game.OnClick(0, kPlayX, kPlayY);
+    if (std::find(taps.begin(), taps.end(), f) != taps.end()) game.Click(kPlayX, kPlayY);
     if (f == 661) game.OnClick(1, kPlayX, kPlayY);   // 1 late: pending 1000
     if (f == 716) game.OnClick(0, kPlayX, kPlayY);   // 4 early: 500
     if (f == 778 || f == 783) game.Click(kPlayX, kPlayY);  // each click takes one of the pair
@@ -143,8 +143,12 @@ TEST_F(ConcertGame, RoundOfClicksOnTheBeatScoresCombosAndUnlocks) {
       EXPECT_EQ(dancerLinesAt19, 0);
       EXPECT_EQ(game.DancerLines(), 1) << "a dancer speaks at combo 20";
     }
-    if (f == 715) EXPECT_EQ(game.Score().score, 20000);
-    if (f == 716) EXPECT_EQ(game.Score().score, 22250);
+    if (f == 715) {
+      EXPECT_EQ(game.Score().score, 20000);
+    }
+    if (f == 716) {
+      EXPECT_EQ(game.Score().score, 22250);
+    }
   }
   EXPECT_EQ(game.Score().score, 24250);
   EXPECT_EQ(game.Score().combo, 23);
@@ -200,8 +204,12 @@ TEST_F(ConcertGame, MissesBreakTheComboAndAFailedRoundGoesBackToSelection) {
     if (f == 60) game.Click(kPlayX, kPlayY);
     if (f == 120) game.OnClick(1, kPlayX, kPlayY);  // the long note pressed, never released
     At(f);
-    if (f == 60) EXPECT_EQ(game.Score().combo, 1);
-    if (f == 101) EXPECT_EQ(game.Score().combo, 0) << "the second note missed";
+    if (f == 60) {
+      EXPECT_EQ(game.Score().combo, 1);
+    }
+    if (f == 101) {
+      EXPECT_EQ(game.Score().combo, 0) << "the second note missed";
+    }
   }
   EXPECT_EQ(game.Score().score, 1000);
   EXPECT_EQ(game.Score().longestCombo, 1);

@@ -570,7 +570,7 @@ bool Pack(sample_pack::PACK& p) {
   pic("mg05_lbody2", 61, 8, true, LongPiece(8, false));
   pic("mg05_ltail", 61, 33, true, LongPiece(33, true));
   for (int d = 0; d < 24; ++d) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "mg05_mat%02d", d + 1);
     pic(name, 40, 40, true, DirectionArrow(d));
   }
@@ -593,7 +593,7 @@ bool Pack(sample_pack::PACK& p) {
   for (const auto& e : effects)
     ok = ok && p.Effect(e.name, Tone(e.seconds, e.freq, e.sweep, e.decay, e.noise), 1, kEffectRate, ++serial);
   for (int s = 0; s < 3; ++s) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "mg05_song%02d", s + 1);
     ok = ok && p.Music(name, Song(s, 20.0), sample_sound::kMusicChannels, sample_sound::kMusicRate, ++serial);
   }
