@@ -2,8 +2,9 @@
 // seconds at a time from a WAV file, a COggReader (intro, loop part, outro) or a
 // COggListReader (voice files back to back). It carries the volume chain: a base volume, the
 // duck factor that lowers music while a voice plays, and a fade factor, with pause bits, mute
-// and pan. Everything runs on the sound thread except SetPaused, GetPositionFrames and PlaysNow, which
-// the main thread may call on a music player; every call takes the player's own lock.
+// and pan. Everything runs on the sound thread except SetPaused, GetPositionFrames and
+// PlaysNow, which the main thread may call on a music player; every call takes the player's
+// own lock.
 #pragma once
 
 #include <cstdint>
