@@ -35,8 +35,9 @@ foreach(dir IN LISTS test_dirs)
   target_link_libraries(test_${mod} PRIVATE morva_testsupport GTest::gtest_main GTest::gmock)
   target_precompile_headers(test_${mod} REUSE_FROM morva_testsupport)
   set(extra_properties)
-  if(mod STREQUAL "core" OR mod STREQUAL "e2e" OR mod STREQUAL "sound" OR mod STREQUAL "movie")
-    # Their start-up tests play the sample game of build/game/ (sound reads its music).
+  if(mod STREQUAL "core" OR mod STREQUAL "e2e" OR mod STREQUAL "sound" OR mod STREQUAL "movie" OR mod STREQUAL "concert")
+    # Their start-up tests play the sample game of build/game/ (sound reads its music; the
+    # concert's play screen is drawn with its art).
     add_dependencies(test_${mod} sample_game)
   endif()
   if(mod STREQUAL "e2e")

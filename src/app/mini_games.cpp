@@ -1,5 +1,6 @@
 #include "app/mini_games.h"
 
+#include "minigame/concert_game.h"
 #include "minigame/fishing_game.h"
 #include "minigame/minigame.h"
 #include "minigame/soukoban_game.h"
@@ -23,4 +24,5 @@ void App_InstallMiniGames() {
   Install<CMiniGameSoukoban>(1);
   Install<CMiniGameSweeper>(2);
   Install<CMiniGameFishing>(3);
+  Install<CMiniGameConcert>(5);
 }

@@ -281,6 +281,8 @@ void MgBoard_StretchBetween(int32_t slotA, int32_t bodySlot, int32_t slotB, floa
   CDisplayObject* body = MgBoard_Object(bodySlot);
   CDisplayObject* b = MgBoard_Object(slotB);
   if (!a || !body || !b) return;
+  // A body never drawn (a fresh copy of a hidden template) has no texture coordinates yet.
+  if (body->dirtyBits & DIRTY_SOURCE) D3DRender_BuildGeometry(body);
   for (CDisplayObject* end : {a, b}) {
     CDisplayObject::SetRotation(end, angle, false);
     end->dirtyBits |= DIRTY_ALL;

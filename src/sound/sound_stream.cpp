@@ -694,6 +694,11 @@ int32_t CSoundStream::GetPositionFrames() {
   return ScalePosition(int64_t{wraps_} * kStreamRingBytes + buffer_->CurrentPosition() - leadInBytes_, 60);
 }
 
+bool CSoundStream::PlaysNow() {
+  CPlatLock hold(lock_);
+  return playing_;
+}
+
 void CSoundStream::Release() {
   CPlatLock hold(lock_);
   StopNow();

@@ -2,8 +2,9 @@
 // seconds at a time from a WAV file, a COggReader (intro, loop part, outro) or a
 // COggListReader (voice files back to back). It carries the volume chain: a base volume, the
 // duck factor that lowers music while a voice plays, and a fade factor, with pause bits, mute
-// and pan. Everything runs on the sound thread except SetPaused and GetPositionFrames, which
-// the main thread may call on a music player; every call takes the player's own lock.
+// and pan. Everything runs on the sound thread except SetPaused, GetPositionFrames and
+// PlaysNow, which the main thread may call on a music player; every call takes the player's
+// own lock.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,8 @@ class CSoundStream {
   void SetPaused(int32_t mode, int32_t value);
   int32_t GetPositionMs();
   int32_t GetPositionFrames();
+  // IsPlaying under the player's lock, for the main thread.
+  bool PlaysNow();
   void Release();
   // Unlinks from the voice list at *head, then releases.
   void Destroy(CSoundStream** head);
