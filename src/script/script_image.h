@@ -49,6 +49,12 @@ const uint8_t* Script_PositionAt(uint32_t offset);
 // Offset of a position inside the code image; 0 for null or a pointer outside it.
 uint32_t Script_OffsetOf(const uint8_t* position);
 
+// The engine's own code outside the scenario image: the backlog view's idle loop (a one-frame
+// wait and a jump back to it). Its positions decode like the image's and have offsets from
+// kBuiltinCodeBase up, above any offset of an image.
+inline constexpr uint32_t kBuiltinCodeBase = 0xFFFFFFC0u;
+const uint8_t* Script_IdleLoop();
+
 // The highest message number the scenario uses (header word at byte 12).
 uint32_t Script_GetMaxMessageNumber();
 
