@@ -260,7 +260,7 @@ TEST_F(SampleScenes, ThePointerTurnsIntoTheHandOverTheGirl) {
   h_.At(h_.Passes() + 1, [] { PlatHeadless_MouseMove(kDressX, kDressY); });
   h_.Run(1);
   EXPECT_EQ(PlatCursor_Shape(), 2);
-  h_.Run(1500);
+  h_.Run(1800);  // the story's lines (five of them, with the backlog's) and the rest of the evening
   EXPECT_TRUE(h_.Ended());
   EXPECT_EQ(PlatCursor_Shape(), 0);
 }
