@@ -184,6 +184,7 @@ const uint8_t* JumpBackToEntry(In in, Ctx c) {
   const uint8_t* after = InterpreterState.ip;
   if (!whole || SaveState_Restore(snapshot, size) == 0) return after;
   Backlog_TruncateAfter(entry);  // the snapshot goes with its entry
+  *c.waitState = kWaitRun;
   return Script_ResumeRestored(messageId, Raw(in, 0), false, c.contextFlags);
 }
 
@@ -214,6 +215,7 @@ const uint8_t* JumpBackToChoice(In in, Ctx c) {
     return in.next;
   }
   Backlog_DropSnapshot();
+  *c.waitState = kWaitRun;
   return Script_ResumeRestored(messageId, Raw(in, 0), true, c.contextFlags);
 }
 

@@ -104,14 +104,18 @@ class BacklogView_ : public ::testing::Test {
                          static_cast<uint32_t>(jump), At("jumped")})
         .Op(kBind, {Imm(kEventWheelUp), At("open")});
     const char* lines[] = {"one", "two", "three", "four"};
-    for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t i = 0; i < 4; ++i) {
       s.Op(kMessage, {0u, s.Text("Mina"), s.Text(lines[i]), 101 + i, kThenClick, Imm(0)});
+      // A state copy to return to, as a choice takes one; the next message commits it.
+      if (i == 1) s.Op(0xF0020701);
+    }
     s.Op(kAssign, {Var(1, 0), Imm(1)}).Op(kHalt);
     s.Label("open").Op(0x80030101).Op(kReturn);
     s.Label("older").Op(0x80030301).Op(kReturn);
     s.Label("newer").Op(0x80030201).Op(kReturn);
     s.Label("talk").Op(kMessage, {0u, 0u, s.Text("inside"), 150, kThenClick, Imm(0)}).Op(kReturn);
     s.Label("jumped").Op(0xF0020302, {0u});
+    s.Label("back").Op(0xF0020602, {0u}).Op(kReturn);
     return s;
   }
   void Next() { h.At(h.Passes() + 1, [] { PlatHeadless_MouseButton(PLAT_VK_LBUTTON, true); }); }
@@ -260,6 +264,18 @@ TEST_F(BacklogView_, JumpBackRestoresTheEntrysMessageAndEndsTheBacklogThere) {
   h.Click(h.Passes() + 1);
   ASSERT_TRUE(h.RunUntil([] { return BoxText(2) == "three"; }, 20));
   EXPECT_EQ(Backlog_CommittedCount(), 2);
+}
+
+TEST_F(BacklogView_, BackToTheChoiceSnapshotRunsItsMessageAgain) {
+  const ScriptBuilder script = Scenario();
+  Start(script);
+  ReachLine(4);
+  EXPECT_TRUE(Backlog_HasSnapshot());
+  InputEvents_Set(0, kEventSpace, script.LabelOffset("back"));
+  h.Key(h.Passes() + 1, PLAT_VK_SPACE);
+  ASSERT_TRUE(h.RunUntil([] { return BoxText(2) == "two"; }, 20)) << "the state copied after the second line";
+  EXPECT_FALSE(Backlog_HasSnapshot()) << "used once";
+  EXPECT_EQ(h.Level(), 0);
 }
 
 }  // namespace
