@@ -34,6 +34,7 @@
 #include "ui/backlog_internal.h"
 #include "ui/menu_panel.h"
 #include "ui/scroll_bar.h"
+#include "sound/sound.h"
 
 using namespace sb;
 
@@ -105,7 +106,8 @@ class BacklogView_ : public ::testing::Test {
         .Op(kBind, {Imm(kEventWheelUp), At("open")});
     const char* lines[] = {"one", "two", "three", "four"};
     for (uint32_t i = 0; i < 4; ++i) {
-      s.Op(kMessage, {0u, s.Text("Mina"), s.Text(lines[i]), 101 + i, kThenClick, Imm(0)});
+      const uint32_t voice = i == 2 ? static_cast<uint32_t>(s.File("v03")) : 0u;  // the third line is voiced
+      s.Op(kMessage, {voice, s.Text("Mina"), s.Text(lines[i]), 101 + i, kThenClick, Imm(0)});
       // A state copy to return to, as a choice takes one; the next message commits it.
       if (i == 1) s.Op(0xF0020701);
     }
@@ -116,6 +118,7 @@ class BacklogView_ : public ::testing::Test {
     s.Label("talk").Op(kMessage, {0u, 0u, s.Text("inside"), 150, kThenClick, Imm(0)}).Op(kReturn);
     s.Label("jumped").Op(0xF0020302, {0u});
     s.Label("back").Op(0xF0020602, {0u}).Op(kReturn);
+    s.Label("replay").Op(0x80030401).Op(kReturn);
     return s;
   }
   void Next() { h.At(h.Passes() + 1, [] { PlatHeadless_MouseButton(PLAT_VK_LBUTTON, true); }); }
@@ -276,6 +279,23 @@ TEST_F(BacklogView_, BackToTheChoiceSnapshotRunsItsMessageAgain) {
   ASSERT_TRUE(h.RunUntil([] { return BoxText(2) == "two"; }, 20)) << "the state copied after the second line";
   EXPECT_FALSE(Backlog_HasSnapshot()) << "used once";
   EXPECT_EQ(h.Level(), 0);
+}
+
+// The cursor rests on the newest committed entry: in the fourth line's click wait, the third.
+TEST_F(BacklogView_, TheNewestLinesVoiceIsPlayedAgainWhileOpen) {
+  const ScriptBuilder script = Scenario();
+  Start(script);
+  ReachLine(4);
+  InputEvents_Set(1, kEventDown, script.LabelOffset("replay"));
+  Wheel(120);
+  ASSERT_EQ(BacklogView.open, 1);
+  h.ClearCalls();
+  h.Key(h.Passes() + 1, PLAT_VK_DOWN);
+  h.Run(2);
+  ASSERT_EQ(h.Count("Sound_PlayVoiceList"), 1);
+  const HARNESSCALL call = h.CallsTo("Sound_PlayVoiceList")[0];
+  EXPECT_EQ(call.Arg(1), 1) << "one name";
+  EXPECT_EQ(call.Arg(2), -1) << "centred";
 }
 
 }  // namespace
