@@ -11,6 +11,7 @@ constexpr ScriptCommandGroup kGroups[] = {
     &ScriptCommands_ScreenEffects,
     &ScriptCommands_Transitions,
     &ScriptCommands_Messages,
+    &ScriptCommands_Backlog,
     &ScriptCommands_Text,
     &ScriptCommands_Particles,
     &ScriptCommands_MiniGameItems,

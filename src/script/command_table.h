@@ -86,6 +86,8 @@ std::span<const SCRIPTCOMMAND> ScriptCommands_Transitions();
 // Category 0x80 groups 0x00, 0x02, 0x04 and 0x06: messages, the message window, continuous mode
 // and faces (message_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_Messages();
+// Category 0x80 group 0x03 and category 0xF0 group 0x02: the backlog (backlog_commands.cpp).
+std::span<const SCRIPTCOMMAND> ScriptCommands_Backlog();
 // Category 0x03: text boxes and the player name (text_commands.cpp).
 std::span<const SCRIPTCOMMAND> ScriptCommands_Text();
 // Category 0x04 group 0x03 (particles), 0xF0 group 0x00 (weather presets, trails) and 0x80

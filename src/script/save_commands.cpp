@@ -21,7 +21,9 @@
 #include "storage/save_state.h"
 #include "storage/system_data.h"
 #include "text/text_box.h"
+#include "ui/backlog.h"
 #include "ui/message_window.h"
+#include "script/save_commands.h"
 
 namespace {
 using In = const SCRIPTINSTR&;
@@ -179,20 +181,14 @@ void ReplaySound() {
 
 const uint8_t* LoadSlot(In in, Ctx c, int32_t slot, uint32_t target) {
   int32_t messageId = 0;
+  // A load replaces everything the open backlog view shows (a refused one ends the game).
+  if (BacklogView.open) Backlog_AbandonView();
   if (SaveSlot_LoadForScript(slot, &messageId) < 0) {
     // Unreadable or newer than this scenario: the dispatcher shows why and ends the game.
     *c.waitState = kWaitRefusedLoad;
     return in.next;
   }
-  InterpreterState.level = 0;
-  *c.contextFlags = Effects_RestartAfterLoad(-1, 0);
-  ReplaySound();
-  MsgWinMessageHold = 0;
-  MsgWinFullShowPending = 1;
-  const uint8_t* resume = Script_FindMessage(messageId);
-  if (!resume || target == 0) return resume;
-  if (!CallStack_Push(Script_OffsetOf(resume), kWaitRun, 0, InterpreterState.level)) return resume;
-  return Script_CodeAt(target);
+  return Script_ResumeRestored(messageId, target, true, c.contextFlags);
 }
 
 const uint8_t* Load(In in, Ctx c) {
@@ -468,5 +464,20 @@ constexpr SCRIPTCOMMAND kCommands[] = {
 };
 
 }  // namespace
+
+const uint8_t* Script_ResumeRestored(int32_t messageId, uint32_t handler, bool loaded, int32_t* contextFlags) {
+  InterpreterState.level = 0;
+  *contextFlags = Effects_RestartAfterLoad(-1, 0);
+  ReplaySound();
+  BacklogView.open = 0;
+  if (loaded) {
+    MsgWinMessageHold = 0;
+    MsgWinFullShowPending = 1;
+  }
+  const uint8_t* resume = Script_FindMessage(messageId);
+  if (!resume || handler == 0) return resume;
+  if (!CallStack_Push(Script_OffsetOf(resume), kWaitRun, 0, InterpreterState.level)) return resume;
+  return Script_CodeAt(handler);
+}
 
 std::span<const SCRIPTCOMMAND> ScriptCommands_Saves() { return kCommands; }

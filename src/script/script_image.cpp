@@ -40,6 +40,19 @@ struct SCRIPTIMAGE {
 
 SCRIPTIMAGE Image;
 
+// The engine's own code, run from outside the image: the backlog view's idle loop, a type-0
+// transition (one drawn frame) and a relative jump of -6 words back to it. Offsets of these
+// bytes count from kBuiltinCodeBase, above every offset an image can have.
+constexpr uint8_t kBuiltin[] = {
+    0x04, 0x00, 0x01, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x80010004 0 0 0
+    0x02, 0x80, 0x00, 0x01, 0xFA, 0xFF, 0xFF, 0xFF,              // 0x01008002 -6
+    0, 0, 0, 0,                                                  // the end word
+};
+constexpr uint32_t kBuiltinSize = sizeof kBuiltin - 4;
+static_assert(kBuiltinCodeBase > kMaxImageSize);
+
+bool InBuiltin(const uint8_t* p) { return p >= kBuiltin && p <= kBuiltin + kBuiltinSize; }
+
 constexpr uint32_t SaturatingIncrement(uint32_t v) { return v == 0xFFFFFFFFu ? v : v + 1; }
 
 // A zero-filled buffer of max(size, minimum) + pad bytes; false when it cannot be allocated.
@@ -84,10 +97,11 @@ void InstallImages(std::vector<uint8_t>&& code, uint32_t codeStored, std::vector
   Image.textSize = textStored;
 }
 
-bool InCode(const uint8_t* p) {
+bool InImage(const uint8_t* p) {
   return p && !Image.code.empty() && p >= Image.code.data() &&
          p <= Image.code.data() + Image.codeSize;
 }
+bool InCode(const uint8_t* p) { return InImage(p) || InBuiltin(p); }
 
 // Calls match on each instruction from the first; returns the first one it accepts.
 template <typename Match>
@@ -148,14 +162,18 @@ const uint8_t* Script_GetCodeStart() {
 }
 
 const uint8_t* Script_PositionAt(uint32_t offset) {
+  if (offset >= kBuiltinCodeBase) return offset - kBuiltinCodeBase <= kBuiltinSize ? kBuiltin + (offset - kBuiltinCodeBase) : nullptr;
   // Any offset from which a code word can be read; the padding word at the end reads as zero.
   if (Image.code.empty() || offset > Image.codeSize) return nullptr;
   return Image.code.data() + offset;
 }
 
 uint32_t Script_OffsetOf(const uint8_t* position) {
-  return InCode(position) ? static_cast<uint32_t>(position - Image.code.data()) : 0;
+  if (InBuiltin(position)) return kBuiltinCodeBase + static_cast<uint32_t>(position - kBuiltin);
+  return InImage(position) ? static_cast<uint32_t>(position - Image.code.data()) : 0;
 }
+
+const uint8_t* Script_IdleLoop() { return kBuiltin; }
 
 uint32_t Script_GetMaxMessageNumber() {
   return Image.code.empty() ? 0 : Script_LoadWord(Image.code.data() + 12);
@@ -182,6 +200,20 @@ const char* Script_GetText(uint32_t offset) {
 }
 
 uint32_t Script_GetTextSize() { return Image.textSize; }
+
+bool Script_DecodeBuiltin(const uint8_t* position, SCRIPTINSTR* out) {
+  if (!InBuiltin(position)) return false;
+  const uint32_t at = static_cast<uint32_t>(position - kBuiltin);
+  const uint32_t code = Script_LoadWord(position);  // at most the padding word: inside the block
+  if (code == 0) return false;
+  const uint32_t words = Script_InstructionWords(code);
+  if (words == 0 || static_cast<uint64_t>(at) + words * 4u > kBuiltinSize) return false;
+  out->at = position;
+  out->code = code;
+  out->words = words;
+  out->next = position + words * 4u;
+  return true;
+}
 
 const uint8_t* Script_FindMessage(int32_t id) {
   const uint32_t want = static_cast<uint32_t>(id);

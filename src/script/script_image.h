@@ -50,6 +50,12 @@ const uint8_t* Script_PositionAt(uint32_t offset);
 // Offset of a position inside the code image; 0 for null or a pointer outside it.
 uint32_t Script_OffsetOf(const uint8_t* position);
 
+// The engine's own code outside the scenario image: the backlog view's idle loop (a one-frame
+// wait and a jump back to it). Its positions decode like the image's and have offsets from
+// kBuiltinCodeBase up, above any offset of an image.
+inline constexpr uint32_t kBuiltinCodeBase = 0xFFFFFFC0u;
+const uint8_t* Script_IdleLoop();
+
 // The highest message number the scenario uses (header word at byte 12).
 uint32_t Script_GetMaxMessageNumber();
 
@@ -84,9 +90,12 @@ extern SCRIPTCODEVIEW ScriptCodeView;
 // Decodes the instruction at position. False when the script must end there: no position, a
 // zero code word or a code that cannot be stepped over, or an instruction that does not fit
 // entirely inside scenario.dat's bytes.
+// The same for a position outside the loaded image: the built-in code block, else false.
+bool Script_DecodeBuiltin(const uint8_t* position, SCRIPTINSTR* out);
 inline bool Script_Decode(const uint8_t* position, SCRIPTINSTR* out) {
   const uint8_t* begin = ScriptCodeView.begin;
-  if (!position || !begin || position < begin || position > begin + ScriptCodeView.size) return false;
+  if (!position) return false;
+  if (!begin || position < begin || position > begin + ScriptCodeView.size) return Script_DecodeBuiltin(position, out);
   const auto at = static_cast<uint32_t>(position - begin);
   const uint32_t code = Script_LoadWord(position);  // at most the padding word: inside the buffer
   if (code == 0) return false;

@@ -342,18 +342,24 @@ TEST_F(InputMouse, ThumbDragAndTrackPress) {
 TEST_F(InputMouse, WheelOnTheBacklogAndOnScrollBars) {
   // The backlog's bar grows upwards: turning the wheel away from the user shows older entries.
   std::unique_ptr<CScrollBar> backlogBar(Test_VariableBar(31, 8, false, 2));
-  CButton view(63, 1, "");
-  Silence(&view);
+  // The view's group belongs to the view: closing it deletes the group.
+  auto open = [&] {
+    CButton* view = new CButton(63, 1, "");
+    Silence(view);
+    BacklogView.open = 1;
+    BacklogView.scrollBar = backlogBar.get();
+    BacklogView.view = view;
+  };
   InstallFakeWidgets(true);
-  BacklogView.open = 1;
-  BacklogView.scrollBar = backlogBar.get();
-  BacklogView.view = &view;
+  open();
   const uintptr_t towards = static_cast<uintptr_t>(static_cast<uint16_t>(-120)) << 16;
   const uintptr_t away = static_cast<uintptr_t>(120) << 16;
   Input_OnMouseWheel(towards, 0);  // at the newest entry: the view closes
   EXPECT_EQ(h.Count("Backlog_CloseView"), 1);
+  EXPECT_EQ(BacklogView.open, 0);
   EXPECT_EQ(backlogBar->Value(), 0);
   h.ClearCalls();
+  open();
   Input_OnMouseWheel(away, 0);
   ASSERT_EQ(h.Count("Backlog_LayoutView"), 1);
   EXPECT_EQ(h.CallsTo("Backlog_LayoutView")[0].Arg(0), 10);  // one line step
@@ -364,6 +370,7 @@ TEST_F(InputMouse, WheelOnTheBacklogAndOnScrollBars) {
   EXPECT_EQ(h.Count("Backlog_CloseView"), 0);
   Input_OnMouseWheel(towards, 0);
   EXPECT_EQ(h.Count("Backlog_CloseView"), 1);
+  EXPECT_EQ(BacklogView.view, nullptr);
   BacklogView = BACKLOGVIEWSTATE{};
 
   // Otherwise the first bar that takes the keys and the wheel.

@@ -255,7 +255,7 @@ TEST_F(SampleScenes, ThePointerTurnsIntoTheHandOverTheGirl) {
   h_.At(h_.Passes() + 1, [] { PlatHeadless_MouseMove(kDressX, kDressY); });
   h_.Run(1);
   EXPECT_EQ(PlatCursor_Shape(), 2);
-  h_.Run(2000);  // the patting scene, the corner, the end
+  h_.Run(2300);  // the story's lines (five of them, with the backlog's), the patting scene, the corner, the end
   EXPECT_TRUE(h_.Ended());
   EXPECT_EQ(PlatCursor_Shape(), 0);
 }

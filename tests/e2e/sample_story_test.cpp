@@ -152,7 +152,8 @@ TEST_F(SampleStory, ThreeLinesRevealOverTheSceneAndGoOnByThemselves) {
   // The third line prints the run counter (this is the first run) and two glyphs.
   EXPECT_EQ(Text(box), S("この丘に来るのは、これで１回目だ。") + "\x02\xFF\x03\xFF");
   EXPECT_EQ(Text(name), S("ハル"));
-  ASSERT_TRUE(h_.RunUntil([&] { return TextBoxes_Find(1) == nullptr; }, 400));
+  // Two more lines follow (the backlog's), then the window and the box go.
+  ASSERT_TRUE(h_.RunUntil([&] { return TextBoxes_Find(1) == nullptr; }, 700));
   EXPECT_EQ(MsgWin_Show(0, 0, 1), 0) << "the window went before the box";
   EXPECT_EQ(TextBoxes_Count(), 0) << "the box goes with its text";
 }
