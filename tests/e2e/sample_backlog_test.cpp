@@ -22,6 +22,7 @@
 #include "storage/sys_settings.h"
 #include "support/golden.h"
 #include "support/harness.h"
+#include "support/sample_copy.h"
 #include "text/text_system.h"
 #include "ui/backlog.h"
 #include "ui/backlog_internal.h"
@@ -35,15 +36,9 @@ namespace {
 class SampleBacklog : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_backlog";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
-    ASSERT_TRUE(fs::exists(game / "archive.dat")) << "the sample game is built into " << game;
+    dir_ = SampleGame_TempDir("e2e_sample_backlog");
     // Without the movie library the story starts at once.
-    for (const auto& entry : fs::directory_iterator(game))
-      if (entry.is_regular_file() && entry.path().filename() != "morva" && entry.path().filename() != "FilmSurface.so")
-        fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    ASSERT_TRUE(SampleGame_Copy(dir_, kSampleWithoutMovieLibrary));
     savedConfig_ = ConfigFlags;
     savedSpeed_ = SysSettings.textSpeed;
   }
@@ -53,8 +48,7 @@ class SampleBacklog : public ::testing::Test {
     TextSys_Shutdown();
     Gfx_Shutdown();
     GraphicDefs_Free();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    SampleGame_Remove(dir_);
   }
   void Start() {
     Crt_Srand(1);
