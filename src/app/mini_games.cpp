@@ -1,6 +1,7 @@
 #include "app/mini_games.h"
 
 #include "minigame/minigame.h"
+#include "minigame/treasure_game.h"
 
 namespace {
 
@@ -17,4 +18,5 @@ void Install(int32_t type) {
 
 void App_InstallMiniGames() {
   // Each game's line joins here as it is built: Install<CMiniGameX>(type).
+  Install<CMiniGameTreasure>(4);
 }
