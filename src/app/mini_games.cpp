@@ -1,6 +1,7 @@
 #include "app/mini_games.h"
 
 #include "minigame/minigame.h"
+#include "minigame/ship_game.h"
 #include "minigame/treasure_game.h"
 
 namespace {
@@ -19,4 +20,5 @@ void Install(int32_t type) {
 void App_InstallMiniGames() {
   // Each game's line joins here as it is built: Install<CMiniGameX>(type).
   Install<CMiniGameTreasure>(4);
+  Install<CMiniGameShipCrush>(6);
 }

@@ -223,8 +223,9 @@ void ShipObject_Setup(SHIPOBJECT* o, const SHIPOBJECTDEF& def, int32_t slot, int
   if ((def.flags & SHIPDEF_RANGE_B) && def.b != def.y) o->y = Draw(def.y, def.b);
   o->picX = picX;
   o->picY = picY;
-  const IRECT box = Ship_TypeBox(def.type);
-  o->hit = {picX + box.left, picY + box.top, picX + box.right, picY + box.bottom};
+  // The pictures are centred on the object's position (their offsets are minus half their size),
+  // and the type's box is measured from that position.
+  o->hit = Ship_TypeBox(def.type);
   o->alpha = 255;
   if (def.type == 7) {
     o->def.attrib |= SHIPATTR_NEVER;

@@ -79,7 +79,8 @@ bool Ship_ParseStage(const char* text, int32_t n, SHIPSTAGE* stage);
 // The same from "mg06_ini.txt" of the game's data.
 bool Ship_ReadStage(int32_t n, SHIPSTAGE* stage);
 
-// A live object from its definition in slot, its picture at (picX, picY) from its position.
+// A live object from its definition in slot, its picture at (picX, picY) from its position; its
+// hit box is the type's box around the position.
 void ShipObject_Setup(SHIPOBJECT* o, const SHIPOBJECTDEF& def, int32_t slot, int32_t picX, int32_t picY);
 // One update: type 7's cycle and the movement of a live object, the blinking of a hit one.
 void ShipObject_Update(SHIPOBJECT* o);

@@ -114,8 +114,9 @@ TEST_F(ShipRules, SetupDrawsPositionsAndPlacesTheHitBox) {
   EXPECT_EQ(asked_, (std::vector<uint32_t>{5}));
   EXPECT_EQ(o.slot, 7);
   EXPECT_EQ(o.life, SHIPLIFE_LIVE);
-  EXPECT_EQ(o.hit.left, -72);
-  EXPECT_EQ(o.hit.bottom, -13);
+  EXPECT_EQ(o.picX, -40);
+  EXPECT_EQ(o.hit.left, -32);
+  EXPECT_EQ(o.hit.bottom, 17);
   // Type 7 starts out of reach.
   ShipObject_Setup(&o, Def(7), 2, 0, 0);
   EXPECT_TRUE(o.def.attrib & SHIPATTR_NEVER);
