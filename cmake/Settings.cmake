@@ -5,8 +5,8 @@
 # files part ways, so a change to the sample game's data updates them here.
 set(MORVA_SAMPLE_DIGEST_GAMEINI "d3395490f35137ceca7d911a481e61a5")
 set(MORVA_SAMPLE_DIGEST_BGMINI  "4743dc5b81eac60a8b5fc6d3b87071ee")
-set(MORVA_SAMPLE_DIGEST_BGMDAT  "7b9e48459b3399aa7a801d8b0afaf98c")
-set(MORVA_SAMPLE_DIGEST_SEDAT   "3fb67a137b0a68901a73da231c0eb117")
+set(MORVA_SAMPLE_DIGEST_BGMDAT  "d6c44c5c0b5bd94cd2ddf4f9641b7b68")
+set(MORVA_SAMPLE_DIGEST_SEDAT   "ee9ec920edc81b0373f21538913c3ce8")
 set(MORVA_SAMPLE_DIGEST_GRAPHIC "3c64ef638604440306815a4ab634db05")
 foreach(file GAMEINI BGMINI BGMDAT SEDAT GRAPHIC)
   set(MORVA_DIGEST_${file} "" CACHE STRING "Expected MD5 of a data-check file (empty: the sample game's)")
