@@ -1,5 +1,6 @@
 // Fuzz target: the ship game's stage reader (stage and kind sections) over any text, then its
 // objects set up and run for a few updates against a ship at the stage's start.
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       SHIPOBJECT o;
       ShipObject_Setup(&o, stage->objects[i], i + 2, -16, -16);
       for (int u = 0; u < 8; ++u) {
-        o.shipY = stage->startY - u;
+        o.shipY = stage->startY > INT32_MIN + 8 ? stage->startY - u : stage->startY;
         ShipObject_Update(&o);
         IRECT cut;
         if (ShipObject_HitTest(o, stage->startX, o.shipY, u % 2 == 0, &cut)) o.life = SHIPLIFE_HIT;

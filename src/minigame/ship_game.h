@@ -73,6 +73,7 @@ class CMiniGameShipCrush final : public CMgGame {
   void StepPlay();
   void PollKeys();
   void PlaceShip();
+  void PlaceObject(const SHIPOBJECT& o);
   void StepCutIn();
   void HitObject(SHIPOBJECT* o, const IRECT& cut);
   void ShowCrash(const IRECT& cut);

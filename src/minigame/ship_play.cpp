@@ -101,9 +101,14 @@ void CMiniGameShipCrush::LoadStage() {
   PlaceShip();
   for (SHIPOBJECT* o : objects) {
     if (!o) break;
-    MgBoard_SetPos(o->slot, static_cast<float>(o->x + o->picX - (view.cameraX - 180)),
-                   static_cast<float>(o->y + o->picY - (view.cameraY - 320)));
+    PlaceObject(*o);
   }
+}
+
+void CMiniGameShipCrush::PlaceObject(const SHIPOBJECT& o) {
+  const int64_t x = static_cast<int64_t>(o.x) + o.picX - (static_cast<int64_t>(view.cameraX) - 180);
+  const int64_t y = static_cast<int64_t>(o.y) + o.picY - (static_cast<int64_t>(view.cameraY) - 320);
+  MgBoard_SetPos(o.slot, static_cast<float>(x), static_cast<float>(y));
 }
 
 void CMiniGameShipCrush::AddScore(int32_t n) {
@@ -249,13 +254,12 @@ void CMiniGameShipCrush::StepPlay() {
     return;
   }
   // 9. The objects, in table order.
-  const int64_t left = static_cast<int64_t>(view.cameraX) - 180, top = static_cast<int64_t>(view.cameraY) - 320;
   for (SHIPOBJECT* o : objects) {
     if (!o) break;
     o->shipX = view.shipX;
     o->shipY = view.shipY;
     ShipObject_Update(o);
-    MgBoard_SetPos(o->slot, static_cast<float>(o->x + o->picX - left), static_cast<float>(o->y + o->picY - top));
+    PlaceObject(*o);
     if (o->def.type == 7) MgBoard_SetSrcOffset(o->slot, sl::Object(7, o->cell).srcX, sl::Object(7, o->cell).srcY);
     if (o->life != SHIPLIFE_LIVE) {
       MgBoard_SetAlpha(o->slot, o->alpha);

@@ -126,7 +126,7 @@ void Axis(int32_t* offset, int32_t* camera, int32_t* ship, int32_t d, int32_t hi
 
 IRECT Ship_TypeBox(int32_t type) { return type >= 1 && type <= kShipTypes ? kTypeBoxes[type] : IRECT{0, 0, 0, 0}; }
 
-IRECT Ship_ShipBox(int32_t x, int32_t y) { return {x - 20, y - 38, x + 20, y + 38}; }
+IRECT Ship_ShipBox(int32_t x, int32_t y) { return {Add32(x, -20), Add32(y, -38), Add32(x, 20), Add32(y, 38)}; }
 
 bool Ship_ParseKind(const char* body, SHIPOBJECTDEF* def) {
   static constexpr const char* kNames[] = {"type", "score", "effect", "attrib", "movetype", "movevalue"};
