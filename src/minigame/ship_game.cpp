@@ -231,7 +231,6 @@ void CMiniGameShipCrush::OnClick(int32_t down, int32_t x, int32_t y) {
     padHeld = state == 10 && code >= kShipControlLeft && code <= kShipControlDown;
     return;
   }
-  const bool wasHeld = padHeld;
   padHeld = false;
   switch (state) {
     case 4:
@@ -256,8 +255,9 @@ void CMiniGameShipCrush::OnClick(int32_t down, int32_t x, int32_t y) {
       }
       break;
     case 10:
-      if (wasHeld && code >= kShipControlLeft && code <= kShipControlDown) PlayEffect("SE_614");
-      if (code == kShipControlBack && padCode == kShipControlBack) state = 11;
+      // The pad lets go wherever the button comes up; over a button the release sounds.
+      if (code != kShipControlNone) PlayEffect("SE_614");
+      if (code == kShipControlBack) state = 11;
       padCode = 0;
       ShowPad(true);
       break;
