@@ -86,13 +86,14 @@ bool CMiniGameTreasure::Start() {
   if (param == 0 || stage == 0) return false;
   madeTarget_ = MgBoard_CreateTarget();
   MgBoard_SetProjectionDepth(1000.0f);
-  if (!Treasure_ReadData(&data) || !LoadScreens()) {
+  if (!Treasure_ReadData(&data)) {
     // Nothing of a game that did not start stays on the board.
     MgBoard_FreeSlot(static_cast<uint32_t>(kTreasureOwner), -1);
     if (madeTarget_) MgBoard_FreeTargets();
     madeTarget_ = false;
     return false;
   }
+  LoadScreens();
   for (int32_t id = 1; id <= kEffects; ++id) Sound_LoadEffectInto(kEffectNames[id - 1], id, kCentrePan, 0);
 
   state = 1;

@@ -81,7 +81,7 @@ class CMiniGameTreasure final : public CMgGame {
   void ShowSelected();
 
   // Screens (treasure_screens.cpp).
-  bool LoadScreens();
+  void LoadScreens();
   void ShowSelectionScreen(bool on);
   void ShowExpeditionScreen(bool on);
   void UpdateChoicePictures();

@@ -146,11 +146,11 @@ constexpr int32_t kHighlightable[] = {SLOT_OPERATION_DOWN, SLOT_OPERATION_UP, SL
 
 }  // namespace
 
-bool CMiniGameTreasure::LoadScreens() {
-  // The three backgrounds are needed; a missing sheet only leaves its pictures out.
-  if (!MgBoard_LoadImage(kOwner, "mg04_bg", SLOT_BG)) return false;
-  if (!MgBoard_LoadImage(kOwner, "mg04_st_bg", SLOT_BOOK_BG)) return false;
-  if (!MgBoard_LoadImage(kOwner, "mg04_rs_bg", SLOT_RESULT_BG)) return false;
+void CMiniGameTreasure::LoadScreens() {
+  // A missing picture only leaves itself out.
+  MgBoard_LoadImage(kOwner, "mg04_bg", SLOT_BG);
+  MgBoard_LoadImage(kOwner, "mg04_st_bg", SLOT_BOOK_BG);
+  MgBoard_LoadImage(kOwner, "mg04_rs_bg", SLOT_RESULT_BG);
   // A whole image is placed like a scene object; the board's backgrounds lie at its corner.
   for (int32_t slot : {SLOT_BG, SLOT_BOOK_BG, SLOT_RESULT_BG}) MgBoard_SetPos(slot, 0.0f, 0.0f);
   MgBoard_Show(SLOT_BOOK_BG, false);
@@ -193,7 +193,6 @@ bool CMiniGameTreasure::LoadScreens() {
   Load(tl::ScorePicture(0), SLOT_RESULT_SCORE, 80, 350);
   Load(tl::NextButton(), SLOT_NEXT, 114, 517);
   Load(tl::NothingFound(), SLOT_NOTHING, 80, 250);
-  return true;
 }
 
 void CMiniGameTreasure::UpdateChoicePictures() {
