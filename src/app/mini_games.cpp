@@ -3,8 +3,10 @@
 #include "minigame/concert_game.h"
 #include "minigame/fishing_game.h"
 #include "minigame/minigame.h"
+#include "minigame/ship_game.h"
 #include "minigame/soukoban_game.h"
 #include "minigame/sweeper_game.h"
+#include "minigame/treasure_game.h"
 
 namespace {
 
@@ -24,5 +26,7 @@ void App_InstallMiniGames() {
   Install<CMiniGameSoukoban>(1);
   Install<CMiniGameSweeper>(2);
   Install<CMiniGameFishing>(3);
+  Install<CMiniGameTreasure>(4);
   Install<CMiniGameConcert>(5);
+  Install<CMiniGameShipCrush>(6);
 }
