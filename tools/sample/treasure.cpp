@@ -8,6 +8,7 @@
 
 #include "../../src/minigame/treasure_layout.h"
 #include "pack.h"
+#include "shapes.h"
 
 namespace {
 
@@ -16,66 +17,7 @@ namespace tl = treasure_layout;
 constexpr int kSerialBase = 4000;  // game type 4
 constexpr int kRate = 22050;
 
-class CCanvas {
- public:
-  CCanvas(int w, int h, uint32_t fill) : w_(w), h_(h), px_(static_cast<size_t>(w) * h, fill) {}
-  void Rect(int x, int y, int w, int h, uint32_t c) {
-    for (int r = y < 0 ? 0 : y; r < y + h && r < h_; ++r)
-      for (int col = x < 0 ? 0 : x; col < x + w && col < w_; ++col) px_[static_cast<size_t>(r) * w_ + col] = c;
-  }
-  void Frame(int x, int y, int w, int h, int t, uint32_t c) {
-    Rect(x, y, w, t, c);
-    Rect(x, y + h - t, w, t, c);
-    Rect(x, y, t, h, c);
-    Rect(x + w - t, y, t, h, c);
-  }
-  void Disc(int cx, int cy, int r, uint32_t c) {
-    for (int y = -r; y <= r; ++y)
-      for (int x = -r; x <= r; ++x)
-        if (x * x + y * y <= r * r) Rect(cx + x, cy + y, 1, 1, c);
-  }
-  // A triangle pointing left or right inside the box.
-  void Arrow(int x, int y, int w, int h, bool right, uint32_t c) {
-    for (int col = 0; col < w; ++col) {
-      const int reach = right ? w - 1 - col : col;
-      const int half = (h / 2) * reach / (w > 1 ? w - 1 : 1);
-      Rect(x + col, y + h / 2 - half, 1, 2 * half + 1, c);
-    }
-  }
-  // A seven-segment digit in a box of w x h.
-  void Digit(int x, int y, int w, int h, int d, uint32_t c) {
-    static constexpr uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    const int t = w / 6 > 2 ? w / 6 : 2, m = h / 2;
-    const uint8_t s = kSegments[d % 10];
-    if (s & 0x01) Rect(x + t, y, w - 2 * t, t, c);
-    if (s & 0x02) Rect(x + w - t, y + t, t, m - t, c);
-    if (s & 0x04) Rect(x + w - t, y + m, t, h - m - t, c);
-    if (s & 0x08) Rect(x + t, y + h - t, w - 2 * t, t, c);
-    if (s & 0x10) Rect(x, y + m, t, h - m - t, c);
-    if (s & 0x20) Rect(x, y + t, t, m - t, c);
-    if (s & 0x40) Rect(x + t, y + m - t / 2, w - 2 * t, t, c);
-  }
-  void Number(int x, int y, int dw, int dh, int value, uint32_t c) {
-    const std::string s = std::to_string(value);
-    for (size_t i = 0; i < s.size(); ++i) Digit(x + static_cast<int>(i) * (dw + dw / 3), y, dw, dh, s[i] - '0', c);
-  }
-  void Gradient(int x, int y, int w, int h, uint32_t top, uint32_t bottom) {
-    for (int r = 0; r < h; ++r) Rect(x, y + r, w, 1, Mix(top, bottom, r, h > 1 ? h - 1 : 1));
-  }
-  static uint32_t Mix(uint32_t a, uint32_t b, int n, int d) {
-    uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int ca = static_cast<int>(a >> shift & 0xFF), cb = static_cast<int>(b >> shift & 0xFF);
-      out |= static_cast<uint32_t>(ca + (cb - ca) * n / d) << shift;
-    }
-    return out;
-  }
-  const std::vector<uint32_t>& Pixels() const { return px_; }
-
- private:
-  int w_, h_;
-  std::vector<uint32_t> px_;
-};
+using sample_shapes::CCanvas;
 
 constexpr uint32_t kClear = 0x00000000u;
 constexpr uint32_t kInk = 0xFF2A1B0Eu;
@@ -127,9 +69,9 @@ std::vector<uint32_t> Sheet1() {
   for (int i = 0; i < 28; ++i) c.Rect(pc.srcX + 3 + i * 18 / 28, pc.srcY + 32 - i, 3, 1, kGold);
   for (bool up : {false, true}) {
     const tl::CELL s = tl::SmallArrow(up);
-    c.Arrow(s.srcX, s.srcY, s.width, s.height, up, kGold);
+    c.Arrow(s.srcX, s.srcY, s.width, s.height, up ? 2 : 0, kGold);
     const tl::CELL b = tl::BigArrow(up);
-    c.Arrow(b.srcX, b.srcY, b.width, b.height, up, kGold);
+    c.Arrow(b.srcX, b.srcY, b.width, b.height, up ? 2 : 0, kGold);
   }
   const tl::CELL fin = tl::Finished();
   Button(c, fin, 0xFF30A050u, kPaper);
@@ -152,10 +94,10 @@ std::vector<uint32_t> Sheet1() {
   c.Rect(book.srcX + 56, book.srcY + 16, 30, 50, kPaper);
   Button(c, tl::GoButton(), 0xFF2070C0u, kGold);
   const tl::CELL go = tl::GoButton();
-  c.Arrow(go.srcX + 70, go.srcY + 20, 54, 54, true, kPaper);
+  c.Arrow(go.srcX + 70, go.srcY + 20, 54, 54, 2, kPaper);
   Button(c, tl::ReturnButton(), 0xFFB03030u, kGold);
   const tl::CELL back = tl::ReturnButton();
-  c.Arrow(back.srcX + 70, back.srcY + 20, 54, 54, false, kPaper);
+  c.Arrow(back.srcX + 70, back.srcY + 20, 54, 54, 0, kPaper);
   for (int p = 1; p <= 6; ++p) {
     const tl::CELL e = tl::Place(p);
     c.Gradient(e.srcX, e.srcY, e.width, e.height, 0xFF90C8F0u, Hue(p + 1));
@@ -208,14 +150,14 @@ std::vector<uint32_t> Sheet4() {
   CCanvas c(tl::kSheetWidth[4], tl::kSheetHeight[4], kClear);
   for (bool next : {false, true}) {
     const tl::CELL e = tl::PageArrow(next);
-    c.Arrow(e.srcX, e.srcY, e.width, e.height, next, kGold);
+    c.Arrow(e.srcX, e.srcY, e.width, e.height, next ? 2 : 0, kGold);
   }
   Button(c, tl::BackButton(), 0xFFB03030u, kGold);
   const tl::CELL b = tl::BackButton();
-  c.Arrow(b.srcX + 30, b.srcY + 17, 40, 40, false, kPaper);
+  c.Arrow(b.srcX + 30, b.srcY + 17, 40, 40, 0, kPaper);
   Button(c, tl::NextButton(), 0xFF2070C0u, kGold);
   const tl::CELL n = tl::NextButton();
-  c.Arrow(n.srcX + 50, n.srcY + 20, 50, 50, true, kPaper);
+  c.Arrow(n.srcX + 50, n.srcY + 20, 50, 50, 2, kPaper);
   const tl::CELL d = tl::DetailPanel();
   Button(c, d, 0xF0302010u, kGold);
   return c.Pixels();
@@ -251,32 +193,10 @@ std::vector<uint32_t> ResultBackground() {
   return c.Pixels();
 }
 
-// A tone with a short fade at both ends.
 std::vector<int16_t> Tone(std::initializer_list<double> freqs, double seconds, double volume = 0.3) {
-  std::vector<int16_t> pcm;
-  const int per = static_cast<int>(seconds * kRate);
-  for (double f : freqs) {
-    for (int i = 0; i < per; ++i) {
-      const double fade = std::fmin(1.0, std::fmin(i, per - i) / (0.01 * kRate));
-      pcm.push_back(static_cast<int16_t>(32767.0 * volume * fade * std::sin(2.0 * M_PI * f * i / kRate)));
-    }
-  }
-  return pcm;
+  return sample_shapes::Tone(kRate, freqs, seconds, volume);
 }
-
-// A chirp rising or falling, as a partner's short line.
-std::vector<int16_t> Chirp(double from, double to, double seconds) {
-  std::vector<int16_t> pcm;
-  const int n = static_cast<int>(seconds * kRate);
-  double phase = 0;
-  for (int i = 0; i < n; ++i) {
-    const double f = from + (to - from) * i / n;
-    phase += 2.0 * M_PI * f / kRate;
-    const double fade = std::fmin(1.0, std::fmin(i, n - i) / (0.02 * kRate));
-    pcm.push_back(static_cast<int16_t>(32767.0 * 0.3 * fade * std::sin(phase)));
-  }
-  return pcm;
-}
+std::vector<int16_t> Chirp(double from, double to, double seconds) { return sample_shapes::Chirp(kRate, from, to, seconds); }
 
 const sample_pack::Part part("treasure", [](sample_pack::PACK& p) {
   if (!p.Picture("mg04_bg", 360, 640, false, SelectionBackground()) ||
