@@ -22,7 +22,7 @@
 #include "storage/sys_settings.h"
 #include "support/golden.h"
 #include "support/harness.h"
-#include "support/sample_copy.h"
+#include "support/sample_fixture.h"
 #include "text/text_system.h"
 #include "ui/backlog.h"
 #include "ui/backlog_internal.h"
@@ -33,35 +33,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SampleBacklog : public ::testing::Test {
+class SampleBacklog : public SampleGameTest {
  protected:
-  void SetUp() override {
-    dir_ = SampleGame_TempDir("e2e_sample_backlog");
     // Without the movie library the story starts at once.
-    ASSERT_TRUE(SampleGame_Copy(dir_, kSampleWithoutMovieLibrary));
-    savedConfig_ = ConfigFlags;
-    savedSpeed_ = SysSettings.textSpeed;
-  }
-  void TearDown() override {
-    ConfigFlags = savedConfig_;
-    SysSettings.textSpeed = savedSpeed_;
-    TextSys_Shutdown();
-    Gfx_Shutdown();
-    GraphicDefs_Free();
-    SampleGame_Remove(dir_);
-  }
-  void Start() {
-    Crt_Srand(1);
-    Util_TestHook_ResetRandom();
-    ASSERT_TRUE(h_.LoadFolder(dir_.string()));
-    ConfigFlags = (ConfigFlags | 0x10000000) & ~0xF0;
-    SysSettings.textSpeed = 50;
-    ASSERT_TRUE(h_.Start());
-    GfxDevice_BindSettings(GFXSETTINGS{});
-    ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
-    GraphicDefs_LoadFile();
-    TextSys_Init();
-  }
+  void SetUp() override { CopyGame("e2e_sample_backlog", kSampleWithoutMovieLibrary); }
   void Wheel(int delta) {
     h_.At(h_.Passes() + 1, [delta] { PlatHeadless_Wheel(delta); });
     h_.Run(2);
@@ -75,13 +50,10 @@ class SampleBacklog : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
-  CHarness h_;
-  int32_t savedConfig_ = 0, savedSpeed_ = 0;
 };
 
 TEST_F(SampleBacklog, TheWheelOpensThePastLinesWhichScrollAndClose) {
-  Start();
+  StartStory();
   // The fourth line waits for a click; it is in the backlog with the three before it.
   ASSERT_TRUE(h_.RunUntil([&] { return Backlog_CommittedCount() == 4 && h_.WaitState() == kWaitClick; }, 3000));
   const uint32_t at = h_.Offset();

@@ -19,7 +19,7 @@
 #include "storage/sys_settings.h"
 #include "storage/system_data.h"
 #include "support/harness.h"
-#include "support/sample_copy.h"
+#include "support/sample_fixture.h"
 #include "text/text_box.h"
 #include "text/text_system.h"
 #include "ui/button.h"
@@ -29,32 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SampleChoice : public ::testing::Test {
+class SampleChoice : public SampleGameTest {
  protected:
-  void SetUp() override {
-    dir_ = SampleGame_TempDir("e2e_sample_choice");
-    ASSERT_TRUE(SampleGame_Copy(dir_));
-    savedConfig_ = ConfigFlags;
-    savedSpeed_ = SysSettings.textSpeed;
-  }
-  void TearDown() override {
-    ConfigFlags = savedConfig_;
-    SysSettings.textSpeed = savedSpeed_;
-    TextSys_Shutdown();
-    Gfx_Shutdown();
-    GraphicDefs_Free();
-    SampleGame_Remove(dir_);
-  }
-  void Start() {
-    ASSERT_TRUE(h_.LoadFolder(dir_.string()));
-    ConfigFlags = (ConfigFlags | 0x10000000) & ~0xF0;
-    SysSettings.textSpeed = 50;
-    ASSERT_TRUE(h_.Start());
-    GfxDevice_BindSettings(GFXSETTINGS{});
-    ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
-    GraphicDefs_LoadFile();
-    TextSys_Init();
-  }
+  void SetUp() override { CopyGame("e2e_sample_choice"); }
   // The pointer moves to (x, y), then a click there.
   void ClickAt(int32_t x, int32_t y) {
     const int p = h_.Passes();
@@ -68,15 +45,12 @@ class SampleChoice : public ::testing::Test {
     return sjis;
   }
 
-  fs::path dir_;
-  CHarness h_;
-  int32_t savedConfig_ = 0, savedSpeed_ = 0;
 };
 
 std::string S(const char* utf8) { return PlatText_Utf8ToSjis(utf8); }
 
 TEST_F(SampleChoice, TheBubbleAsksAndTheSecondAnswerIsKept) {
-  Start();
+  StartStory();
   ASSERT_TRUE(h_.RunUntil([] { return ButtonGroups[1] && ButtonGroups[1]->IsShown(); }, 1500));
   // Shown with its appear state over at once (its picture has no animation); pressed while the
   // first line waits for the reader.

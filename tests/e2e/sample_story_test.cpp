@@ -21,7 +21,7 @@
 #include "storage/sys_settings.h"
 #include "support/golden.h"
 #include "support/harness.h"
-#include "support/sample_copy.h"
+#include "support/sample_fixture.h"
 #include "text/glyph_sprites.h"
 #include "text/text_box.h"
 #include "text/text_system.h"
@@ -31,38 +31,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SampleStory : public ::testing::Test {
+class SampleStory : public SampleGameTest {
  protected:
-  void SetUp() override {
-    dir_ = SampleGame_TempDir("e2e_sample_story");
     // Without the movie library the title movie is left out and the story starts at once
     // (the movie has its own test: sample_movie_test.cpp).
-    ASSERT_TRUE(SampleGame_Copy(dir_, kSampleWithoutMovieLibrary));
-    savedConfig_ = ConfigFlags;
-    savedSpeed_ = SysSettings.textSpeed;
-  }
-  void TearDown() override {
-    ConfigFlags = savedConfig_;
-    SysSettings.textSpeed = savedSpeed_;
-    TextSys_Shutdown();
-    Gfx_Shutdown();
-    GraphicDefs_Free();
-    SampleGame_Remove(dir_);
-  }
-  void Start() {
-    // The petals draw from the C run-time generator and Util_Random: both start over, so the
-    // golden frame does not depend on the tests run before.
-    Crt_Srand(1);
-    Util_TestHook_ResetRandom();
-    ASSERT_TRUE(h_.LoadFolder(dir_.string()));
-    ConfigFlags = (ConfigFlags | 0x10000000) & ~0xF0;  // animations on, text mode 0
-    SysSettings.textSpeed = 50;
-    ASSERT_TRUE(h_.Start());
-    GfxDevice_BindSettings(GFXSETTINGS{});
-    ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
-    GraphicDefs_LoadFile();
-    TextSys_Init();
-  }
+  void SetUp() override { CopyGame("e2e_sample_story", kSampleWithoutMovieLibrary); }
   bool RunToWait(int32_t state, int maxPasses) {
     return h_.RunUntil([&] { return h_.WaitState() == state; }, maxPasses);
   }
@@ -84,15 +57,12 @@ class SampleStory : public ::testing::Test {
     return n;
   }
 
-  fs::path dir_;
-  CHarness h_;
-  int32_t savedConfig_ = 0, savedSpeed_ = 0;
 };
 
 std::string S(const char* utf8) { return PlatText_Utf8ToSjis(utf8); }
 
 TEST_F(SampleStory, ThreeLinesRevealOverTheSceneAndGoOnByThemselves) {
-  Start();
+  StartStory();
   ASSERT_TRUE(RunToWait(kWaitReveal, 600));
   CTextBox* box = TextBoxes_Find(1);
   ASSERT_NE(box, nullptr);

@@ -25,7 +25,7 @@
 #include "script/variables.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
-#include "support/sample_copy.h"
+#include "support/sample_fixture.h"
 #include "text/text_box.h"
 #include "text/text_system.h"
 #include "ui/button.h"
@@ -44,34 +44,14 @@ constexpr int32_t kNameX = 934, kAutoX = 1006, kSkipX = 1078, kButtonY = 499;
 constexpr int32_t kGripX = 440 + 384 + 8, kGripY = 68;  // the slider's thumb at 255
 constexpr int32_t kPats = 60;                           // b2[60]
 
-class SampleWidgets : public ::testing::Test {
+class SampleWidgets : public SampleGameTest {
  protected:
-  void SetUp() override {
-    dir_ = SampleGame_TempDir("e2e_sample_widgets");
-    ASSERT_TRUE(SampleGame_Copy(dir_));
-    savedConfig_ = ConfigFlags;
-    savedSpeed_ = SysSettings.textSpeed;
-  }
+  void SetUp() override { CopyGame("e2e_sample_widgets"); }
   void TearDown() override {
-    ConfigFlags = savedConfig_;
-    SysSettings.textSpeed = savedSpeed_;
     ReadControl = 0;
     Touch_End();
     MenuPanels_DestroyAll();
-    TextSys_Shutdown();
-    Gfx_Shutdown();
-    GraphicDefs_Free();
-    SampleGame_Remove(dir_);
-  }
-  void Start() {
-    ASSERT_TRUE(h_.LoadFolder(dir_.string()));
-    ConfigFlags = (ConfigFlags | 0x10000000) & ~0xF0;
-    SysSettings.textSpeed = 50;
-    ASSERT_TRUE(h_.Start());
-    GfxDevice_BindSettings(GFXSETTINGS{});
-    ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
-    GraphicDefs_LoadFile();
-    TextSys_Init();
+    SampleGameTest::TearDown();
   }
   void Move(int32_t x, int32_t y) { h_.At(h_.Passes() + 1, [x, y] { PlatHeadless_MouseMove(x, y); }); }
   void ClickAt(int32_t x, int32_t y) {
@@ -94,13 +74,10 @@ class SampleWidgets : public ::testing::Test {
   static int32_t FrameAlpha() { return CDisplayObject::GetAlpha(SceneList_FindById(static_cast<uint32_t>(VarBanks[0][41]))); }
   static bool Auto() { return (ReadControl & kReadAuto) != 0; }
 
-  fs::path dir_;
-  CHarness h_;
-  int32_t savedConfig_ = 0, savedSpeed_ = 0;
 };
 
 TEST_F(SampleWidgets, WindowButtonsMenuSliderAndPatting) {
-  Start();
+  StartStory();
   ASSERT_TRUE(h_.RunUntil([] { return ButtonGroups[kWindowGroup] && ButtonGroups[kWindowGroup]->IsShown(); }, 3000));
   EXPECT_EQ(MsgWinSaveWord, kWindowGroup) << "the window's own group";
   ASSERT_TRUE(h_.RunUntil([] { return InterpreterState.waitState == kWaitClick; }, 400));

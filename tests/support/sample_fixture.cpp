@@ -1,0 +1,38 @@
+#include "support/sample_fixture.h"
+
+#include "core/util.h"
+#include "graphics/gfx_device.h"
+#include "graphics/gfx_lifecycle.h"
+#include "graphics/graphic_def.h"
+#include "platform/crt.h"
+#include "storage/sys_settings.h"
+#include "text/text_system.h"
+
+void SampleGameTest::CopyGame(const std::string& name, unsigned options) {
+  savedConfig_ = ConfigFlags;
+  savedSpeed_ = SysSettings.textSpeed;
+  dir_ = SampleGame_TempDir(name);
+  ASSERT_TRUE(SampleGame_Copy(dir_, options));
+}
+
+void SampleGameTest::TearDown() {
+  ConfigFlags = savedConfig_;
+  SysSettings.textSpeed = savedSpeed_;
+  TextSys_Shutdown();
+  Gfx_Shutdown();
+  GraphicDefs_Free();
+  SampleGame_Remove(dir_);
+}
+
+void SampleGameTest::StartStory() {
+  Crt_Srand(1);
+  Util_TestHook_ResetRandom();
+  ASSERT_TRUE(h_.LoadFolder(dir_.string()));
+  ConfigFlags = (ConfigFlags | 0x10000000) & ~0xF0;  // animations on, text mode 0
+  SysSettings.textSpeed = 50;
+  ASSERT_TRUE(h_.Start());
+  GfxDevice_BindSettings(GFXSETTINGS{});
+  ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
+  GraphicDefs_LoadFile();
+  TextSys_Init();
+}
