@@ -82,7 +82,8 @@ TEST_F(SampleBoxPush, ClearStageOneThenGiveUpOnStageTwo) {
     GraphicDefs_LoadFile();
     TextSys_Init();
     // The corner's first entry is the box-pushing game: Space starts it.
-    ASSERT_TRUE(h.RunUntil([&] { return h.Bank(1, 22) > 0; }, 6000)) << "the corner";
+    ASSERT_TRUE(SampleGame_GoToCorner());
+    ASSERT_TRUE(h.RunUntil([&] { return h.Bank(1, 22) > 0; }, 200)) << "the corner";
     EXPECT_EQ(h.Bank(1, 21), 1);
     h.Key(h.Passes() + 2, PLAT_VK_SPACE);
     ASSERT_TRUE(h.RunUntil([&] { return MiniGame_State() == SKB_SELECT; }, 200));

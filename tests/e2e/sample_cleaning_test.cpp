@@ -121,7 +121,8 @@ TEST_F(SampleCleaning, MenuStartsTheGameASweepPlaysItOutAndTheResultPaysKeepsAnd
   TextSys_Init();
 
   // The corner's menu: the second entry, then Space.
-  ASSERT_TRUE(h_.RunUntil([&] { return h_.Bank(1, 22) > 0; }, 6000));
+  ASSERT_TRUE(SampleGame_GoToCorner());
+  ASSERT_TRUE(h_.RunUntil([&] { return h_.Bank(1, 22) > 0; }, 200));
   int p = h_.Passes();
   h_.Key(p + 2, PLAT_VK_DOWN);
   h_.Key(p + 6, PLAT_VK_SPACE);

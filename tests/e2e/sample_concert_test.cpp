@@ -38,7 +38,8 @@ CMiniGameConcert* Concert() { return static_cast<CMiniGameConcert*>(MiniGame_Get
 
 // From the start of the sample game to the concert's selection screen through the corner's menu.
 void OpenConcert(CHarness& h) {
-  ASSERT_TRUE(h.RunUntil([&] { return h.Bank(1, 22) > 0; }, 6000));
+  ASSERT_TRUE(SampleGame_GoToCorner());
+  ASSERT_TRUE(h.RunUntil([&] { return h.Bank(1, 22) > 0; }, 200));
   int p = h.Passes();
   for (int i = 0; i < 4; ++i) h.Key(p + 2 + 2 * i, PLAT_VK_DOWN);
   h.Key(p + 12, PLAT_VK_SPACE);
@@ -50,7 +51,7 @@ void OpenConcert(CHarness& h) {
 
 TEST(SampleConcert, StageOnePlayedOnTheBeatPaysAndUnlocksStageTwo) {
   const fs::path dir = SampleGame_TempDir("e2e_sample_concert");
-  ASSERT_TRUE(SampleGame_Copy(dir));
+  ASSERT_TRUE(SampleGame_Copy(dir, kSampleWithoutMovieLibrary));
 
   int32_t score = 0;
   {

@@ -49,7 +49,7 @@ CMiniGameFishing* Game() { return dynamic_cast<CMiniGameFishing*>(MiniGame_GetGa
 
 TEST(SampleFishing, CatchAFishFromTheCornerAndFindItInTheNextRunsBook) {
   const fs::path dir = SampleGame_TempDir("e2e_sample_fishing");
-  ASSERT_TRUE(SampleGame_Copy(dir));
+  ASSERT_TRUE(SampleGame_Copy(dir, kSampleWithoutMovieLibrary));
   MgRecord_Clear();
   {
     CHarness h;
@@ -57,7 +57,8 @@ TEST(SampleFishing, CatchAFishFromTheCornerAndFindItInTheNextRunsBook) {
     ASSERT_TRUE(h.Start());
     CMiniGameFishing* game = Game();
     ASSERT_NE(game, nullptr) << "the program installs the fishing game as type 3";
-    ASSERT_TRUE(h.RunUntil([&] { return h.Bank(1, 22) > 0; }, 6000)) << "the corner";
+    ASSERT_TRUE(SampleGame_GoToCorner());
+    ASSERT_TRUE(h.RunUntil([&] { return h.Bank(1, 22) > 0; }, 200)) << "the corner";
     int p = h.Passes();
     h.Key(p + 2, PLAT_VK_DOWN);
     h.Key(p + 4, PLAT_VK_DOWN);

@@ -18,7 +18,7 @@ namespace {
 
 TEST(SampleMiniGameCorner, ChooseStartPayStopAndIdleOut) {
   const fs::path dir = SampleGame_TempDir("e2e_sample_minigame");
-  ASSERT_TRUE(SampleGame_Copy(dir));
+  ASSERT_TRUE(SampleGame_Copy(dir, kSampleWithoutMovieLibrary));
 
   CProbeGame fishing;
   CProbeGameSlot slot(3, &fishing);
@@ -27,7 +27,8 @@ TEST(SampleMiniGameCorner, ChooseStartPayStopAndIdleOut) {
     ASSERT_TRUE(h.LoadFolder(dir.string()));
     ASSERT_TRUE(h.Start());
     // The corner: b1[22] counts its idle steps, b1[21] is the chosen game.
-    ASSERT_TRUE(h.RunUntil([&] { return h.Bank(1, 22) > 0; }, 6000));
+    ASSERT_TRUE(SampleGame_GoToCorner());
+    ASSERT_TRUE(h.RunUntil([&] { return h.Bank(1, 22) > 0; }, 200));
     EXPECT_EQ(h.Bank(1, 21), 1);
     int p = h.Passes();
     h.Key(p + 2, PLAT_VK_DOWN);

@@ -81,7 +81,8 @@ class SampleShip : public ::testing::Test {
 
 TEST_F(SampleShip, StageOneRunsToItsGoalIsPaidAndKeptAndAPausedStageTwoPaysNothing) {
   // The corner's menu: five steps down to the ship game, Space starts it.
-  ASSERT_TRUE(h_->RunUntil([&] { return h_->Bank(1, 22) > 0; }, 6000));
+  ASSERT_TRUE(SampleGame_GoToCorner());
+  ASSERT_TRUE(h_->RunUntil([&] { return h_->Bank(1, 22) > 0; }, 200));
   int p = h_->Passes();
   for (int i = 0; i < 5; ++i) h_->Key(p + 2 + 2 * i, PLAT_VK_DOWN);
   h_->Key(p + 14, PLAT_VK_SPACE);

@@ -102,7 +102,8 @@ class SampleTreasure : public ::testing::Test {
 TEST_F(SampleTreasure, TheCornerStartsTheHuntAndPlaceOneComesHomeWithAFind) {
   Start();
   // The corner's menu: three steps down to the treasure hunt, Space starts it.
-  ASSERT_TRUE(h_->RunUntil([&] { return h_->Bank(1, 22) > 0; }, 6000));
+  ASSERT_TRUE(SampleGame_GoToCorner());
+  ASSERT_TRUE(h_->RunUntil([&] { return h_->Bank(1, 22) > 0; }, 200));
   int p = h_->Passes();
   h_->Key(p + 2, PLAT_VK_DOWN);
   h_->Key(p + 4, PLAT_VK_DOWN);

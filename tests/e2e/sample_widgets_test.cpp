@@ -47,12 +47,6 @@ constexpr int32_t kPats = 60;                           // b2[60]
 class SampleWidgets : public SampleGameTest {
  protected:
   void SetUp() override { CopyGame("e2e_sample_widgets"); }
-  void TearDown() override {
-    ReadControl = 0;
-    Touch_End();
-    MenuPanels_DestroyAll();
-    SampleGameTest::TearDown();
-  }
   void Move(int32_t x, int32_t y) { h_.At(h_.Passes() + 1, [x, y] { PlatHeadless_MouseMove(x, y); }); }
   void ClickAt(int32_t x, int32_t y) {
     const int p = h_.Passes();

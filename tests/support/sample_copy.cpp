@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "script/interpreter.h"
+#include "script/script_image.h"
+
 namespace fs = std::filesystem;
 
 fs::path SampleGame_TempDir(const std::string& name) { return fs::path(MORVA_BINARY_DIR) / "test_tmp" / name; }
@@ -35,4 +38,26 @@ bool SampleGame_Copy(const fs::path& dir, unsigned options) {
 void SampleGame_Remove(const fs::path& dir) {
   std::error_code ec;
   fs::remove_all(dir, ec);
+}
+
+bool SampleGame_GoToCorner() {
+  const uint8_t* corner = nullptr;
+  SCRIPTINSTR in;
+  for (const uint8_t* p = Script_GetCodeStart(); !corner && Script_Decode(p, &in); p = in.next)
+    if (in.code == 0x0300000Bu && Script_OperandWord(in, 0) == 2 && Script_OperandWord(in, 1) == 140 &&
+        Script_OperandWord(in, 2) == 200)
+      corner = p;
+  if (!corner) {
+    std::fprintf(stderr, "the sample game's script has no mini-game corner\n");
+    return false;
+  }
+  // The script's own set-up (the run count, the cursor, the settings) runs up to the story's
+  // first picture or movie, or the first wait.
+  INTERPRETERSTATE& s = InterpreterState;
+  while (s.ip && s.waitState == kWaitRun && Script_Decode(s.ip, &in) && in.code != 0x04000004u &&
+         in.code != 0x05030002u)
+    s.ip = Script_ExecuteOne(s.ip, &s.waitState, &s.contextFlags);
+  s.ip = corner;
+  s.waitState = kWaitRun;
+  return true;
 }

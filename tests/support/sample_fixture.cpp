@@ -7,6 +7,9 @@
 #include "platform/crt.h"
 #include "storage/sys_settings.h"
 #include "text/text_system.h"
+#include "ui/menu_panel.h"
+#include "ui/read_control.h"
+#include "ui/touch.h"
 
 void SampleGameTest::CopyGame(const std::string& name, unsigned options) {
   savedConfig_ = ConfigFlags;
@@ -16,6 +19,11 @@ void SampleGameTest::CopyGame(const std::string& name, unsigned options) {
 }
 
 void SampleGameTest::TearDown() {
+  // What the story leaves standing when a test ends it early: the top-edge menu, the patting
+  // scene, a mode of read control.
+  MenuPanels_DestroyAll();
+  Touch_End();
+  ReadControl = 0;
   ConfigFlags = savedConfig_;
   SysSettings.textSpeed = savedSpeed_;
   TextSys_Shutdown();
