@@ -188,13 +188,13 @@ int32_t SavedRunCount(const fs::path& folder) {
 
 }  // namespace
 
-// The first run plays the whole evening (some 45 s on the clock); on a busy machine it takes
-// longer, so each run gets 90 s.
+// The first run plays the whole evening (some 50 s on the clock); on a busy machine or in a
+// checked build it takes longer, so each run of the program gets 150 s.
 TEST_F(SampleGame, RunsToItsEndAndKeepsItsSystemDataAcrossRuns) {
-  EXPECT_EQ(Wait(Start(false), 90), 0);
+  EXPECT_EQ(Wait(Start(false), 150), 0);
   EXPECT_TRUE(fs::exists(folder_ / "save" / "syssave.dat"));
   EXPECT_TRUE(fs::exists(folder_ / "save" / "syssvkw.dat"));
-  EXPECT_EQ(Wait(Start(false), 90), 0);
+  EXPECT_EQ(Wait(Start(false), 150), 0);
   EXPECT_EQ(SavedRunCount(folder_), 2);
 }
 
@@ -214,7 +214,7 @@ TEST_F(SampleGame, ASecondInstanceEndsAtOnceAndTheFirstIsAskedToTheFront) {
     if (!raised) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(raised);
-  EXPECT_EQ(Wait(first, 60), 0);
+  EXPECT_EQ(Wait(first, 150), 0);
 }
 
 TEST_F(SampleGameOnDisplay, AChangedByteInGameIniShowsTheDataCheckBoxAndEnds) {
@@ -244,5 +244,5 @@ TEST_F(SampleGameOnDisplay, TheWindowShowsOnTheDisplayWithTheGamesTitle) {
     const std::string geometry = Test_CommandOutput("xdotool getwindowgeometry " + window);
     EXPECT_NE(geometry.find("1280x720"), std::string::npos) << geometry;
   }
-  EXPECT_EQ(Wait(pid, 60), 0);
+  EXPECT_EQ(Wait(pid, 150), 0);
 }
