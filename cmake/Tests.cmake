@@ -34,19 +34,14 @@ foreach(dir IN LISTS test_dirs)
   add_executable(test_${mod} ${tsrcs})
   target_link_libraries(test_${mod} PRIVATE morva_testsupport GTest::gtest_main GTest::gmock)
   target_precompile_headers(test_${mod} REUSE_FROM morva_testsupport)
-  set(extra_properties)
   if(mod STREQUAL "core" OR mod STREQUAL "e2e" OR mod STREQUAL "sound" OR mod STREQUAL "movie" OR mod STREQUAL "concert")
     # Their start-up tests play the sample game of build/game/ (sound reads its music; the
     # concert's play screen is drawn with its art).
     add_dependencies(test_${mod} sample_game)
   endif()
-  if(mod STREQUAL "e2e")
-    # The real program's single-instance guard is one per user and machine: one at a time.
-    set(extra_properties RESOURCE_LOCK morva_instance_guard)
-  endif()
   gtest_discover_tests(test_${mod} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES TIMEOUT ${test_timeout} ${extra_properties})
+    PROPERTIES TIMEOUT ${test_timeout})
 endforeach()
 
 # The scripted screen-effect plug-in of the host's tests, with every export and without GetCaps.

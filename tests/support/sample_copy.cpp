@@ -1,5 +1,7 @@
 #include "support/sample_copy.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 #include "script/interpreter.h"
@@ -7,7 +9,13 @@
 
 namespace fs = std::filesystem;
 
-fs::path SampleGame_TempDir(const std::string& name) { return fs::path(MORVA_BINARY_DIR) / "test_tmp" / name; }
+fs::path SampleGame_TempDir(const std::string& name) {
+  // Tests run side by side: each gets a folder of its own.
+  std::string leaf = name;
+  if (const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info())
+    leaf += std::string("_") + info->name();
+  return fs::path(MORVA_BINARY_DIR) / "test_tmp" / leaf;
+}
 
 bool SampleGame_Copy(const fs::path& dir, unsigned options) {
   const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
