@@ -113,6 +113,13 @@ void Quad(std::vector<BVERTEX>* v, float cx, float cy, float w, float h, float a
   }
 }
 
+// One draw as a scene of its own: the device draws a scene's draws by the end of it.
+void DrawOnce(Scene& sc, const std::vector<BVERTEX>& v) {
+  sc.dev->BeginScene();
+  sc.dev->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v.data(), sizeof(BVERTEX));
+  sc.dev->EndScene();
+}
+
 void BM_MemcpyFrame(benchmark::State& state) { bench::CopyFrame(state, Picture(kW, kH, 4)); }
 
 void FullScreen(benchmark::State& state, GpuFilter filter) {
@@ -126,7 +133,7 @@ void FullScreen(benchmark::State& state, GpuFilter filter) {
   std::vector<BVERTEX> v;
   Quad(&v, kW / 2.0f, kH / 2.0f, kW, kH, 0, 0xFFFFFFFF);
   GpuRaster_ResetPathPixels();
-  for (auto _ : state) sc.dev->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v.data(), sizeof(BVERTEX));
+  for (auto _ : state) DrawOnce(sc, v);
   state.SetLabel(GpuBench_PathLabel());
 }
 
@@ -144,7 +151,7 @@ void BM_CrossFade(benchmark::State& state) {
   std::vector<BVERTEX> v;
   Quad(&v, kW / 2.0f, kH / 2.0f, kW, kH, 0, 0x80808080);
   GpuRaster_ResetPathPixels();
-  for (auto _ : state) sc.dev->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v.data(), sizeof(BVERTEX));
+  for (auto _ : state) DrawOnce(sc, v);
   state.SetLabel(GpuBench_PathLabel());
   sc.dev->SetPixelShader(nullptr);
   sc.dev->SetTexture(1, nullptr);
@@ -162,7 +169,7 @@ void BM_QuadFade(benchmark::State& state) {
   std::vector<BVERTEX> v;
   Quad(&v, kW / 2.0f, kH / 2.0f, kW, kH, 0, 0x80FFFFFF);
   GpuRaster_ResetPathPixels();
-  for (auto _ : state) sc.dev->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v.data(), sizeof(BVERTEX));
+  for (auto _ : state) DrawOnce(sc, v);
   state.SetLabel(GpuBench_PathLabel());
 }
 
@@ -180,7 +187,7 @@ void BM_Rotated256(benchmark::State& state) {
   std::vector<BVERTEX> v;
   Quad(&v, 640, 360, 256, 256, 30, 0xFFFFFFFF, 1.5f);
   GpuRaster_ResetPathPixels();
-  for (auto _ : state) sc.dev->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v.data(), sizeof(BVERTEX));
+  for (auto _ : state) DrawOnce(sc, v);
   uint64_t px[GPU_PATH_COUNT], covered = 0;
   GpuRaster_PathPixels(px);
   for (uint64_t p : px) covered += p;

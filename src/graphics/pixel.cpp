@@ -8,6 +8,12 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/gpu/gpu_fast.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 inline uint32_t Ch(uint32_t p, int shift) { return (p >> shift) & 0xFFu; }
@@ -255,6 +261,65 @@ uint8_t Pixel_RuleRamp(int32_t progress, int32_t ruleValue) {
   return RuleRamp()[static_cast<size_t>(progress) * 256 + (static_cast<uint32_t>(ruleValue) & 0xFF)];
 }
 
+namespace {
+
+// One pixel of the rule blend: B, G and R mixed by the weight k; the output's alpha byte
+// stays as it was.
+inline void RulePixel(uint32_t op, uint32_t np, uint32_t* dst, uint32_t k) {
+  uint32_t mixed = 0;
+  for (int sh = 0; sh <= 16; sh += 8)
+    mixed |= (((Ch(np, sh) * k) >> 8) + ((Ch(op, sh) * (255 - k)) >> 8)) << sh;
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(dst);
+  bytes[0] = static_cast<uint8_t>(mixed);
+  bytes[1] = static_cast<uint8_t>(mixed >> 8);
+  bytes[2] = static_cast<uint8_t>(mixed >> 16);
+}
+
+// count pixels whose rule values are r[i] & 0xFF (or 0 when r is null).
+void RuleRowScalar(const uint32_t* o, const uint32_t* n, const uint32_t* r, uint32_t* dst, int32_t count,
+                   const uint8_t* ramp) {
+  for (int32_t i = 0; i < count; ++i) RulePixel(o[i], n[i], dst + i, ramp[r ? r[i] & 0xFFu : 0]);
+}
+
+#if defined(__x86_64__)
+// Eight pixels a step in 16-bit lanes: every product n * k and o * (255 - k) is at most
+// 255 * 255, so it fits a lane, and the two halves shifted by 8 add up to at most 254.
+// weights[v] holds the weight of rule value v in both 16-bit halves.
+__attribute__((target("avx2"))) void RuleRowAvx2(const uint32_t* o, const uint32_t* n, const uint32_t* r,
+                                                  uint32_t* dst, int32_t count, const uint8_t* ramp,
+                                                  const uint32_t* weights) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i byteMask = _mm256_set1_epi32(0xFF);
+  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i full = _mm256_set1_epi16(255);
+  const __m256i fixedWeight = _mm256_set1_epi32(static_cast<int>(weights[0]));
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i k = fixedWeight;
+    if (r) {
+      const __m256i idx = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + i)), byteMask);
+      k = _mm256_i32gather_epi32(reinterpret_cast<const int*>(weights), idx, 4);
+    }
+    const __m256i kLo = _mm256_unpacklo_epi32(k, k), kHi = _mm256_unpackhi_epi32(k, k);
+    const __m256i np = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + i));
+    const __m256i op = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + i));
+    const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    const __m256i lo = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(np, zero), kLo), 8),
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(op, zero), _mm256_sub_epi16(full, kLo)), 8));
+    const __m256i hi = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(np, zero), kHi), 8),
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(op, zero), _mm256_sub_epi16(full, kHi)), 8));
+    const __m256i mixed = _mm256_packus_epi16(lo, hi);
+    const __m256i out = _mm256_or_si256(_mm256_andnot_si256(alphaMask, mixed), _mm256_and_si256(dp, alphaMask));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+  }
+  RuleRowScalar(o + i, n + i, r ? r + i : nullptr, dst + i, count - i, ramp);
+}
+#endif
+
+}  // namespace
+
 void Pixel_RuleBlend(const uint32_t* oldImage, const uint32_t* newImage, const uint32_t* rule,
                      int32_t ruleWidth, int32_t ruleHeight, int32_t ruleRowBytes, uint32_t* out,
                      int32_t x, int32_t y, int32_t width, int32_t height, int32_t rowBytes,
@@ -264,6 +329,20 @@ void Pixel_RuleBlend(const uint32_t* oldImage, const uint32_t* newImage, const u
   if (progress > 255) progress = 255;
   const uint8_t* ramp = RuleRamp().data() + static_cast<size_t>(progress) * 256;
   const bool haveRule = rule && ruleWidth > 0 && ruleHeight > 0;
+  // Columns inside the rule image read it in place; those left and right of it take its
+  // first or last pixel of the row.
+  const int32_t end = x + width;
+  int32_t inFrom = x, inTo = end;
+  if (haveRule) {
+    inFrom = x < 0 ? (end < 0 ? end : 0) : x;
+    inTo = end > ruleWidth ? (ruleWidth > inFrom ? ruleWidth : inFrom) : end;
+  }
+#if defined(__x86_64__)
+  const bool vector = GpuFast_Level() >= 2;
+  uint32_t weights[256];
+  if (vector)
+    for (int v = 0; v < 256; ++v) weights[v] = static_cast<uint32_t>(ramp[v]) * 0x10001u;
+#endif
   for (int32_t row = y; row < y + height; ++row) {
     const uint32_t* o = RowAt(oldImage, rowBytes, row);
     const uint32_t* n = RowAt(newImage, rowBytes, row);
@@ -272,24 +351,18 @@ void Pixel_RuleBlend(const uint32_t* oldImage, const uint32_t* newImage, const u
     if (haveRule) {
       const int32_t ry = row < 0 ? 0 : row >= ruleHeight ? ruleHeight - 1 : row;
       r = RowAt(rule, ruleRowBytes, ry);
+      for (int32_t col = x; col < inFrom; ++col) RulePixel(o[col], n[col], dst + col, ramp[r[0] & 0xFFu]);
+      for (int32_t col = inTo; col < end; ++col)
+        RulePixel(o[col], n[col], dst + col, ramp[r[ruleWidth - 1] & 0xFFu]);
     }
-    for (int32_t col = x; col < x + width; ++col) {
-      uint32_t value = 0;
-      if (r) {
-        const int32_t rx = col < 0 ? 0 : col >= ruleWidth ? ruleWidth - 1 : col;
-        value = r[rx] & 0xFFu;
-      }
-      const uint32_t k = ramp[value];
-      const uint32_t np = n[col], op = o[col];
-      uint32_t mixed = 0;
-      for (int sh = 0; sh <= 16; sh += 8)
-        mixed |= (((Ch(np, sh) * k) >> 8) + ((Ch(op, sh) * (255 - k)) >> 8)) << sh;
-      // Only B, G and R are written; the output's alpha byte stays as it was.
-      uint8_t* bytes = reinterpret_cast<uint8_t*>(dst + col);
-      bytes[0] = static_cast<uint8_t>(mixed);
-      bytes[1] = static_cast<uint8_t>(mixed >> 8);
-      bytes[2] = static_cast<uint8_t>(mixed >> 16);
+    const uint32_t* ruleRow = r ? r + inFrom : nullptr;
+#if defined(__x86_64__)
+    if (vector) {
+      RuleRowAvx2(o + inFrom, n + inFrom, ruleRow, dst + inFrom, inTo - inFrom, ramp, weights);
+      continue;
     }
+#endif
+    RuleRowScalar(o + inFrom, n + inFrom, ruleRow, dst + inFrom, inTo - inFrom, ramp);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "graphics/image.h"
 #include "graphics/pixel.h"
+#include "platform/gpu/gpu_fast.h"
 
 namespace {
 using Pixels = std::vector<uint32_t>;
@@ -155,6 +156,87 @@ TEST(PixelRuleBlend, BlendsTheRectangleThroughTheRuleImage) {
   Pixel_RuleBlend(oldImg.data(), newImg.data(), nullptr, 0, 0, 0, out.data(), 0, 0, w, h, w * 4,
                   200);
   for (uint32_t p : out) EXPECT_EQ(p, out[0]);
+}
+
+// The vector rule blend against the plain one: every weight the ramp can give, each with
+// every pair of old and new bytes; then rectangles that reach past the rule image on every
+// side, with widths that leave tails, rule pixels with stray high bits and no rule image.
+TEST(PixelRuleBlend, VectorCodeGivesThePlainCodesBytes) {
+  if (GpuFast_Level() < 2) GTEST_SKIP() << "no vector rule blend on this processor";
+  struct ForceLevel {
+    explicit ForceLevel(int level) { GpuFast_ForceLevel(level); }
+    ~ForceLevel() { GpuFast_ForceLevel(-1); }
+  };
+  const auto blendBoth = [](const Pixels& oldImg, const Pixels& newImg, const uint32_t* rule, int32_t rw,
+                            int32_t rh, int32_t ruleRowBytes, const Pixels& start, int32_t x, int32_t y,
+                            int32_t w, int32_t h, int32_t rowBytes, int32_t progress) {
+    Pixels plain = start, vector = start;
+    {
+      ForceLevel level(0);
+      Pixel_RuleBlend(oldImg.data(), newImg.data(), rule, rw, rh, ruleRowBytes, plain.data(), x, y, w, h,
+                      rowBytes, progress);
+    }
+    {
+      ForceLevel level(2);
+      Pixel_RuleBlend(oldImg.data(), newImg.data(), rule, rw, rh, ruleRowBytes, vector.data(), x, y, w, h,
+                      rowBytes, progress);
+    }
+    return plain == vector;
+  };
+  // Every (old, new) byte pair in the blue channel, swapped in green, mixed in red; alpha
+  // bytes differ so a write of the alpha byte shows.
+  constexpr int32_t kSide = 256;
+  Pixels oldImg(kSide * kSide), newImg(kSide * kSide), start(kSide * kSide);
+  for (uint32_t row = 0; row < kSide; ++row) {
+    for (uint32_t col = 0; col < kSide; ++col) {
+      const size_t i = row * kSide + col;
+      oldImg[i] = (row ^ 0x5Au) << 24 | (col ^ row) << 16 | row << 8 | col;
+      newImg[i] = (col ^ 0xA5u) << 24 | (255 - col) << 16 | col << 8 | row;
+      start[i] = static_cast<uint32_t>(i * 2654435761u);
+    }
+  }
+  // One rule value per weight the ramp can reach.
+  bool seen[256] = {};
+  for (int32_t progress = 0; progress < 256; ++progress) {
+    for (int32_t value = 0; value < 256; ++value) {
+      const uint8_t k = Pixel_RuleRamp(progress, value);
+      if (seen[k]) continue;
+      seen[k] = true;
+      const Pixels rule(1, 0xABCD0000u | static_cast<uint32_t>(value));
+      ASSERT_TRUE(blendBoth(oldImg, newImg, rule.data(), 1, 1, 4, start, 0, 0, kSide, kSide, kSide * 4, progress))
+          << "weight " << int{k} << " (progress " << progress << ", rule value " << value << ")";
+    }
+  }
+  // A rule image with every value (and junk above the low byte) smaller than the
+  // rectangle, which starts inside the picture and leaves a tail of 5 pixels a row.
+  constexpr int32_t kRuleW = 200, kRuleH = 90;
+  Pixels rule(kRuleW * kRuleH);
+  for (size_t i = 0; i < rule.size(); ++i) rule[i] = static_cast<uint32_t>(i * 40503u) << 8 | (i * 7 % 256);
+  const struct {
+    int32_t x, y, w, h;
+  } rects[] = {{0, 0, kSide, kSide}, {3, 5, 237, 100}, {190, 80, 61, 40}, {210, 0, 13, 7}, {0, 0, 7, 3}};
+  for (int32_t progress : {0, 37, 128, 201, 255}) {
+    for (const auto& rc : rects) {
+      SCOPED_TRACE(std::to_string(progress) + " at " + std::to_string(rc.x) + "," + std::to_string(rc.y) + " " +
+                   std::to_string(rc.w) + "x" + std::to_string(rc.h));
+      EXPECT_TRUE(blendBoth(oldImg, newImg, rule.data(), kRuleW, kRuleH, kRuleW * 4, start, rc.x, rc.y, rc.w, rc.h,
+                            kSide * 4, progress));
+      EXPECT_TRUE(blendBoth(oldImg, newImg, nullptr, 0, 0, 0, start, rc.x, rc.y, rc.w, rc.h, kSide * 4, progress));
+    }
+  }
+  // The output may be the old picture itself.
+  Pixels inPlace = oldImg, expect = oldImg;
+  {
+    ForceLevel level(0);
+    Pixel_RuleBlend(oldImg.data(), newImg.data(), rule.data(), kRuleW, kRuleH, kRuleW * 4, expect.data(), 0, 0,
+                    kSide, kSide, kSide * 4, 150);
+  }
+  {
+    ForceLevel level(2);
+    Pixel_RuleBlend(inPlace.data(), newImg.data(), rule.data(), kRuleW, kRuleH, kRuleW * 4, inPlace.data(), 0, 0,
+                    kSide, kSide, kSide * 4, 150);
+  }
+  EXPECT_TRUE(inPlace == expect);
 }
 
 TEST(PixelBlend, KindsAsATable) {

@@ -588,3 +588,109 @@ TEST(GpuFastPathsThread, BandsGiveTheSamePixelsForAnyThreadCount) {
     GpuBands_SetThreads(0);
   }
 }
+
+// A frame of many draws, recorded and drawn band by band, with everything that must see the
+// draws before it in between: a texture rewritten through a lock, a texture dropped while a
+// draw still reads it, a render-target texture drawn into and then sampled, a draw that
+// samples its own target, a colour fill and a clear. Every thread count gives the pixels of
+// one pass on the calling thread.
+namespace {
+
+std::vector<uint32_t> DrawBusyFrame(CGpuDevice& dev, uint32_t seed) {
+  constexpr uint32_t kW = 160, kH = 120;
+  std::mt19937 rng(seed);
+  const auto noise = [&](uint32_t w, uint32_t h) {
+    std::vector<uint32_t> px(size_t{w} * h);
+    for (auto& p : px) p = rng();
+    return px;
+  };
+  const auto quad = [&](float x, float y, float w, float h, uint32_t diffuse, float angle) {
+    std::vector<TVERTEX> q = TQuad(x, y, x + w, y + h, diffuse);
+    const float cx = x + w / 2, cy = y + h / 2, c = std::cos(angle), s = std::sin(angle);
+    for (TVERTEX& v : q) {
+      const float dx = v.x - cx, dy = v.y - cy;
+      v.x = cx + dx * c - dy * s;
+      v.y = cy + dx * s + dy * c;
+    }
+    EXPECT_EQ(TDraw(dev, GpuPrimitive::TriangleStrip, q), GpuResult::Ok);
+  };
+  const auto randomQuads = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const float x = static_cast<float>(rng() % 200) - 30, y = static_cast<float>(rng() % 160) - 30;
+      const float w = static_cast<float>(4 + rng() % 120), h = static_cast<float>(4 + rng() % 100);
+      const uint32_t diffuse = rng() % 2 ? 0xFFFFFFFFu : rng() % 3 ? 0x80FFFFFFu : static_cast<uint32_t>(rng());
+      quad(x, y, w, h, diffuse, rng() % 3 ? 0.0f : static_cast<float>(rng() % 628) / 100.0f);
+    }
+  };
+  TEngineState(dev);
+  GpuSurfacePtr back;
+  EXPECT_EQ(dev.GetBackBuffer(&back), GpuResult::Ok);
+  dev.SetRenderTarget(back);
+  dev.Clear(GPU_CLEAR_TARGET, 0xFF203040u, 1.0f, 0);
+  dev.BeginScene();
+  GpuTexturePtr a = TTexture(dev, 64, 48, noise(64, 48));
+  GpuTexturePtr b = TTexture(dev, 96, 80, noise(96, 80));
+  dev.SetTexture(0, a);
+  randomQuads(20);
+  dev.SetTexture(0, b);
+  randomQuads(20);
+  // Texture a rewritten between draws that read it.
+  dev.SetTexture(0, a);
+  randomQuads(3);
+  GPULOCKEDRECT lr;
+  EXPECT_EQ(a->LockRect(0, &lr), GpuResult::Ok);
+  for (uint32_t y = 0; y < 48; ++y)
+    for (uint32_t x = 0; x < 64; ++x) reinterpret_cast<uint32_t*>(lr.bits + y * lr.pitch)[x] ^= 0x00FF00FFu;
+  a->UnlockRect(0);
+  randomQuads(3);
+  // A texture whose only holders left are the recorded draws.
+  GpuTexturePtr c = TTexture(dev, 32, 32, noise(32, 32));
+  dev.SetTexture(0, c);
+  randomQuads(4);
+  dev.SetTexture(0, nullptr);
+  c.reset();
+  // A colour fill between draws.
+  const GPURECT fill{10, 20, 90, 70};
+  EXPECT_EQ(dev.ColorFill(back, &fill, 0xFF00FF00u), GpuResult::Ok);
+  dev.SetTexture(0, b);
+  randomQuads(6);
+  // A render-target texture drawn into, sampled while it is the target, then drawn on the
+  // back buffer.
+  GpuTexturePtr rt;
+  EXPECT_EQ(dev.CreateTexture(kW, kH, true, GpuFormat::A8R8G8B8, GpuPool::Default, &rt), GpuResult::Ok);
+  GpuSurfacePtr rtSurface;
+  rt->GetSurfaceLevel(0, &rtSurface);
+  dev.SetRenderTarget(rtSurface);
+  dev.Clear(GPU_CLEAR_TARGET, 0x40000000u, 1.0f, 0);
+  randomQuads(8);
+  dev.SetTexture(0, rt);
+  randomQuads(2);
+  dev.SetRenderTarget(back);
+  randomQuads(6);
+  dev.SetTexture(0, a);
+  randomQuads(10);
+  dev.SetTexture(0, nullptr);
+  rt.reset();
+  rtSurface.reset();
+  dev.EndScene();
+  return TReadBack(dev);
+}
+
+}  // namespace
+
+TEST(GpuFrameBandsThread, RecordedFrameGivesThePixelsOfOnePass) {
+  auto dev = TDevice(160, 120);
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    GpuBands_SetThreads(1);
+    const std::vector<uint32_t> one = DrawBusyFrame(*dev, seed);
+    for (int64_t minPixels : {int64_t{0}, int64_t{-1}}) {
+      GpuRaster_SetBandMinPixels(minPixels);
+      for (int threads : {2, 3, 8}) {
+        GpuBands_SetThreads(threads);
+        ASSERT_EQ(DrawBusyFrame(*dev, seed), one) << "seed " << seed << " threads " << threads << " min " << minPixels;
+      }
+    }
+    GpuRaster_SetBandMinPixels(-1);
+    GpuBands_SetThreads(0);
+  }
+}

@@ -1,6 +1,7 @@
 // The factory and the device: creation, loss and reset, resources, copies, state and
 // the entry points of drawing.
 #include "platform/gpu/gpu_internal.h"
+#include "platform/gpu/gpu_bands.h"
 #include "platform/gpu/gpu_raster.h"
 #include "platform/gpu/gpu_shader.h"
 
@@ -218,7 +219,7 @@ CGpuDevice::CGpuDevice() : m_core(std::make_shared<GpuCore>()), m_state(std::mak
 CGpuDevice::~CGpuDevice() {
   if (!m_core || !m_state) return;
   // Bindings go first: releasing them takes the shared lock.
-  GpuLock lock(m_core->lock);
+  GpuFlushLock lock(*m_core);
   m_state.reset();
 }
 
@@ -242,7 +243,7 @@ GpuResult CGpuDevice::TestCooperativeLevel() {
 }
 
 GpuResult CGpuDevice::Reset(const GPUPRESENTPARAMS& params) {
-  GpuLock lock(m_core->lock);
+  GpuFlushLock lock(*m_core);
   GpuDeviceState& st = *m_state;
   if (st.coop == GpuCoop::Lost) return GpuResult::DeviceLost;
   // Whatever happens now, a failure leaves the device waiting for another reset.
@@ -266,7 +267,7 @@ GpuResult CGpuDevice::Reset(const GPUPRESENTPARAMS& params) {
 }
 
 GpuResult CGpuDevice::Present() {
-  GpuLock lock(m_core->lock);
+  GpuFlushLock lock(*m_core);
   GpuDeviceState& st = *m_state;
   if (st.coop != GpuCoop::Ok) return GpuResult::DeviceLost;
   if (!st.sink || !st.backBuffer) return GpuResult::Ok;
@@ -287,12 +288,12 @@ void CGpuDevice::SetPresentSink(GpuPresentSink sink) {
 }
 
 void CGpuDevice::TestHook_Lose() {
-  GpuLock lock(m_core->lock);
+  GpuFlushLock lock(*m_core);
   m_state->coop = GpuCoop::Lost;
 }
 
 void CGpuDevice::TestHook_MakeResettable() {
-  GpuLock lock(m_core->lock);
+  GpuFlushLock lock(*m_core);
   if (m_state->coop == GpuCoop::Lost) m_state->coop = GpuCoop::NotReset;
 }
 
@@ -361,7 +362,7 @@ GpuResult CGpuDevice::GetBackBuffer(GpuSurfacePtr* surface) {
 
 GpuResult CGpuDevice::UpdateTexture(const GpuTexturePtr& source, const GpuTexturePtr& destination) {
   if (!source || !destination || source == destination) return GpuResult::Failed;
-  GpuLock lock(m_core->lock);
+  GpuFlushLock lock(*m_core);
   if (GpuAccess::Core(*source) != m_core.get() || GpuAccess::Core(*destination) != m_core.get()) return GpuResult::Failed;
   const CGpuSurface& src = GpuAccess::Level0(*source);
   CGpuSurface& dst = GpuAccess::Level0(*destination);
@@ -376,7 +377,7 @@ GpuResult CGpuDevice::UpdateTexture(const GpuTexturePtr& source, const GpuTextur
 GpuResult CGpuDevice::StretchRect(const GpuSurfacePtr& source, const GPURECT* sourceRect,
                                   const GpuSurfacePtr& destination, const GPURECT* destRect) {
   if (!source || !destination) return GpuResult::Failed;
-  GpuLock lock(m_core->lock);
+  GpuFlushLock lock(*m_core);
   if (GpuAccess::Core(*source) != m_core.get() || GpuAccess::Core(*destination) != m_core.get()) return GpuResult::Failed;
   if (!HasPixels(*source) || !HasPixels(*destination)) return GpuResult::Failed;
   if (GpuAccess::Locked(*source) || GpuAccess::Locked(*destination)) return GpuResult::Failed;
@@ -414,7 +415,7 @@ GpuResult CGpuDevice::StretchRect(const GpuSurfacePtr& source, const GPURECT* so
 
 GpuResult CGpuDevice::GetRenderTargetData(const GpuSurfacePtr& renderTarget, const GpuSurfacePtr& destination) {
   if (!renderTarget || !destination || renderTarget == destination) return GpuResult::Failed;
-  GpuLock lock(m_core->lock);
+  GpuFlushLock lock(*m_core);
   if (GpuAccess::Core(*renderTarget) != m_core.get() || GpuAccess::Core(*destination) != m_core.get())
     return GpuResult::Failed;
   GPUSURFACEDESC sd = renderTarget->Desc(), dd = destination->Desc();
@@ -431,7 +432,7 @@ GpuResult CGpuDevice::GetRenderTargetData(const GpuSurfacePtr& renderTarget, con
 
 GpuResult CGpuDevice::ColorFill(const GpuSurfacePtr& surface, const GPURECT* rect, uint32_t argb) {
   if (!surface) return GpuResult::Failed;
-  GpuLock lock(m_core->lock);
+  GpuFlushLock lock(*m_core);
   if (GpuAccess::Core(*surface) != m_core.get() || !HasPixels(*surface) || GpuAccess::Locked(*surface))
     return GpuResult::Failed;
   GPURECT r;
@@ -450,7 +451,7 @@ GpuResult CGpuDevice::ColorFill(const GpuSurfacePtr& surface, const GPURECT* rec
 
 GpuResult CGpuDevice::SetRenderTarget(const GpuSurfacePtr& surface) {
   if (!surface) return GpuResult::Failed;
-  GpuLock lock(m_core->lock);
+  GpuFlushLock lock(*m_core);
   if (GpuAccess::Core(*surface) != m_core.get()) return GpuResult::Failed;
   GpuSurfaceKind kind = GpuAccess::Kind(*surface);
   bool ok = (kind == GPU_SURFACE_BACKBUFFER && surface == m_state->backBuffer) ||
@@ -593,7 +594,7 @@ GpuResult CGpuDevice::BeginScene() {
 }
 
 GpuResult CGpuDevice::EndScene() {
-  GpuLock lock(m_core->lock);
+  GpuFlushLock lock(*m_core);
   if (!m_state->inScene) return GpuResult::Failed;
   m_state->inScene = false;
   return GpuResult::Ok;
@@ -604,7 +605,7 @@ GpuResult CGpuDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t ste
   (void)stencil;
   const uint32_t known = GPU_CLEAR_TARGET | GPU_CLEAR_ZBUFFER | GPU_CLEAR_STENCIL;
   if (flags == 0 || (flags & ~known)) return GpuResult::Failed;
-  GpuLock lock(m_core->lock);
+  GpuFlushLock lock(*m_core);
   GpuDeviceState& st = *m_state;
   if (st.coop != GpuCoop::Ok || !(flags & GPU_CLEAR_TARGET) || !st.renderTarget) return GpuResult::Ok;
   GPUTARGETVIEW t = TargetView(*st.renderTarget);
@@ -643,6 +644,16 @@ GpuResult CGpuDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount
   }
   ctx.shader = st.shader ? GpuAccess::Program(*st.shader) : nullptr;
   ctx.texCoordSets = (size - 24) / 8;
+  if (GpuBands_Threads() > 1) {
+    // Drawn with the rest of the frame, band by band, when something reads the pixels.
+    GPUKEEP keep;
+    keep.refs[0] = st.renderTarget;
+    keep.refs[1] = st.shader;
+    for (uint32_t k = 0; k < GPU_STAGES; ++k) keep.refs[2 + k] = st.textures[k];
+    GpuRaster_Record(*m_core, ctx, type, primitiveCount, static_cast<const uint8_t*>(vertices), stride,
+                     std::move(keep));
+    return GpuResult::Ok;
+  }
   GpuRaster_Draw(ctx, type, primitiveCount, static_cast<const uint8_t*>(vertices), stride);
   return GpuResult::Ok;
 }

@@ -6,6 +6,7 @@
 #include "platform/gpu/gpu.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 enum GpuSurfaceKind {
@@ -15,12 +16,27 @@ enum GpuSurfaceKind {
   GPU_SURFACE_DEPTH,          // size only; no pixels are kept
 };
 
+struct GPUDRAWQUEUE;  // draws recorded for drawing band by band (gpu_raster.h)
+
 // Shared by a device and everything made from it, so resources may outlive the device.
 struct GpuCore {
   std::recursive_mutex lock;
-  int liveDefault = 0;  // device-pool resources alive (guarded by lock)
+  int liveDefault = 0;                  // device-pool resources alive (guarded by lock)
+  std::shared_ptr<GPUDRAWQUEUE> queue;  // guarded by lock; made on the first recorded draw
 };
 using GpuLock = std::lock_guard<std::recursive_mutex>;
+
+// Draws every recorded draw into its target (call with the core's lock held).
+void GpuRaster_Flush(GpuCore& core);
+
+// The core's lock for a call that reads or writes pixels: recorded draws land first.
+class GpuFlushLock {
+ public:
+  explicit GpuFlushLock(GpuCore& core) : m_lock(core.lock) { GpuRaster_Flush(core); }
+
+ private:
+  GpuLock m_lock;
+};
 
 inline constexpr uint32_t GPU_MAX_TEXTURE_SIZE = 4096;
 inline constexpr uint32_t GPU_MAX_BACKBUFFER_SIZE = 16384;

@@ -18,14 +18,25 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 std::atomic<bool> g_fastPaths{true};
 std::atomic<uint64_t> g_pathPixels[GPU_PATH_COUNT];
 
-inline void CountPath(GpuRasterPath path, size_t pixels) {
-  g_pathPixels[path].fetch_add(pixels, std::memory_order_relaxed);
+// Counted per thread and added to the shared counts once a band is drawn: an atomic add
+// per span from several threads would cost more than the spans of a picture tile.
+thread_local uint64_t t_pathPixels[GPU_PATH_COUNT];
+
+inline void CountPath(GpuRasterPath path, size_t pixels) { t_pathPixels[path] += pixels; }
+
+void PublishPathCounts() {
+  for (int k = 0; k < GPU_PATH_COUNT; ++k) {
+    if (!t_pathPixels[k]) continue;
+    g_pathPixels[k].fetch_add(t_pathPixels[k], std::memory_order_relaxed);
+    t_pathPixels[k] = 0;
+  }
 }
 
 constexpr double kPlaneScale = 16777216.0;  // 2^24
@@ -896,6 +907,7 @@ void DrawBandJob(void* param, int k) {
   const BANDJOB& b = *static_cast<const BANDJOB*>(param);
   const int64_t lo = b.rowLo + b.rows * k / b.bands, hi = b.rowLo + b.rows * (k + 1) / b.bands - 1;
   if (lo <= hi) DrawBand(*b.ctx, b.type, b.primitiveCount, b.vertices, b.stride, lo, hi);
+  PublishPathCounts();
 }
 
 // The target rows and columns the draw's vertices span (clipped), for splitting it.
@@ -920,14 +932,119 @@ bool DrawBounds(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitive
   return true;
 }
 
+bool ReadsTarget(const GPUDRAWCONTEXT& ctx) {
+  for (const GPUTEXVIEW& t : ctx.textures)
+    if (t.pixels && t.pixels == ctx.target.pixels) return true;
+  return false;
+}
+
+// Draws recorded since the last flush, all into one target.
+struct PENDINGDRAW {
+  GPUDRAWCONTEXT ctx;
+  GpuPrimitive type;
+  uint32_t primitiveCount, stride;
+  size_t offset;  // of the vertices in the queue's bytes
+  int64_t rowLo, rowHi, pixels;
+  GPUKEEP keep;
+};
+
+// A queue flushes by itself past these many draws or vertex bytes, so memory stays small
+// when nothing reads the target for a long time.
+constexpr size_t kQueueMaxDraws = 2048;
+constexpr size_t kQueueMaxBytes = size_t{4} << 20;
+
+struct FRAMEJOB {
+  const PENDINGDRAW* draws;
+  size_t count;
+  const uint8_t* bytes;
+  int64_t rowLo, rows;
+  int bands;
+};
+
+void DrawFrameBandJob(void* param, int k) {
+  const FRAMEJOB& f = *static_cast<const FRAMEJOB*>(param);
+  const int64_t lo = f.rowLo + f.rows * k / f.bands, hi = f.rowLo + f.rows * (k + 1) / f.bands - 1;
+  for (size_t i = 0; i < f.count; ++i) {
+    const PENDINGDRAW& d = f.draws[i];
+    const int64_t a = std::max(lo, d.rowLo), b = std::min(hi, d.rowHi);
+    if (a <= b) DrawBand(d.ctx, d.type, d.primitiveCount, f.bytes + d.offset, d.stride, a, b);
+  }
+  PublishPathCounts();
+}
+
 }  // namespace
+
+struct GPUDRAWQUEUE {
+  std::vector<PENDINGDRAW> draws;
+  std::vector<uint8_t> bytes;
+  bool flushing = false;
+};
+
+void GpuRaster_Flush(GpuCore& core) {
+  GPUDRAWQUEUE* q = core.queue.get();
+  if (!q || q->draws.empty() || q->flushing) return;
+  q->flushing = true;
+  int64_t rowLo = q->draws[0].rowLo, rowHi = q->draws[0].rowHi, pixels = 0;
+  for (const PENDINGDRAW& d : q->draws) {
+    rowLo = std::min(rowLo, d.rowLo);
+    rowHi = std::max(rowHi, d.rowHi);
+    pixels += d.pixels;
+  }
+  const int64_t rows = rowHi - rowLo + 1;
+  const int threads = GpuBands_Threads();
+  const int64_t minPixels = g_bandMinPixels.load(std::memory_order_relaxed);
+  // A few bands a thread, so that a thread whose rows hold less work takes another.
+  const int bands = static_cast<int>(std::min<int64_t>(int64_t{threads} * 3, minPixels > 0 ? rows / kBandMinRows : rows));
+  FRAMEJOB job{q->draws.data(), q->draws.size(), q->bytes.data(), rowLo, rows, 1};
+  if (threads > 1 && bands > 1 && pixels >= minPixels) {
+    job.bands = bands;
+    GpuBands_Run(bands, DrawFrameBandJob, &job);
+  } else {
+    DrawFrameBandJob(&job, 0);
+  }
+  // Releasing what the draws kept may end resources, which take the lock again.
+  q->draws.clear();
+  q->bytes.clear();
+  q->flushing = false;
+}
+
+void GpuRaster_Record(GpuCore& core, const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitiveCount,
+                      const uint8_t* vertices, uint32_t stride, GPUKEEP&& keep) {
+  if (!ctx.target.pixels || ctx.target.width <= 0 || ctx.target.height <= 0) return;
+  if (!core.queue) core.queue = std::make_shared<GPUDRAWQUEUE>();
+  GPUDRAWQUEUE& q = *core.queue;
+  const bool readsTarget = ReadsTarget(ctx);
+  if (!q.draws.empty() && (readsTarget || q.draws[0].ctx.target.pixels != ctx.target.pixels ||
+                           q.draws.size() >= kQueueMaxDraws || q.bytes.size() >= kQueueMaxBytes))
+    GpuRaster_Flush(core);
+  if (readsTarget) {
+    GpuRaster_Draw(ctx, type, primitiveCount, vertices, stride);
+    return;
+  }
+  const size_t n = type == GpuPrimitive::TriangleStrip ? static_cast<size_t>(primitiveCount) + 2
+                                                         : 2 * static_cast<size_t>(primitiveCount);
+  PENDINGDRAW d{ctx, type, primitiveCount, stride, q.bytes.size(), 0, ctx.target.height - 1, 0, std::move(keep)};
+  int64_t cols = ctx.target.width;
+  if (!DrawBounds(ctx, type, primitiveCount, vertices, stride, &d.rowLo, &d.rowHi, &cols)) {
+    d.rowLo = 0;
+    d.rowHi = ctx.target.height - 1;
+    cols = ctx.target.width;
+  }
+  d.pixels = (d.rowHi - d.rowLo + 1) * cols;
+  // The last vertex may end at its own size rather than at the stride.
+  const size_t last = std::min<size_t>(stride, 24 + 8 * static_cast<size_t>(ctx.texCoordSets));
+  q.bytes.insert(q.bytes.end(), vertices, vertices + (n - 1) * stride + last);
+  q.draws.push_back(std::move(d));
+}
 
 void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitiveCount, const uint8_t* vertices,
                     uint32_t stride) {
   if (!ctx.target.pixels || ctx.target.width <= 0 || ctx.target.height <= 0) return;
   const int64_t lastRow = ctx.target.height - 1;
   int64_t rowLo = 0, rowHi = lastRow, cols = 0;
-  const int threads = GpuBands_Threads();
+  // A draw that samples its own target reads pixels it may already have written, so it is
+  // drawn in one pass: in bands, what it read would depend on which band came first.
+  const int threads = ReadsTarget(ctx) ? 1 : GpuBands_Threads();
   if (threads > 1 && DrawBounds(ctx, type, primitiveCount, vertices, stride, &rowLo, &rowHi, &cols)) {
     const int64_t rows = rowHi - rowLo + 1;
     const int64_t minPixels = g_bandMinPixels.load(std::memory_order_relaxed);
@@ -941,6 +1058,7 @@ void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primi
     }
   }
   DrawBand(ctx, type, primitiveCount, vertices, stride, 0, lastRow);
+  PublishPathCounts();
 }
 
 void GpuRaster_SetFastPaths(bool enabled) { g_fastPaths.store(enabled); }

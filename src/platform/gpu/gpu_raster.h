@@ -6,6 +6,7 @@
 #include "platform/gpu/gpu_shader.h"
 
 #include <cstdint>
+#include <memory>
 
 struct GPUTEXVIEW {
   const uint32_t* pixels;  // null: no texture (samples as opaque white)
@@ -33,6 +34,18 @@ struct GPUDRAWCONTEXT {
 
 void GpuRaster_Draw(const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitiveCount,
                     const uint8_t* vertices, uint32_t stride);
+
+// Records a draw to be drawn with the others of its target at the next GpuRaster_Flush
+// (see gpu_internal.h): the frame's rows are split into bands, and each band, on one of
+// the worker threads, draws every recorded draw's part in it in order, so each pixel sees
+// the draws as one pass would. keep holds what the draw reads (target, textures, shader)
+// until then. A draw that samples its own target, or one into another target, first
+// draws what was recorded. Call with the core's lock held.
+struct GPUKEEP {
+  std::shared_ptr<const void> refs[2 + GPU_STAGES];
+};
+void GpuRaster_Record(GpuCore& core, const GPUDRAWCONTEXT& ctx, GpuPrimitive type, uint32_t primitiveCount,
+                      const uint8_t* vertices, uint32_t stride, GPUKEEP&& keep);
 
 // Fast paths give the same pixels as the general path; tests turn them off to compare.
 void GpuRaster_SetFastPaths(bool enabled);

@@ -103,7 +103,7 @@ CGpuSurface::~CGpuSurface() {
 
 GpuResult CGpuSurface::LockRect(GPULOCKEDRECT* locked, const GPURECT* rect) {
   if (!locked || !m_core) return GpuResult::Failed;
-  GpuLock lock(m_core->lock);
+  GpuFlushLock lock(*m_core);
   if (!Lockable(static_cast<GpuSurfaceKind>(m_kind), m_desc) || m_locked) return GpuResult::Failed;
   GPURECT r = rect ? *rect : GPURECT{0, 0, static_cast<int32_t>(m_desc.width), static_cast<int32_t>(m_desc.height)};
   if (r.left < 0 || r.top < 0 || r.left >= r.right || r.top >= r.bottom ||
@@ -117,7 +117,7 @@ GpuResult CGpuSurface::LockRect(GPULOCKEDRECT* locked, const GPURECT* rect) {
 
 GpuResult CGpuSurface::UnlockRect() {
   if (!m_core) return GpuResult::Failed;
-  GpuLock lock(m_core->lock);
+  GpuFlushLock lock(*m_core);
   if (!m_locked) return GpuResult::Failed;
   m_locked = false;
   return GpuResult::Ok;
