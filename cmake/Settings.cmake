@@ -5,8 +5,8 @@
 # files part ways, so a change to the sample game's data updates them here.
 set(MORVA_SAMPLE_DIGEST_GAMEINI "d3395490f35137ceca7d911a481e61a5")
 set(MORVA_SAMPLE_DIGEST_BGMINI  "4743dc5b81eac60a8b5fc6d3b87071ee")
-set(MORVA_SAMPLE_DIGEST_BGMDAT  "269fb869029c2c44d8b753088e9125a2")
-set(MORVA_SAMPLE_DIGEST_SEDAT   "3ec2e25a786e2e8d3393bfc7248bc411")
+set(MORVA_SAMPLE_DIGEST_BGMDAT  "e7ae35abb4a2e2a87b6cdccc66c7a13a")
+set(MORVA_SAMPLE_DIGEST_SEDAT   "c0066d0cb61246bdcfb4541e68b48753")
 set(MORVA_SAMPLE_DIGEST_GRAPHIC "3c64ef638604440306815a4ab634db05")
 foreach(file GAMEINI BGMINI BGMDAT SEDAT GRAPHIC)
   set(MORVA_DIGEST_${file} "" CACHE STRING "Expected MD5 of a data-check file (empty: the sample game's)")

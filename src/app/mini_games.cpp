@@ -1,5 +1,6 @@
 #include "app/mini_games.h"
 
+#include "minigame/dungeon/gb_game.h"
 #include "minigame/minigame.h"
 
 namespace {
@@ -17,4 +18,5 @@ void Install(int32_t type) {
 
 void App_InstallMiniGames() {
   // Each game's line joins here as it is built: Install<CMiniGameX>(type).
+  Install<CMiniGameGhostBusters>(7);
 }

@@ -30,7 +30,7 @@ TEST_F(DungeonTest, LevelsPlayWithinTheSevenColumns) {
     int32_t level, index;
   };
   for (Case c : {Case{0, 0}, Case{1, 0}, Case{3, 2}, Case{7, 6}, Case{9, 6}, Case{-4, 0}}) {
-    game->level = c.level;
+    game->extra = c.level;
     EXPECT_EQ(game->LevelIndex(), c.index) << c.level;
   }
 }
@@ -124,11 +124,11 @@ TEST_F(DungeonTest, ClearPicksOneOfTwoLinesThenWaitsForItsTweens) {
 
 TEST_F(DungeonTest, TheTalkPanelClosesOnAReleaseAfterAPress) {
   game->state = 21;
-  game->OnClick(0, 10, 10);
+  game->OnButton(0, 10, 10);
   EXPECT_EQ(game->state, 21) << "a release alone";
-  game->OnClick(1, 10, 10);
+  game->OnButton(1, 10, 10);
   EXPECT_EQ(game->state, 21);
-  game->OnClick(0, 300, 600);
+  game->OnButton(0, 300, 600);
   EXPECT_EQ(game->state, 22);
 }
 

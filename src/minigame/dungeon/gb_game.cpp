@@ -8,6 +8,7 @@
 #include "minigame/mg_random.h"
 #include "minigame/mg_record.h"
 #include "minigame/mg_tween.h"
+#include "minigame/minigame.h"
 #include "sound/sound.h"
 
 namespace {
@@ -27,7 +28,7 @@ void GB_SetSoundObserver(std::function<void(const char* kind, const char* name)>
   g_soundObserver = std::move(observer);
 }
 
-CMiniGameGhostBusters::CMiniGameGhostBusters() = default;
+CMiniGameGhostBusters::CMiniGameGhostBusters() { extra = 1; }
 
 CMiniGameGhostBusters::~CMiniGameGhostBusters() {
   if (state != 0) {
@@ -37,8 +38,8 @@ CMiniGameGhostBusters::~CMiniGameGhostBusters() {
 }
 
 int32_t CMiniGameGhostBusters::LevelIndex() const {
-  if (level <= 1) return 0;
-  return level >= kGbLevels ? kGbLevels - 1 : level - 1;
+  if (extra <= 1) return 0;
+  return extra >= kGbLevels ? kGbLevels - 1 : extra - 1;
 }
 
 void CMiniGameGhostBusters::PlayEffect(const char* name) {
@@ -51,6 +52,10 @@ void CMiniGameGhostBusters::PlayVoice(const char* name) {
   Observe("voice", name);
   Sound_PlayNamedVoice(name, kCentrePan, -1, 0, 0);
 }
+
+void CMiniGameGhostBusters::PayReward(int32_t amount) { MiniGame_PayReward(static_cast<int32_t>(kGbOwner), amount); }
+
+void CMiniGameGhostBusters::PayMoney(int32_t amount) { MiniGame_PayMoney(static_cast<int32_t>(kGbOwner), amount); }
 
 void CMiniGameGhostBusters::SetBgm(int32_t type) {
   if (type == musicType) return;
@@ -105,6 +110,7 @@ void CMiniGameGhostBusters::End() {
   MgBoard_FreeSlot(kGbOwner, -1);
   MgBoard_FreeTargets();
   madeTarget_ = false;
+  state = 0;
 }
 
 void CMiniGameGhostBusters::Restore() {
@@ -274,7 +280,7 @@ void CMiniGameGhostBusters::OnMouseMove(int32_t x, int32_t y) {
   }
 }
 
-void CMiniGameGhostBusters::OnClick(int32_t down, int32_t x, int32_t y) {
+void CMiniGameGhostBusters::OnButton(int32_t down, int32_t x, int32_t y) {
   switch (state) {
     case 12:
       // The thumb starts a drag; a release that ends a drag clicks nothing.

@@ -11,6 +11,7 @@
 
 #include "minigame/dungeon/gb_data.h"
 #include "minigame/dungeon/gb_scroll_panel.h"
+#include "minigame/mg_game.h"
 #include "minigame/mg_item.h"
 
 struct GRAPHICCACHEENTRY;
@@ -66,21 +67,23 @@ enum : int32_t { GBDIGIT_FIVE = 0, GBDIGIT_GLOVE = 1, GBDIGIT_PARTNER = 2, GBDIG
 // Music types of SetBgm.
 enum : int32_t { GBBGM_STOP = 0, GBBGM_MENU = 1, GBBGM_WALK = 2, GBBGM_BATTLE = 3, GBBGM_BOSS = 4 };
 
-class CMiniGameGhostBusters {
+// The manager's fields of CMgGame: state (0 not running, 1-40 the states of Update), param and
+// stage (both non-zero to start) and extra, the player's level 1-7 (0 and values past 7 play as
+// the nearer end).
+class CMiniGameGhostBusters : public CMgGame {
  public:
   CMiniGameGhostBusters();
-  virtual ~CMiniGameGhostBusters();
+  ~CMiniGameGhostBusters() override;
   CMiniGameGhostBusters(const CMiniGameGhostBusters&) = delete;
   CMiniGameGhostBusters& operator=(const CMiniGameGhostBusters&) = delete;
 
-  // Manager contract: param and stage non-zero, level the extra start value (the player's
-  // level 1-7; 0 and values past 7 play as the nearer end).
-  bool Start();
-  void End();
-  int32_t Update();
-  void OnMouseMove(int32_t x, int32_t y);
-  void OnClick(int32_t down, int32_t x, int32_t y);
-  void OnWheel(int32_t delta);
+  bool Start() override;
+  // Also leaves the state at 0.
+  void End() override;
+  int32_t Update() override;
+  void OnMouseMove(int32_t x, int32_t y) override;
+  void OnButton(int32_t down, int32_t x, int32_t y) override;
+  void OnWheel(int32_t delta) override;
 
   void SetBgm(int32_t type);
   void Restore();
@@ -100,15 +103,15 @@ class CMiniGameGhostBusters {
   // Play sound effect / play voice, as every screen of the game uses them.
   static void PlayEffect(const char* name);
   static void PlayVoice(const char* name);
+  // Payments to the script (owner 7): the reward is scaled by the game's reward multiplier,
+  // money is paid as it is; each sets the script's done variable.
+  static void PayReward(int32_t amount);
+  static void PayMoney(int32_t amount);
 
-  // ---- the record ----
-  int32_t state = 0;
+  // ---- the record (state, param, stage and the level in extra are CMgGame's) ----
   int32_t returnState = 0;
   CActionList actions;
   CActionList deferred;
-  int32_t param = 0;
-  int32_t stage = 0;
-  int32_t level = 1;
   int32_t stageFlags[kGbStageFlags] = {};
   int32_t cardFlags[3] = {};
   GBDATA data{};

@@ -1,0 +1,212 @@
+// The sample game's dungeon (mini-game type 7) on the built game's data, headless through the
+// real frame loop: started as the corner starts it (partner 2, level 1), it loads on its worker
+// thread, greets, opens the stage list, scrolls it, reaches the confirmation, the status and
+// partner screens by pointer, and keeps its progress record in the saved system data.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_startup.h"
+#include "core/base_folder.h"
+#include "graphics/gfx_device.h"
+#include "graphics/gfx_lifecycle.h"
+#include "graphics/gfx_texture.h"
+#include "graphics/graphic_def.h"
+#include "minigame/board.h"
+#include "support/png_io.h"
+#include "minigame/dungeon/gb_game.h"
+#include "minigame/mg_record.h"
+#include "minigame/minigame.h"
+#include "platform/window.h"
+#include "storage/system_data.h"
+#include "support/golden.h"
+#include "support/harness.h"
+#include "support/opcodes.h"
+#include "support/script_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace sb;
+
+constexpr uint32_t kStartWithResult = 0xF1000208;
+
+class SampleDungeon : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_dungeon";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
+    ASSERT_TRUE(fs::exists(game / "GameData.dat")) << "the sample game is built into " << game;
+    for (const auto& entry : fs::directory_iterator(game))
+      if (entry.is_regular_file() && entry.path().filename() != "morva")
+        fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    GB_SetSoundObserver([this](const char* kind, const char* name) { sounds_.push_back(std::string(kind) + ":" + name); });
+  }
+  void TearDown() override {
+    Gfx_Shutdown();
+    GraphicDefs_Free();
+    GB_SetSoundObserver(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  bool Heard(const std::string& what) const {
+    for (const std::string& s : sounds_)
+      if (s == what) return true;
+    return false;
+  }
+  static CMiniGameGhostBusters* Game() { return static_cast<CMiniGameGhostBusters*>(MiniGame_GetGame(7)); }
+  // A press and release at a board point, a pass apart, then two passes to act.
+  static void Tap(CHarness& h, int x, int y) {
+    const int p = h.Passes();
+    h.MoveTo(p + 1, x + kMiniGameBoardLeft, y + kMiniGameBoardTop);
+    h.Press(p + 2, x + kMiniGameBoardLeft, y + kMiniGameBoardTop);
+    h.Release(p + 3, x + kMiniGameBoardLeft, y + kMiniGameBoardTop);
+    h.Run(5);
+  }
+  static float MapY() {
+    float x = 0.0f, y = 0.0f;
+    MgBoard_GetPos(202, &x, &y);
+    return y;
+  }
+
+  // The board's part of the frame last drawn.
+  static RGBAIMAGE Board() {
+    std::vector<uint32_t> px(1280 * 720);
+    GfxDevice_CaptureBackBuffer();
+    EXPECT_TRUE(GfxDevice_ReadCapture(px.data(), 0, 0, 1280, 720, 1280 * 4));
+    const uint32_t* first = px.data() + kMiniGameBoardTop * 1280 + kMiniGameBoardLeft;
+    return Png_FromBgra(reinterpret_cast<const uint8_t*>(first), 360, 640, 1280 * 4);
+  }
+  fs::path dir_;
+  std::vector<std::string> sounds_;
+};
+
+TEST_F(SampleDungeon, LoadsGreetsAndServesTheMenusByPointer) {
+  {
+    CHarness h;
+    ASSERT_TRUE(h.LoadFolder(dir_.string()));
+    // A player who has cleared stage 1 before: stage 2 is open.
+    int32_t flags[12] = {1, 1};
+    MgRecord_AddScore(7, 0, 0);
+    MgRecord_SaveData(7, flags, 12);
+    ScriptBuilder s;
+    s.Op(0x01050001);  // the game's cursor, as the sample game starts it: releases are decided through it
+    s.Op(kStartWithResult, {Imm(7), Imm(2), Imm(1), Imm(900), Imm(901), Imm(1900), Imm(1)});
+    s.Op(0x01000502, {Imm(600000)}).Op(kHalt);  // a long wait: the frames are drawn
+    ASSERT_TRUE(h.Load(s));
+    ASSERT_TRUE(h.Start());
+    GfxDevice_BindSettings(GFXSETTINGS{});
+    ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
+    GraphicDefs_LoadFile();
+    h.Run(2);
+    ASSERT_EQ(MiniGame_Type(), 7) << "the dungeon starts from the built game's data";
+    ASSERT_NE(Game(), nullptr);
+    EXPECT_EQ(Game()->extra, 1);
+    // Loading takes a varying number of frames: the loader works on its own thread.
+    ASSERT_TRUE(h.RunUntil(
+        [] {
+          if (MiniGame_State() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return MiniGame_State() == 12;
+        },
+        20000));
+    EXPECT_TRUE(Heard("voice:DUN_S20029"));
+    EXPECT_TRUE(Heard("bgm:BGM108"));
+    EXPECT_TRUE(Heard("voice:DUN_S20033"));
+    EXPECT_FALSE(MgBoard_IsUsed(0)) << "the loading screen is gone";
+    EXPECT_TRUE(MgBoard_IsVisible(202));
+    EXPECT_TRUE(MgBoard_IsVisible(213)) << "stage 1's mark";
+    EXPECT_FALSE(MgBoard_IsVisible(214));
+    EXPECT_EQ(MapY(), -750.0f);
+    EXPECT_TRUE(Golden_Match("e2e/dungeon_stage_list", Board()));
+
+    // The wheel scrolls the map, and back down to its lower limit.
+    int p = h.Passes();
+    h.MoveTo(p + 1, 180 + kMiniGameBoardLeft, 300 + kMiniGameBoardTop);
+    h.At(p + 2, [] { PlatHeadless_Wheel(120); });
+    h.Run(4);
+    EXPECT_GT(MapY(), -750.0f);
+    p = h.Passes();
+    h.At(p + 1, [] { PlatHeadless_Wheel(-1200); });
+    h.Run(3);
+    EXPECT_EQ(MapY(), -750.0f);
+    // The thumb drags it up, then down again.
+    p = h.Passes();
+    h.Press(p + 1, 346 + kMiniGameBoardLeft, 450 + kMiniGameBoardTop);
+    h.MoveTo(p + 2, 346 + kMiniGameBoardLeft, 350 + kMiniGameBoardTop);
+    h.Release(p + 3, 346 + kMiniGameBoardLeft, 350 + kMiniGameBoardTop);
+    h.Run(5);
+    EXPECT_GT(MapY(), -750.0f);
+    EXPECT_EQ(MiniGame_State(), 12) << "a drag selects nothing";
+    p = h.Passes();
+    h.Press(p + 1, 346 + kMiniGameBoardLeft, 300 + kMiniGameBoardTop);
+    h.MoveTo(p + 2, 346 + kMiniGameBoardLeft, 560 + kMiniGameBoardTop);
+    h.Release(p + 3, 346 + kMiniGameBoardLeft, 560 + kMiniGameBoardTop);
+    h.Run(5);
+    EXPECT_EQ(MapY(), -750.0f);
+
+    // Stage 1, back; stage 2, back; then the menu bar's status and partner screens.
+    Tap(h, 100, 450);
+    EXPECT_EQ(MiniGame_State(), 14);
+    EXPECT_TRUE(MgBoard_IsUsed(256)) << "the stage's picture";
+    EXPECT_TRUE(Golden_Match("e2e/dungeon_confirm", Board()));
+    Tap(h, 260, 520);
+    EXPECT_EQ(MiniGame_State(), 12);
+    Tap(h, 250, 350);  // stage 2, open since stage 1 was cleared
+    EXPECT_EQ(MiniGame_State(), 14);
+    EXPECT_EQ(Game()->selectedStage, 2);
+    Tap(h, 260, 520);
+    EXPECT_EQ(MiniGame_State(), 12);
+    Tap(h, 108, 600);
+    EXPECT_EQ(MiniGame_State(), 6);
+    EXPECT_TRUE(Heard("voice:DUN_S20035"));
+    EXPECT_TRUE(MgBoard_IsVisible(124)) << "the hit points' last digit";
+    EXPECT_TRUE(Golden_Match("e2e/dungeon_status", Board()));
+    Tap(h, 180, 600);
+    ASSERT_EQ(MiniGame_State(), 8);
+    EXPECT_EQ(Game()->partner, 1);
+    Tap(h, 338, 250);
+    EXPECT_EQ(Game()->partner, 2);
+    EXPECT_TRUE(MgBoard_IsUsed(162)) << "the portrait";
+    EXPECT_TRUE(Heard("voice:GIM_S20015") || Heard("voice:GIM_S20016") || Heard("voice:GIM_S20017"));
+    Tap(h, 20, 250);
+    EXPECT_EQ(Game()->partner, 1);
+
+    // Back to the stage list: stage 1 and go enter the dungeon.
+    Tap(h, 36, 600);
+    EXPECT_EQ(MiniGame_State(), 12);
+    Tap(h, 100, 450);
+    ASSERT_EQ(MiniGame_State(), 14);
+    Tap(h, 90, 520);
+    EXPECT_GE(MiniGame_State(), 15);
+    EXPECT_EQ(Game()->selectedStage, 1);
+
+    MiniGame_Abort();
+    h.Run(2);
+    EXPECT_FALSE(MiniGame_IsActive());
+    EXPECT_EQ(Game()->state, 0);
+  }
+  // The progress record (7, 0) is kept in the saved system data.
+  MgRecord_Clear();
+  BaseFolder = dir_.string() + "/";
+  App_OpenDataFiles();
+  ASSERT_TRUE(App_LoadScripts());
+  ASSERT_TRUE(SystemData_IsLoaded());
+  const MGSCORERECORD* r = MgRecord_Find(7, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->saved[0], 1);
+  EXPECT_EQ(r->saved[1], 1);
+  EXPECT_EQ(r->saved[2], 0);
+  SystemData_Free();
+  App_CloseDataFiles();
+  MgRecord_Clear();
+}
+
+}  // namespace
