@@ -428,8 +428,8 @@ bool Pictures(sample_pack::PACK& p) {
        p.Picture("mg07_bc_file6", 360, 560, true, StatusSheet()) && p.Picture("mg07_bc_file7", 360, 520, true, ConfirmSheet());
   // Icons: the default one and one per item of the sample data.
   ok = ok && p.Picture("mg07_icon000", 72, 72, true, Icon(kClear, 0));
-  const struct { int number; RGBA colour; } icons[] = {{101, kElementColour[0]}, {102, kElementColour[1]}, {201, Rgb(240, 240, 230)},
-                                                       {202, Rgb(240, 160, 60)}, {301, Rgb(220, 60, 60)},  {302, Rgb(80, 140, 240)}};
+  const struct { int number; RGBA colour; } icons[] = {{1, kElementColour[0]}, {2, kElementColour[1]}, {21, Rgb(240, 240, 230)},
+                                                       {22, Rgb(240, 160, 60)}, {53, Rgb(220, 60, 60)},  {54, Rgb(80, 140, 240)}};
   for (const auto& i : icons) {
     std::snprintf(name, sizeof name, "mg07_icon%03d", i.number);
     ok = ok && p.Picture(name, 72, 72, true, Icon(i.colour, i.number));

@@ -116,8 +116,10 @@ void CMiniGameGhostBusters::End() {
 void CMiniGameGhostBusters::Restore() {
   musicType = 0;
   SetBgm(GBBGM_MENU);
+  SetupNewItems();
   partner = 1;
   partnerPage = 0;
+  ApplyCarryLimit();
   if (MGSCORERECORD* r = MgRecord_Find(static_cast<int32_t>(kGbOwner), 0)) {
     for (int i = 0; i < 4; ++i) training[i] = r->best[i];
     for (int i = 0; i < kGbStageFlags; ++i) stageFlags[i] = r->saved[i];

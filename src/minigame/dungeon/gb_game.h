@@ -64,6 +64,10 @@ struct GBWALK {
 // Digit-row families: positions and largest value as in GB_DigitRow.
 enum : int32_t { GBDIGIT_FIVE = 0, GBDIGIT_GLOVE = 1, GBDIGIT_PARTNER = 2, GBDIGIT_PANEL = 3, GBDIGIT_THREE = 4, GBDIGIT_SIX = 5 };
 
+// Item state bits (value 2 of an inventory item) and item kinds (value 1).
+enum : int32_t { GBITEM_STORED = 1, GBITEM_CARRIED = 2, GBITEM_EQUIPPED = 4 };
+enum : int32_t { GBKIND_NEW = 0, GBKIND_EQUIPMENT = 1, GBKIND_CONSUMABLE = 2, GBKIND_OTHER = 3 };
+
 // Music types of SetBgm.
 enum : int32_t { GBBGM_STOP = 0, GBBGM_MENU = 1, GBBGM_WALK = 2, GBBGM_BATTLE = 3, GBBGM_BOSS = 4 };
 
@@ -144,6 +148,40 @@ class CMiniGameGhostBusters : public CMgGame {
   int32_t drops[kGbMaxDrops] = {};
   int32_t musicType = 0;
   int32_t blink = 0;
+
+  // ---- items ----
+  const GBITEM* FindItemRecord(int32_t number) const;
+  const GBSKILL* FindSkillRecord(int32_t number) const;
+  // Turns an inventory item of category 2 into a dungeon item (kind by number: 1-20 equipment,
+  // 21-52 consumable, others 3); nothing for a number without a record.
+  void SetupItem(CMgItem* item);
+  // Every category-2 item not yet set up (and with a record) is set up and stored.
+  void SetupNewItems();
+  // Gives item number with the given state bits; false when the inventory refuses it.
+  bool GiveItem(int32_t number, int32_t itemState);
+  // maxcarryitem: the second value with partner 3, the first otherwise.
+  int32_t CarryCapacity() const;
+  // Stores carried items past the capacity (an equipped glove stays carried, the last loose
+  // item making room for it); true when the carried items now fill the capacity.
+  bool ApplyCarryLimit();
+  bool IsBagFull() const;
+  // bonus[1..5]: the drop-weight bonus by rarity of the glove's kind-31 effects; the sum.
+  int32_t GetDropBonus(int32_t bonus[6]) const;
+  bool HasGloveEffect(int32_t kind) const;
+  void UseItem(int32_t serial);
+  // The workshop: B improves A and is used up; may pay points and money.
+  bool CombineItems(int32_t serialA, int32_t serialB);
+  // Commands 1-6 of the item lists on an item (equip, unequip, use, discard, store, take out).
+  void ApplyItemCommand(int32_t command, int32_t serial);
+  // Record (7, 0)'s best scores 0-3 follow the training bonuses.
+  void SaveTraining();
+  // A side's hit points (0 the enemy, 1 the player): mode 0 add, 1 percent of the maximum,
+  // 100 add but not below 1 and not capped.
+  void ChangeHp(int32_t side, int32_t mode, int32_t value);
+  // A skill number for the next battle (the first free place of the player's queue).
+  void QueueBattleSkill(int32_t skill);
+  void PlayHealVoice();
+  void PlayBoostVoice();
 
   // ---- the screens' steps, each filled in by its screen ----
   // Per state of Update; ResolveCard sets the next state itself.

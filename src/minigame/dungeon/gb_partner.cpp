@@ -82,7 +82,7 @@ void CMiniGameGhostBusters::ClosePartner() {
   MgBoard_FreeSlot(kGbOwner, kPortraitSlot);
   MgBoard_FreeSlot(kGbOwner, kPageSlot);
   HideMenuBar();
-  // The carry limit of the partner now chosen comes with the items screen.
+  ApplyCarryLimit();
 }
 
 void CMiniGameGhostBusters::SelectPartner(int32_t which, bool withVoice) {
