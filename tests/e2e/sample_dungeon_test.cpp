@@ -19,6 +19,7 @@
 #include "minigame/board.h"
 #include "support/png_io.h"
 #include "minigame/dungeon/gb_game.h"
+#include "minigame/mg_item.h"
 #include "minigame/mg_record.h"
 #include "minigame/minigame.h"
 #include "platform/window.h"
@@ -99,6 +100,7 @@ TEST_F(SampleDungeon, LoadsGreetsAndServesTheMenusByPointer) {
     MgRecord_SaveData(7, flags, 12);
     ScriptBuilder s;
     s.Op(0x01050001);  // the game's cursor, as the sample game starts it: releases are decided through it
+    for (int32_t item : {1, 21, 21, 53, 53}) s.Op(0xF3000203, {Imm(2), Imm(item)});  // the corner's gifts
     s.Op(kStartWithResult, {Imm(7), Imm(2), Imm(1), Imm(900), Imm(901), Imm(1900), Imm(1)});
     s.Op(0x01000502, {Imm(600000)}).Op(kHalt);  // a long wait: the frames are drawn
     ASSERT_TRUE(h.Load(s));
@@ -156,7 +158,6 @@ TEST_F(SampleDungeon, LoadsGreetsAndServesTheMenusByPointer) {
     Tap(h, 100, 450);
     EXPECT_EQ(MiniGame_State(), 14);
     EXPECT_TRUE(MgBoard_IsUsed(256)) << "the stage's picture";
-    EXPECT_TRUE(Golden_Match("e2e/dungeon_confirm", Board()));
     Tap(h, 260, 520);
     EXPECT_EQ(MiniGame_State(), 12);
     Tap(h, 250, 350);  // stage 2, open since stage 1 was cleared
@@ -164,6 +165,28 @@ TEST_F(SampleDungeon, LoadsGreetsAndServesTheMenusByPointer) {
     EXPECT_EQ(Game()->selectedStage, 2);
     Tap(h, 260, 520);
     EXPECT_EQ(MiniGame_State(), 12);
+
+    // The items screen: the corner's gifts wait in storage; the glove is taken out and equipped.
+    Tap(h, 250, 600);
+    ASSERT_EQ(MiniGame_State(), 4);
+    EXPECT_TRUE(Heard("voice:DUN_S20034"));
+    EXPECT_EQ(Game()->itemList.count, 0) << "nothing carried yet";
+    Tap(h, 200, 150);  // the stored tab
+    EXPECT_EQ(Game()->itemList.count, 5);
+    Tap(h, 20, 220);  // the glove
+    ASSERT_TRUE(Game()->itemList.menu.shown);
+    Tap(h, 250, 295);  // take out
+    EXPECT_EQ(Game()->itemList.count, 4);
+    Tap(h, 100, 150);  // the carried tab
+    ASSERT_EQ(Game()->itemList.count, 1);
+    Tap(h, 20, 220);
+    ASSERT_TRUE(Game()->itemList.menu.shown);
+    EXPECT_TRUE(Golden_Match("e2e/dungeon_items_popup", Board()));
+    Tap(h, 250, 230);  // equip
+    const CMgItem* glove = MgItem_FindEx(MGITEM_CAT2, GBKIND_EQUIPMENT, GBITEM_EQUIPPED, 0);
+    ASSERT_NE(glove, nullptr);
+    EXPECT_EQ(MgItem_Attribute(MGITEM_CAT2, glove), 1);
+    EXPECT_EQ(glove->value2, GBITEM_CARRIED | GBITEM_EQUIPPED);
     Tap(h, 108, 600);
     EXPECT_EQ(MiniGame_State(), 6);
     EXPECT_TRUE(Heard("voice:DUN_S20035"));
@@ -184,6 +207,7 @@ TEST_F(SampleDungeon, LoadsGreetsAndServesTheMenusByPointer) {
     EXPECT_EQ(MiniGame_State(), 12);
     Tap(h, 100, 450);
     ASSERT_EQ(MiniGame_State(), 14);
+    EXPECT_TRUE(Golden_Match("e2e/dungeon_confirm", Board()));
     Tap(h, 90, 520);
     EXPECT_GE(MiniGame_State(), 15);
     EXPECT_EQ(Game()->selectedStage, 1);

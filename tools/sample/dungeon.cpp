@@ -252,6 +252,54 @@ std::vector<uint32_t> ConfirmSheet() {
   return c.Pixels();
 }
 
+// Sheet 3: the item list's header (normal, then the workshop's), tab titles (carried, stored),
+// tab looks, pop-up frame, hover bar and command buttons, the hover frame, the equipped mark,
+// the track and the thumb.
+std::vector<uint32_t> ItemSheet() {
+  Canvas c(360, 680, kClear);
+  for (int i = 0; i < 2; ++i) {
+    const float y = 56.0f * static_cast<float>(i);
+    Panel(c, 4, y + 4, 352, 48, kGold, i ? Rgb(90, 60, 40) : Rgb(50, 40, 90), 12);
+    c.Fill(0, static_cast<int32_t>(y), 359, static_cast<int32_t>(y) + 55, RoundRect(24, y + 16, 56, y + 44, 6),
+           Rgb(200, 150, 90));
+  }
+  for (int i = 0; i < 2; ++i) {
+    const float y = 112.0f + 36.0f * static_cast<float>(i);
+    Rect(c, 0, y + 32, 360, 3, i ? Rgb(120, 170, 240) : Rgb(240, 170, 120));
+  }
+  const struct { float x, y; bool lit; RGBA colour; } tabs[] = {
+      {0, 184, false, Rgb(120, 170, 240)}, {104, 184, true, Rgb(120, 170, 240)},
+      {208, 184, false, Rgb(240, 170, 120)}, {0, 232, true, Rgb(240, 170, 120)}};
+  for (const auto& t : tabs) {
+    Panel(c, t.x + 1, t.y + 1, 102, 46, t.lit ? kInk : t.colour, t.lit ? t.colour : Rgb(40, 30, 70), 10);
+    c.Fill(0, 0, 359, 679, RoundRect(t.x + 36, t.y + 12, t.x + 68, t.y + 36, 5), t.lit ? Rgb(40, 30, 70) : t.colour);
+  }
+  Panel(c, 0, 280, 150, 134, kGold, Rgb(30, 24, 56, 0.95f), 10);
+  Rect(c, 150, 280, 120, 22, Rgb(255, 255, 255, 0.35f));
+  const RGBA commands[7] = {Rgb(220, 120, 60), Rgb(150, 110, 80), Rgb(90, 190, 110), Rgb(200, 70, 70),
+                            Rgb(90, 130, 220), Rgb(120, 200, 220), Rgb(130, 130, 140)};
+  for (int k = 0; k < 7; ++k) {
+    const float y = 280.0f + 22.0f * static_cast<float>(k);
+    Panel(c, 241, y + 1, 118, 20, commands[k], Rgb(40, 30, 70), 6);
+    c.Fill(240, static_cast<int32_t>(y), 359, static_cast<int32_t>(y) + 21, Circle(256, y + 11, 5), commands[k]);
+  }
+  c.Fill(0, 440, 158, 484, Ring(RoundRect(0, 440, 159, 485, 8), RoundRect(3, 443, 156, 482, 6)), Rgb(255, 240, 160));
+  c.Fill(160, 440, 189, 469, Circle(175, 455, 13), Rgb(240, 200, 60));
+  c.Fill(160, 440, 189, 469, Circle(175, 455, 6), Rgb(120, 60, 30));
+  c.Fill(200, 440, 211, 674, RoundRect(200, 440, 212, 675, 6), Rgb(90, 80, 120));
+  c.Fill(220, 440, 231, 479, RoundRect(220, 440, 232, 480, 6), kGold);
+  return c.Pixels();
+}
+
+// A list cell: the item's icon colour, its number and a frame, 159 x 45.
+std::vector<uint32_t> ListCell(RGBA colour, int number) {
+  Canvas c(159, 45, kClear);
+  Panel(c, 1, 1, 157, 43, Rgb(150, 140, 190), Rgb(40, 30, 70, 0.9f), 8);
+  c.Fill(0, 0, 158, 44, RoundRect(8, 7, 38, 37, 6), colour);
+  if (number) Number(c, 50, 12, 9, 20, number, kInk);
+  return c.Pixels();
+}
+
 // Sheets of screens still to come: numbered 40 x 40 tiles.
 std::vector<uint32_t> TileSheet(int sheet) {
   Canvas c(320, 320, kClear);
@@ -415,24 +463,28 @@ bool Pictures(sample_pack::PACK& p) {
     ok = ok && p.Picture(b.name, 360, 640, false, Background(b.top, b.bottom, Rgb(0, 0, 0, 0.3f), b.bandY, b.bandH));
   std::vector<uint32_t> shade(360 * 640, 0x80000000u);
   ok = ok && p.Picture("mg07_filter_black", 360, 640, true, shade) && p.Picture("mg07_pt_bg3", 360, 640, true, OpenMask()) &&
-       p.Picture("mg07_bc_mask", 360, 640, true, OpenMask());
+       p.Picture("mg07_bc_mask", 360, 640, true, WindowMask(211, 235));
   // The stage list's map and its two fog masks (the second a stage lower than the first).
   ok = ok && p.Picture("mg07_ss_base", 360, 1350, false, MapBase()) && p.Picture("mg07_ss_mask1", 360, 1350, false, Fog(1150, 1200)) &&
        p.Picture("mg07_ss_mask2", 360, 1350, false, Fog(1078, 1028));
   // The sheets.
-  for (int s = 1; s <= 3; ++s) {
+  ok = ok && p.Picture("mg07_bc_file3", 360, 680, true, ItemSheet());
+  for (int s = 1; s <= 2; ++s) {
     std::snprintf(name, sizeof name, "mg07_bc_file%d", s);
     ok = ok && p.Picture(name, 320, 320, true, TileSheet(s));
   }
   ok = ok && p.Picture("mg07_bc_file4", 360, 420, true, StageSheet()) && p.Picture("mg07_bc_file5", 360, 368, true, MenuSheet()) &&
        p.Picture("mg07_bc_file6", 360, 560, true, StatusSheet()) && p.Picture("mg07_bc_file7", 360, 520, true, ConfirmSheet());
   // Icons: the default one and one per item of the sample data.
-  ok = ok && p.Picture("mg07_icon000", 72, 72, true, Icon(kClear, 0));
+  ok = ok && p.Picture("mg07_icon000", 72, 72, true, Icon(kClear, 0)) &&
+       p.Picture("mg07_il000", 159, 45, true, ListCell(Rgb(120, 110, 150), 0));
   const struct { int number; RGBA colour; } icons[] = {{1, kElementColour[0]}, {2, kElementColour[1]}, {21, Rgb(240, 240, 230)},
                                                        {22, Rgb(240, 160, 60)}, {53, Rgb(220, 60, 60)},  {54, Rgb(80, 140, 240)}};
   for (const auto& i : icons) {
     std::snprintf(name, sizeof name, "mg07_icon%03d", i.number);
     ok = ok && p.Picture(name, 72, 72, true, Icon(i.colour, i.number));
+    std::snprintf(name, sizeof name, "mg07_il%03d", i.number);
+    ok = ok && p.Picture(name, 159, 45, true, ListCell(i.colour, i.number));
   }
   // The status screen.
   for (int level = 0; level <= 7; ++level) {

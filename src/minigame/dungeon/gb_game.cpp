@@ -160,7 +160,7 @@ int32_t CMiniGameGhostBusters::Update() {
   switch (state) {
     case 1: StepLoading(); break;
     case 2: Restore(); state = 11; break;
-    case 3: OpenItems(); state = 4; break;
+    case 3: OpenItems(false); state = 4; break;
     case 5: OpenStatus(false); state = 6; break;
     case 7: OpenPartner(); state = 8; break;
     case 9: OpenWorkshop(); state = 10; break;
@@ -261,6 +261,10 @@ void CMiniGameGhostBusters::PressRule(int32_t down, int32_t x, int32_t y) {
 }
 
 void CMiniGameGhostBusters::OnMouseMove(int32_t x, int32_t y) {
+  if ((state == 4 || state == 27) && itemList.open) {
+    itemList.OnMouseMove(x, y);
+    return;
+  }
   if (state == 12 && dragging) {
     if (x < 0 || y < 0 || x > kBoardWidth || y > kBoardHeight) {
       dragging = 0;
@@ -284,6 +288,10 @@ void CMiniGameGhostBusters::OnMouseMove(int32_t x, int32_t y) {
 
 void CMiniGameGhostBusters::OnButton(int32_t down, int32_t x, int32_t y) {
   switch (state) {
+    case 4:
+    case 27:
+      if (itemList.open) ItemListAction(itemList.OnClick(down, x, y));
+      break;
     case 12:
       // The thumb starts a drag; a release that ends a drag clicks nothing.
       if (!down && dragging) {
@@ -314,7 +322,7 @@ void CMiniGameGhostBusters::OnButton(int32_t down, int32_t x, int32_t y) {
 }
 
 void CMiniGameGhostBusters::OnWheel(int32_t delta) {
-  // The item lists (4, 10, 27) scroll with their screens.
+  if ((state == 4 || state == 10 || state == 27) && itemList.open) itemList.OnWheel(delta);
   if (state == 12) ScrollStageList(delta);
   if (state == 6 || state == 14 || state == 26 || state == 40) panel.OnWheel(delta);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "minigame/dungeon/gb_data.h"
+#include "minigame/dungeon/gb_item_list.h"
 #include "minigame/dungeon/gb_scroll_panel.h"
 #include "minigame/mg_game.h"
 #include "minigame/mg_item.h"
@@ -131,6 +132,7 @@ class CMiniGameGhostBusters : public CMgGame {
   int32_t workshopStep = 0;
   int32_t workshopItems[2] = {};
   CGBScrollPanel panel;
+  CMiniGameGBItemList itemList;
   int32_t stageScrollUpper = 90;
   int32_t stageScrollLower = -750;
   int32_t stageScroll = -750;
@@ -185,7 +187,11 @@ class CMiniGameGhostBusters : public CMgGame {
 
   // ---- the screens' steps, each filled in by its screen ----
   // Per state of Update; ResolveCard sets the next state itself.
-  void OpenItems() {}
+  // The items screen from the menu (mode 0) or the walk (mode 2).
+  void OpenItems(bool fromWalk);
+  void CloseItems();
+  // The items screen's answer to a list code.
+  void ItemListAction(int32_t code);
   void OpenWorkshop() {}
   void EnterDungeon() {}
   void LeaveDungeon() {}

@@ -3,7 +3,9 @@
 // effect kind, the workshop's combination and the item commands of the lists.
 #include <cstdint>
 
+#include "minigame/board.h"
 #include "minigame/dungeon/gb_game.h"
+#include "minigame/dungeon/gb_rules.h"
 #include "minigame/mg_random.h"
 #include "minigame/mg_record.h"
 
@@ -335,5 +337,35 @@ void CMiniGameGhostBusters::ApplyItemCommand(int32_t command, int32_t serial) {
     case 5: Store(item); break;
     case 6: item->value2 = (item->value2 & ~GBITEM_STORED) | GBITEM_CARRIED; break;
     default: break;
+  }
+}
+
+// ---- the items screen ----
+
+void CMiniGameGhostBusters::OpenItems(bool fromWalk) {
+  MgBoard_Show(265, !fromWalk);
+  if (!fromWalk) ShowMenuBar(true);
+  itemList.SetupScrollBar(296, 297, 211.0f, 406.0f);
+  itemList.Open(fromWalk ? 2 : 0, 0, CarryCapacity());
+  if (!fromWalk) SetBgm(GBBGM_MENU);
+  PlayVoice("DUN_S20034");
+}
+
+void CMiniGameGhostBusters::CloseItems() {
+  for (int32_t s = 266; s <= 270; ++s) MgBoard_Show(s, false);
+  itemList.Close();
+}
+
+void CMiniGameGhostBusters::ItemListAction(int32_t code) {
+  if (code >= GBLIST_EQUIP && code <= GBLIST_TAKEOUT) {
+    ApplyItemCommand(code, itemList.selectedSerial);
+    itemList.Refresh();
+  } else if (code >= GBLIST_MENU_FIRST && code <= GBLIST_MENU_FIRST + 4) {
+    CloseItems();
+    HideMenuBar();
+    state = GB_MenuBarState(code - 4);
+  } else if (code == GBLIST_CLOSE) {
+    CloseItems();
+    state = returnState;
   }
 }

@@ -169,6 +169,23 @@ std::array<MGSPRITEDEF, kGbLastSlot + 1> MakeDefs() {
     at(179 + p) = Cell(six, static_cast<float>(kTabX[p]), 395.0f, 68 * p, 384, 68, 57);
     at(184 + p) = Cell(six, static_cast<float>(kTabX[p]), 395.0f, 68 * p, 498, 68, 57);
   }
+  // Sheet 3: the item list's header (two cells), tab title (two cells), tab looks, pop-up frame,
+  // hover bar and buttons (the command's cell chosen by the pop-up), hover frame and scroll bar.
+  const char* three = sheets[2];
+  at(272) = Cell(three, 0.0f, 40.0f, 0, 0, 360, 56);
+  at(279) = Cell(three, 0.0f, 100.0f, 0, 112, 360, 36);
+  at(273) = Cell(three, 188.0f, 142.0f, 0, 184, 104, 48);    // the stored tab, to be chosen
+  at(274) = Cell(three, 188.0f, 142.0f, 104, 184, 104, 48);  // the stored tab, lit
+  at(275) = at(273);
+  at(276) = Cell(three, 66.0f, 142.0f, 208, 184, 104, 48);   // the carried tab, to be chosen
+  at(277) = Cell(three, 66.0f, 142.0f, 0, 232, 104, 48);     // the carried tab, lit
+  at(278) = at(276);
+  at(281) = Cell(three, 14.0f, 211.0f, 0, 440, 159, 45);
+  at(296) = Cell(three, 341.0f, 211.0f, 200, 440, 12, 235);
+  at(297) = Cell(three, 341.0f, 211.0f, 220, 440, 12, 40);
+  at(298) = Cell(three, 180.0f, 213.0f, 0, 280, 150, 134);
+  at(299) = Cell(three, 195.0f, 223.0f, 150, 280, 120, 22);
+  for (int32_t b = 0; b < 4; ++b) at(300 + b) = Cell(three, 195.0f, 223.0f + 31.0f * static_cast<float>(b), 240, 280, 120, 22);
   // Sheet 7: the confirmation's stage frame, panel bar and thumb, button band and buttons.
   const char* seven = sheets[6];
   at(255) = Cell(seven, 14.0f, 88.0f, 0, 0, 332, 204);
