@@ -9,6 +9,8 @@
 #include "minigame/dungeon/gb_item_list.h"
 #include "minigame/dungeon/gb_slots.h"
 #include "minigame/mg_item.h"
+#include "script/variables.h"
+#include "storage/system_data.h"
 
 namespace {
 
@@ -187,6 +189,96 @@ TEST_F(GbItemList, TheItemsScreenStoresTakesOutAndEquips) {
   click(20, 600);   // the menu bar: the stage list
   EXPECT_EQ(game->state, 11);
   EXPECT_FALSE(game->itemList.open);
+}
+
+}  // namespace
+
+namespace {
+
+// The workshop: each box's list leaves out the other box's item, the description's cells and
+// scroll range, combining with its payment and the fresh start.
+class GbWorkshop : public GbItemList {
+ protected:
+  void SetUp() override {
+    GbItemList::SetUp();
+    // A material whose description is 50 double-byte characters, and one cut at an odd zero.
+    std::string text = "[g]\nitemno = 1\ntype = 1\nhp = 10\nslot = 1\n"
+                       "[m]\nitemno = 53\ntype = 3\naddatk = 7\naddpoint = 3\ndescript = \"";
+    for (int i = 0; i < 50; ++i) text += "\xE3\x81\x82";  // a full-width letter, UTF-8 here
+    text += "\"\n[n]\nitemno = 54\ntype = 3\nadddef = -12345\ndescript = \"\x82\xA0" "A\"\n";
+    ASSERT_TRUE(GB_ReadDataText(&game->data, text.c_str()));
+    game->settings.maxCarryItem[0] = 8;
+    ASSERT_TRUE(game->GiveItem(1, GBITEM_CARRIED));
+    ASSERT_TRUE(game->GiveItem(53, GBITEM_STORED));
+    MgItem_Renumber();
+  }
+  void Click(int32_t x, int32_t y) {
+    game->OnButton(1, x, y);
+    game->OnButton(0, x, y);
+  }
+};
+
+TEST_F(GbWorkshop, BoxesExcludeEachOthersItemAndCombiningPays) {
+  game->state = 9;
+  EXPECT_EQ(game->Update(), 10);
+  EXPECT_EQ(sounds.back(), "voice:DUN_S20037");
+  EXPECT_EQ(game->HitWorkshop(180, 430), 0) << "no combine button before both boxes";
+  Click(90, 200);  // box A: equipment and consumables
+  ASSERT_TRUE(game->itemList.open);
+  EXPECT_EQ(game->itemList.mode, 1);
+  EXPECT_EQ(game->itemList.count, 1);
+  Click(20, 220);  // the glove
+  EXPECT_FALSE(game->itemList.open);
+  EXPECT_EQ(game->workshopItems[0], 1);
+  Click(260, 200);  // box B: equipment and materials, without the glove in box A
+  ASSERT_TRUE(game->itemList.open);
+  EXPECT_EQ(game->itemList.mode, 3);
+  ASSERT_EQ(game->itemList.count, 0) << "the stone is stored: the list shows the carried tab";
+  Click(180, 600);  // close
+  EXPECT_FALSE(game->itemList.open);
+  MgItem_Find(MGITEM_CAT2, 2)->value2 = GBITEM_CARRIED;
+  Click(260, 200);
+  ASSERT_EQ(game->itemList.count, 1);
+  Click(20, 220);
+  EXPECT_EQ(game->workshopItems[1], 2);
+  EXPECT_EQ(game->panelRange, 90) << "B's preview: ATK+7 and an empty cell, then 75 pairs: 156 cells";
+  EXPECT_EQ(game->HitWorkshop(180, 430), 24);
+  // Box A's list now leaves out B's stone.
+  Click(90, 200);
+  EXPECT_EQ(game->itemList.excludedSerial, 2);
+  Click(180, 600);
+  const int64_t before = Int64Slots[0];
+  Click(180, 430);  // combine
+  EXPECT_EQ(game->workshopStep, 3);
+  EXPECT_EQ(MgItem_First()->GetAtk(0), 7);
+  EXPECT_EQ(Int64Slots[0] - before, 3 * int64_t{RewardMultipliers[7]});
+  EXPECT_EQ(MgItem_Find(MGITEM_CAT2, 2), nullptr) << "the stone is used up";
+  EXPECT_EQ(game->HitWorkshop(90, 200), 0) << "the boxes rest after combining";
+  Click(180, 430);  // a fresh start
+  EXPECT_EQ(game->workshopStep, 0);
+  EXPECT_EQ(game->workshopItems[0], 0);
+  Int64Slots[0] = before;
+}
+
+TEST_F(GbWorkshop, DescriptionCellsAndScrollRange) {
+  MgItem_Renumber();
+  // Preview of the stone: ATK+7 and an empty cell (6), then the text, given as UTF-8 here
+  // (three bytes a letter): 150 bytes read as 75 pairs of two cells each.
+  const int32_t cells = game->ShowItemInfo(0, 2);
+  EXPECT_EQ(cells, 6 + 2 * 75);
+  EXPECT_EQ(game->panelRange, cells - 66);
+  for (int32_t i = 0; i < cells; ++i) game->ScrollItemInfo(-120);
+  EXPECT_EQ(game->panelScroll, cells - 66);
+  game->ScrollItemInfo(120);
+  EXPECT_EQ(game->panelScroll, cells - 67);
+  game->ClearItemInfo();
+  EXPECT_EQ(game->panelRange, 0);
+  // A magnitude past 9999 shows as 9999: DEF-9999 and an empty cell (9), made even (10); the
+  // three-byte text (a double-byte letter and an "A") ends at its first zero byte: one pair.
+  ASSERT_TRUE(game->GiveItem(54, GBITEM_CARRIED));
+  MgItem_Renumber();
+  EXPECT_EQ(game->ShowItemInfo(0, 3), 12);
+  EXPECT_EQ(game->panelRange, 0);
 }
 
 }  // namespace

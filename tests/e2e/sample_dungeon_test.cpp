@@ -21,10 +21,13 @@
 #include "minigame/dungeon/gb_game.h"
 #include "minigame/mg_item.h"
 #include "minigame/mg_record.h"
+#include "script/variables.h"
+#include "storage/system_data.h"
 #include "minigame/minigame.h"
 #include "platform/window.h"
 #include "storage/system_data.h"
 #include "support/golden.h"
+#include "text/text_system.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
@@ -51,6 +54,7 @@ class SampleDungeon : public ::testing::Test {
     GB_SetSoundObserver([this](const char* kind, const char* name) { sounds_.push_back(std::string(kind) + ":" + name); });
   }
   void TearDown() override {
+    TextSys_Shutdown();
     Gfx_Shutdown();
     GraphicDefs_Free();
     GB_SetSoundObserver(nullptr);
@@ -108,6 +112,7 @@ TEST_F(SampleDungeon, LoadsGreetsAndServesTheMenusByPointer) {
     GfxDevice_BindSettings(GFXSETTINGS{});
     ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
     GraphicDefs_LoadFile();
+    TextSys_Init();  // the glyphs of the workshop's description
     h.Run(2);
     ASSERT_EQ(MiniGame_Type(), 7) << "the dungeon starts from the built game's data";
     ASSERT_NE(Game(), nullptr);
@@ -187,6 +192,32 @@ TEST_F(SampleDungeon, LoadsGreetsAndServesTheMenusByPointer) {
     ASSERT_NE(glove, nullptr);
     EXPECT_EQ(MgItem_Attribute(MGITEM_CAT2, glove), 1);
     EXPECT_EQ(glove->value2, GBITEM_CARRIED | GBITEM_EQUIPPED);
+    Tap(h, 200, 150);  // the stored tab: two snacks, then two stones
+    ASSERT_EQ(Game()->itemList.count, 4);
+    Tap(h, 20, 280);  // the first stone
+    Tap(h, 250, 295);  // take out
+    EXPECT_EQ(Game()->itemList.count, 3);
+
+    // The workshop: the glove in box A, the stone in box B, combined; the stone's points and
+    // money are paid into the start's reward and money slots.
+    Tap(h, 320, 600);
+    ASSERT_EQ(MiniGame_State(), 10);
+    EXPECT_TRUE(Heard("voice:DUN_S20037"));
+    Tap(h, 90, 200);
+    ASSERT_TRUE(Game()->itemList.open);
+    Tap(h, 20, 220);  // the glove
+    Tap(h, 260, 200);
+    ASSERT_EQ(Game()->itemList.count, 1) << "the stone (the glove is in box A)";
+    Tap(h, 20, 220);
+    ASSERT_NE(Game()->workshopItems[1], 0);
+    const int64_t reward = Int64Slots[900], money = Int64Slots[901];
+    Tap(h, 180, 430);  // combine
+    EXPECT_EQ(Game()->workshopStep, 3);
+    EXPECT_EQ(Int64Slots[900] - reward, 20 * int64_t{RewardMultipliers[7]});
+    EXPECT_EQ(Int64Slots[901] - money, 100);
+    EXPECT_EQ(h.Bank(2, 1900), 1) << "the done variable";
+    EXPECT_EQ(glove->GetAtk(0), 35) << "the stone's attack";
+    EXPECT_NE(MgBoard_Glyph(0), nullptr) << "the description's first glyph";
     Tap(h, 108, 600);
     EXPECT_EQ(MiniGame_State(), 6);
     EXPECT_TRUE(Heard("voice:DUN_S20035"));

@@ -291,6 +291,33 @@ std::vector<uint32_t> ItemSheet() {
   return c.Pixels();
 }
 
+// Sheet 8: the workshop's two box frames with a plus between, the description frame, the result
+// frame and the combine button (normal and hover; done and done-hover to the right).
+std::vector<uint32_t> WorkshopSheet() {
+  Canvas c(360, 300, kClear);
+  for (float x : {52.0f, 222.0f})
+    c.Fill(0, 0, 359, 89, Ring(RoundRect(x, 5, x + 80, 85, 12), RoundRect(x + 4, 9, x + 76, 81, 9)), kGold);
+  Rect(c, 168, 42, 24, 6, kInk);
+  Rect(c, 177, 33, 6, 24, kInk);
+  Panel(c, 0, 90, 240, 104, Rgb(150, 140, 190), Rgb(20, 16, 40, 0.85f), 10);
+  c.Fill(240, 90, 319, 169, Ring(RoundRect(240, 90, 320, 170, 12), RoundRect(245, 95, 315, 165, 9)), Rgb(255, 240, 170));
+  for (int done = 0; done < 2; ++done) {
+    for (int hover = 0; hover < 2; ++hover) {
+      const float x = 140.0f * static_cast<float>(done), y = 200.0f + 48.0f * static_cast<float>(hover);
+      Panel(c, x + 1, y + 1, 136, 46, hover ? Rgb(255, 240, 170) : kGold,
+            done ? (hover ? Rgb(90, 150, 200) : Rgb(60, 110, 160)) : (hover ? Rgb(220, 130, 70) : Rgb(170, 90, 50)), 12);
+      if (done) {
+        c.Fill(0, 0, 359, 299, sample_art::Capsule(x + 52, y + 24, x + 64, y + 34, 3), kInk);
+        c.Fill(0, 0, 359, 299, sample_art::Capsule(x + 64, y + 34, x + 86, y + 14, 3), kInk);
+      } else {
+        Rect(c, x + 56, y + 21, 26, 6, kInk);
+        Rect(c, x + 66, y + 11, 6, 26, kInk);
+      }
+    }
+  }
+  return c.Pixels();
+}
+
 // A list cell: the item's icon colour, its number and a frame, 159 x 45.
 std::vector<uint32_t> ListCell(RGBA colour, int number) {
   Canvas c(159, 45, kClear);
@@ -468,7 +495,8 @@ bool Pictures(sample_pack::PACK& p) {
   ok = ok && p.Picture("mg07_ss_base", 360, 1350, false, MapBase()) && p.Picture("mg07_ss_mask1", 360, 1350, false, Fog(1150, 1200)) &&
        p.Picture("mg07_ss_mask2", 360, 1350, false, Fog(1078, 1028));
   // The sheets.
-  ok = ok && p.Picture("mg07_bc_file3", 360, 680, true, ItemSheet());
+  ok = ok && p.Picture("mg07_bc_file3", 360, 680, true, ItemSheet()) &&
+       p.Picture("mg07_bc_file8", 360, 300, true, WorkshopSheet());
   for (int s = 1; s <= 2; ++s) {
     std::snprintf(name, sizeof name, "mg07_bc_file%d", s);
     ok = ok && p.Picture(name, 320, 320, true, TileSheet(s));
@@ -505,6 +533,13 @@ bool Pictures(sample_pack::PACK& p) {
   }
   ok = ok && p.Picture("mg07_st_panel", 360, 154, true, Strip(360, 154, Rgb(150, 140, 190), Rgb(34, 26, 64, 0.9f))) &&
        p.Picture("mg07_st_glove", 360, 60, true, Strip(360, 60, kGold, Rgb(70, 40, 60, 0.9f)));
+  // The workshop's box highlight and the description's window.
+  {
+    Canvas box(72, 72, kClear);
+    box.Fill(0, 0, 71, 71, Ring(RoundRect(0, 0, 72, 72, 10), RoundRect(4, 4, 68, 68, 7)), Rgb(255, 250, 200));
+    ok = ok && p.Picture("mg07_cp_box", 72, 72, true, box.Pixels()) &&
+         p.Picture("mg07_cp_mask", 360, 640, true, WindowMask(300, 88));
+  }
   // The scroll panels' windows (status, confirmation, result).
   ok = ok && p.Picture("mg07_st_mask", 360, 640, true, WindowMask(398, 154)) &&
        p.Picture("mg07_cf_mask", 360, 640, true, WindowMask(300, 154)) &&

@@ -265,6 +265,10 @@ void CMiniGameGhostBusters::OnMouseMove(int32_t x, int32_t y) {
     itemList.OnMouseMove(x, y);
     return;
   }
+  if (state == 10) {
+    WorkshopMove(x, y);
+    return;
+  }
   if (state == 12 && dragging) {
     if (x < 0 || y < 0 || x > kBoardWidth || y > kBoardHeight) {
       dragging = 0;
@@ -292,6 +296,7 @@ void CMiniGameGhostBusters::OnButton(int32_t down, int32_t x, int32_t y) {
     case 27:
       if (itemList.open) ItemListAction(itemList.OnClick(down, x, y));
       break;
+    case 10: WorkshopClick(down, x, y); break;
     case 12:
       // The thumb starts a drag; a release that ends a drag clicks nothing.
       if (!down && dragging) {
@@ -323,6 +328,7 @@ void CMiniGameGhostBusters::OnButton(int32_t down, int32_t x, int32_t y) {
 
 void CMiniGameGhostBusters::OnWheel(int32_t delta) {
   if ((state == 4 || state == 10 || state == 27) && itemList.open) itemList.OnWheel(delta);
+  else if (state == 10) ScrollItemInfo(delta);
   if (state == 12) ScrollStageList(delta);
   if (state == 6 || state == 14 || state == 26 || state == 40) panel.OnWheel(delta);
 }

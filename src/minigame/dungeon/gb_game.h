@@ -192,7 +192,20 @@ class CMiniGameGhostBusters : public CMgGame {
   void CloseItems();
   // The items screen's answer to a list code.
   void ItemListAction(int32_t code);
-  void OpenWorkshop() {}
+  // ---- the workshop ----
+  void OpenWorkshop();
+  void CloseWorkshop();
+  // 12 box A, 13 box B (before combining), 4-8 the menu bar, 24 the combine button (both
+  // boxes filled), else 0.
+  int32_t HitWorkshop(int32_t x, int32_t y) const;
+  void WorkshopMove(int32_t x, int32_t y);
+  void WorkshopClick(int32_t down, int32_t x, int32_t y);
+  // The description area: mode 0 previews B's gains, mode 1 shows A after combining; the cells
+  // used (glyphs past the board's 128 are not shown).
+  int32_t ShowItemInfo(int32_t mode, int32_t serial);
+  void ClearItemInfo();
+  // One pixel a wheel step while the description is longer than four lines.
+  void ScrollItemInfo(int32_t delta);
   void EnterDungeon() {}
   void LeaveDungeon() {}
   void DealCards() {}

@@ -186,6 +186,13 @@ std::array<MGSPRITEDEF, kGbLastSlot + 1> MakeDefs() {
   at(298) = Cell(three, 180.0f, 213.0f, 0, 280, 150, 134);
   at(299) = Cell(three, 195.0f, 223.0f, 150, 280, 120, 22);
   for (int32_t b = 0; b < 4; ++b) at(300 + b) = Cell(three, 195.0f, 223.0f + 31.0f * static_cast<float>(b), 240, 280, 120, 22);
+  // Sheet 8: the workshop's box frames, description frame, result frame and combine button
+  // (normal, hover below; done and done-hover to the right).
+  const char* eight = sheets[7];
+  at(192) = Cell(eight, 0.0f, 160.0f, 0, 0, 360, 90);
+  at(197) = Cell(eight, 60.0f, 292.0f, 0, 90, 240, 104);
+  at(198) = Cell(eight, 140.0f, 165.0f, 240, 90, 80, 80);
+  at(199) = Cell(eight, 112.0f, 409.0f, 0, 200, 138, 48);
   // Sheet 7: the confirmation's stage frame, panel bar and thumb, button band and buttons.
   const char* seven = sheets[6];
   at(255) = Cell(seven, 14.0f, 88.0f, 0, 0, 332, 204);
