@@ -111,7 +111,10 @@ TEST_F(DungeonTest, ClearPicksOneOfTwoLinesThenWaitsForItsTweens) {
     game->state = 36;
     EXPECT_EQ(game->Update(), 37);
     EXPECT_EQ(sounds.back(), pick == 0 ? "voice:DUN_S20085" : "voice:DUN_S20086");
-    EXPECT_EQ(game->Update(), 38);
+    int frames = 0;
+    while (game->Update() == 37 && frames < 500) ++frames;
+    EXPECT_EQ(game->state, 38);
+    EXPECT_EQ(frames, 250) << "the clear animation's wait";
   }
   MgRandom_SetHook(nullptr);
   game->state = 30;

@@ -154,8 +154,9 @@ TEST_F(DungeonStatus, TheConfirmationGoesInOrBack) {
   game->OnButton(1, 50, 500);
   game->OnButton(0, 50, 500);
   EXPECT_EQ(game->state, 15);
-  EXPECT_EQ(game->Update(), 17) << "the dungeon is entered and the first cards dealt at once";
   EXPECT_EQ(sounds.back(), "se:SE_706");
+  EXPECT_EQ(game->Update(), 17) << "the dungeon is entered and the first cards dealt at once";
+  EXPECT_EQ(sounds.back().substr(0, 15), "voice:DUN_S2004") << "the guide's line on entering";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/png_io.h"
 #include "minigame/dungeon/gb_game.h"
 #include "minigame/mg_item.h"
+#include "minigame/mg_random.h"
 #include "minigame/mg_record.h"
 #include "script/variables.h"
 #include "storage/system_data.h"
@@ -54,6 +55,7 @@ class SampleDungeon : public ::testing::Test {
     GB_SetSoundObserver([this](const char* kind, const char* name) { sounds_.push_back(std::string(kind) + ":" + name); });
   }
   void TearDown() override {
+    MgRandom_SetHook(nullptr);
     TextSys_Shutdown();
     Gfx_Shutdown();
     GraphicDefs_Free();
@@ -230,8 +232,6 @@ TEST_F(SampleDungeon, LoadsGreetsAndServesTheMenusByPointer) {
     EXPECT_EQ(Game()->partner, 2);
     EXPECT_TRUE(MgBoard_IsUsed(162)) << "the portrait";
     EXPECT_TRUE(Heard("voice:GIM_S20015") || Heard("voice:GIM_S20016") || Heard("voice:GIM_S20017"));
-    Tap(h, 20, 250);
-    EXPECT_EQ(Game()->partner, 1);
 
     // Back to the stage list: stage 1 and go enter the dungeon.
     Tap(h, 36, 600);
@@ -240,8 +240,38 @@ TEST_F(SampleDungeon, LoadsGreetsAndServesTheMenusByPointer) {
     ASSERT_EQ(MiniGame_State(), 14);
     EXPECT_TRUE(Golden_Match("e2e/dungeon_confirm", Board()));
     Tap(h, 90, 520);
-    EXPECT_GE(MiniGame_State(), 15);
     EXPECT_EQ(Game()->selectedStage, 1);
+
+    // The walk: three cards slide in (partner 2 sees faint event icons on them). The draws are
+    // scripted from here on: every one takes its first choice.
+    MgRandom_SetHook([](uint32_t, bool) { return 0u; });
+    ASSERT_TRUE(h.RunUntil([] { return MiniGame_State() == 18; }, 300));
+    EXPECT_TRUE(Heard("bgm:BGM901"));
+    EXPECT_TRUE(Golden_Match("e2e/dungeon_walk", Board()));
+    // Stage 1's cards are bright passages: 1 + 49 a step, so two steps reach 100.
+    Tap(h, 60, 170);
+    ASSERT_TRUE(h.RunUntil([] { return MiniGame_State() == 18 && Game()->walk.steps == 1; }, 600));
+    EXPECT_EQ(Game()->walk.progress, 50);
+    EXPECT_TRUE(Heard("se:SE_736"));
+    const int64_t runReward = Int64Slots[900], runMoney = Int64Slots[901];
+    Tap(h, 60, 170);
+    // The last boss's lead-in, its battle (won at once until battles exist), the clear.
+    ASSERT_TRUE(h.RunUntil([] { return MiniGame_State() == 38; }, 2000));
+    EXPECT_TRUE(Heard("se:SE_756"));
+    EXPECT_TRUE(Heard("bgm:BGM903"));
+    EXPECT_EQ(Game()->lastBoss, 1);
+    EXPECT_EQ(Game()->dropCount, 1) << "the clear bonus item";
+    Tap(h, 180, 510);  // the drops button
+    ASSERT_EQ(MiniGame_State(), 40);
+    const int32_t score = 5 + 5 + 50 + 100;  // two bright cards, the boss, the clear bonus
+    EXPECT_EQ(Int64Slots[901] - runMoney, 300) << "the clear money";
+    EXPECT_EQ(Int64Slots[900] - runReward, score * int64_t{RewardMultipliers[7]}) << "the final score";
+    ASSERT_NE(MgRecord_Find(7, 1), nullptr);
+    EXPECT_EQ(MgRecord_Find(7, 1)->best[0], score);
+    EXPECT_EQ(Game()->stageFlags[1], 1);
+    Tap(h, 36, 600);  // the result's menu bar: the stage list
+    EXPECT_EQ(MiniGame_State(), 12);
+    MgRandom_SetHook(nullptr);
 
     MiniGame_Abort();
     h.Run(2);

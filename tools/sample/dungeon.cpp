@@ -327,14 +327,78 @@ std::vector<uint32_t> ListCell(RGBA colour, int number) {
   return c.Pixels();
 }
 
-// Sheets of screens still to come: numbered 40 x 40 tiles.
-std::vector<uint32_t> TileSheet(int sheet) {
-  Canvas c(320, 320, kClear);
-  for (int cell = 0; cell < 64; ++cell) {
-    const float x = static_cast<float>(cell % 8 * 40), y = static_cast<float>(cell / 8 * 40);
-    Panel(c, x + 1, y + 1, 38, 38, Rgb(150, 140, 190, 0.9f), Mix(Rgb(50, 40, 90, 0.85f), Rgb(90, 50, 70, 0.85f), sheet / 8.0f), 5);
-    Number(c, x + (cell >= 10 ? 8 : 15), y + 11, 9, 18, cell, kInk);
+// Sheet 1: the walk's top and bottom bands, the counters' box, digits, the progress bar, the talk
+// panel and the status, items and leave buttons with their hover cells.
+std::vector<uint32_t> WalkSheet() {
+  Canvas c(360, 520, kClear);
+  Rect(c, 0, 0, 360, 40, Rgb(20, 14, 40, 0.85f));
+  Rect(c, 0, 40, 360, 130, Rgb(20, 14, 40, 0.85f));
+  Rect(c, 0, 40, 360, 3, kGold);
+  // The counters' frame lies over the digits (a later slot): only its edge is painted.
+  c.Fill(0, 170, 149, 209, Ring(RoundRect(0, 170, 150, 210, 8), RoundRect(3, 173, 147, 207, 6)), kGold);
+  c.Fill(0, 170, 149, 209, Circle(20, 190, 9), Rgb(240, 200, 60));
+  c.Fill(0, 170, 149, 209, Circle(96, 190, 9), Rgb(200, 200, 240));
+  for (int d = 0; d < 10; ++d) Digit(c, 160.0f + 16.0f * static_cast<float>(d) + 2, 172, 12, 20, d, kInk);
+  c.Fill(0, 220, 159, 231, RoundRect(0, 220, 160, 232, 5), Rgb(120, 220, 140));
+  Panel(c, 0, 240, 330, 200, kPartnerColour[1], Rgb(20, 16, 40, 0.92f), 14);
+  const RGBA buttons[3] = {Rgb(90, 130, 220), Rgb(200, 150, 90), Rgb(200, 80, 80)};
+  for (int hover = 0; hover < 2; ++hover) {
+    const float y = 440.0f + 74.0f * static_cast<float>(hover);
+    for (int b = 0; b < 2; ++b) {
+      Panel(c, 70.0f * static_cast<float>(b) + 1, y + 1, 68, 72, hover ? Rgb(255, 240, 170) : kGold,
+            hover ? Mix(buttons[b], kInk, 0.3f) : buttons[b], 12);
+    }
+    const float ly = 440.0f + 27.0f * static_cast<float>(hover);
+    Panel(c, 141, ly, 105, 27, hover ? Rgb(255, 240, 170) : kGold, hover ? Mix(buttons[2], kInk, 0.3f) : buttons[2], 8);
   }
+  return c.Pixels();
+}
+
+// Sheet 2: the drops button (normal, hover below), the leave question's panel, yes and no (hover
+// cells below).
+std::vector<uint32_t> PanelSheet() {
+  Canvas c(360, 390, kClear);
+  for (int hover = 0; hover < 2; ++hover)
+    Panel(c, 1, 60.0f * static_cast<float>(hover) + 1, 118, 58, hover ? Rgb(255, 240, 170) : kGold,
+          hover ? Rgb(230, 170, 80) : Rgb(180, 120, 50), 12);
+  Panel(c, 0, 120, 300, 150, kGold, Rgb(24, 18, 48, 0.95f), 16);
+  for (int hover = 0; hover < 2; ++hover) {
+    const float y = 270.0f + 60.0f * static_cast<float>(hover);
+    Panel(c, 1, y + 1, 118, 58, hover ? Rgb(255, 240, 170) : kGold, hover ? Rgb(90, 170, 110) : Rgb(50, 120, 70), 12);
+    Panel(c, 121, y + 1, 118, 58, hover ? Rgb(255, 240, 170) : kGold, hover ? Rgb(180, 90, 90) : Rgb(120, 50, 60), 12);
+  }
+  return c.Pixels();
+}
+
+const RGBA kCardColour[5] = {Rgb(0, 0, 0), Rgb(240, 220, 140), Rgb(70, 60, 110), Rgb(150, 90, 170), Rgb(230, 120, 60)};
+const RGBA kEventColour[5] = {Rgb(200, 200, 240), Rgb(240, 200, 60), Rgb(120, 200, 140), Rgb(230, 140, 170), Rgb(140, 140, 150)};
+
+std::vector<uint32_t> CardBack(int kind) {
+  Canvas c(110, 170, kClear);
+  Panel(c, 0, 0, 110, 170, kGold, kCardColour[kind], 12);
+  c.Fill(0, 0, 109, 169, Circle(55, 85, 26), Mix(kCardColour[kind], kInk, 0.4f));
+  return c.Pixels();
+}
+
+std::vector<uint32_t> CardFace(int event) {
+  Canvas c(110, 170, kClear);
+  Panel(c, 0, 0, 110, 170, kGold, Rgb(250, 245, 230), 12);
+  if (event == 0) Ghost(c, 55, 80, 28, kEventColour[0]);
+  else c.Fill(0, 0, 109, 169, Circle(55, 85, 28), kEventColour[event]);
+  return c.Pixels();
+}
+
+std::vector<uint32_t> EventPicture(int event) {
+  Canvas c(280, 160, kClear);
+  Panel(c, 0, 0, 280, 160, Rgb(150, 140, 190), Rgb(20, 16, 40, 0.8f), 14);
+  if (event == 0) Ghost(c, 140, 70, 40, kEventColour[0]);
+  else if (event >= 1) c.Fill(0, 0, 279, 159, Circle(140, 80, 40), kEventColour[event]);
+  return c.Pixels();
+}
+
+std::vector<uint32_t> EventIcon(int event) {
+  Canvas c(40, 40, kClear);
+  c.Fill(0, 0, 39, 39, Circle(20, 20, 16), kEventColour[event]);
   return c.Pixels();
 }
 
@@ -393,7 +457,6 @@ std::vector<uint32_t> WindowMask(int top, int height) {
     for (int x = 0; x < 360; ++x) px[static_cast<size_t>(y) * 360 + x] = 0xFFFFFFFFu;
   return px;
 }
-std::vector<uint32_t> OpenMask() { return WindowMask(0, 640); }
 
 std::vector<uint32_t> PartnerPortrait(int partner, int w, int h, float scale) {
   Canvas c(w, h, kClear);
@@ -453,7 +516,9 @@ bool Sounds(sample_pack::PACK& p) {
       {"SE_701", 880, 990, 0.06}, {"SE_702", 660, 1320, 0.12}, {"SE_703", 520, 780, 0.1}, {"SE_704", 780, 520, 0.1},
       {"SE_705", 990, 1100, 0.06}, {"SE_706", 440, 1760, 0.3}, {"SE_707", 880, 330, 0.2}, {"SE_708", 700, 800, 0.06},
       {"SE_709", 600, 900, 0.1},  {"SE_710", 800, 900, 0.06},  {"SE_711", 900, 600, 0.1}, {"SE_720", 750, 850, 0.06},
-      {"SE_721", 500, 400, 0.1},  {"SE_756", 110, 60, 0.8},
+      {"SE_721", 500, 400, 0.1},  {"SE_756", 110, 60, 0.8},   {"SE_728", 700, 760, 0.05}, {"SE_729", 500, 1000, 0.15},
+      {"SE_730", 650, 700, 0.05}, {"SE_731", 700, 500, 0.12},  {"SE_732", 800, 850, 0.05}, {"SE_733", 600, 900, 0.1},
+      {"SE_735", 900, 1400, 0.3}, {"SE_736", 300, 600, 0.3},   {"SE_754", 440, 880, 1.0},  {"FOOT01_F_OUT", 120, 80, 0.25},
   };
   for (const auto& e : effects)
     if (!p.Effect(e.name, Blip(e.from, e.to, e.seconds), 1, 22050, ++serial)) return false;
@@ -466,6 +531,9 @@ bool Sounds(sample_pack::PACK& p) {
       {"BEL_S20033", "I will keep you safe."},
       {"GIM_S20015", "I can spot the tricks on the cards."},
       {"FOS_S20015", "Leave the heavy bag to me."},
+      {"DUN_S20042", "In we go. Pick a card!"},
+      {"DUN_S20049", "A passage. Onward!"},
+      {"DUN_S20085", "Stage clear. Well done!"},
   };
   for (const auto& l : lines) {
     std::vector<int16_t> pcm;
@@ -489,7 +557,7 @@ bool Pictures(sample_pack::PACK& p) {
   for (const auto& b : backgrounds)
     ok = ok && p.Picture(b.name, 360, 640, false, Background(b.top, b.bottom, Rgb(0, 0, 0, 0.3f), b.bandY, b.bandH));
   std::vector<uint32_t> shade(360 * 640, 0x80000000u);
-  ok = ok && p.Picture("mg07_filter_black", 360, 640, true, shade) && p.Picture("mg07_pt_bg3", 360, 640, true, OpenMask()) &&
+  ok = ok && p.Picture("mg07_filter_black", 360, 640, true, shade) && p.Picture("mg07_pt_bg3", 360, 640, false, std::vector<uint32_t>(360 * 640, 0xFF808080u)) &&
        p.Picture("mg07_bc_mask", 360, 640, true, WindowMask(211, 235));
   // The stage list's map and its two fog masks (the second a stage lower than the first).
   ok = ok && p.Picture("mg07_ss_base", 360, 1350, false, MapBase()) && p.Picture("mg07_ss_mask1", 360, 1350, false, Fog(1150, 1200)) &&
@@ -497,9 +565,25 @@ bool Pictures(sample_pack::PACK& p) {
   // The sheets.
   ok = ok && p.Picture("mg07_bc_file3", 360, 680, true, ItemSheet()) &&
        p.Picture("mg07_bc_file8", 360, 300, true, WorkshopSheet());
-  for (int s = 1; s <= 2; ++s) {
-    std::snprintf(name, sizeof name, "mg07_bc_file%d", s);
-    ok = ok && p.Picture(name, 320, 320, true, TileSheet(s));
+  ok = ok && p.Picture("mg07_bc_file1", 360, 520, true, WalkSheet()) && p.Picture("mg07_bc_file2", 360, 390, true, PanelSheet());
+  // The walk's cards, faces, event pictures and icons, and the special mark.
+  for (int kind = 1; kind <= 4; ++kind) {
+    std::snprintf(name, sizeof name, "mg07_pt_card%d", kind);
+    ok = ok && p.Picture(name, 110, 170, true, CardBack(kind));
+  }
+  for (int event = 0; event <= 4; ++event) {
+    std::snprintf(name, sizeof name, "mg07_pt_face%d", event);
+    ok = ok && p.Picture(name, 110, 170, true, CardFace(event));
+    std::snprintf(name, sizeof name, "mg07_pt_event%d", event);
+    ok = ok && p.Picture(name, 280, 160, true, EventPicture(event));
+    std::snprintf(name, sizeof name, "mg07_pt_icon%d", event);
+    ok = ok && p.Picture(name, 40, 40, true, EventIcon(event));
+  }
+  ok = ok && p.Picture("mg07_pt_event", 280, 160, true, EventPicture(-1));
+  {
+    Canvas mark(24, 24, kClear);
+    mark.Fill(0, 0, 23, 23, Circle(12, 12, 10), Rgb(250, 80, 200));
+    ok = ok && p.Picture("mg07_pt_special", 24, 24, true, mark.Pixels());
   }
   ok = ok && p.Picture("mg07_bc_file4", 360, 420, true, StageSheet()) && p.Picture("mg07_bc_file5", 360, 368, true, MenuSheet()) &&
        p.Picture("mg07_bc_file6", 360, 560, true, StatusSheet()) && p.Picture("mg07_bc_file7", 360, 520, true, ConfirmSheet());

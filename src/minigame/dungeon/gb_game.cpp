@@ -319,6 +319,7 @@ void CMiniGameGhostBusters::OnButton(int32_t down, int32_t x, int32_t y) {
         pressed = 1;
       } else if (pressed) {
         pressed = 0;
+        CloseTalkTip();
         state = 22;
       }
       break;

@@ -206,19 +206,52 @@ class CMiniGameGhostBusters : public CMgGame {
   void ClearItemInfo();
   // One pixel a wheel step while the description is longer than four lines.
   void ScrollItemInfo(int32_t delta);
-  void EnterDungeon() {}
-  void LeaveDungeon() {}
-  void DealCards() {}
-  void CommentOnCard() {}
-  void ResolveCard() { state = 22; }
-  void WalkOn() {}
-  void OpenLeaveQuestion() {}
+  // ---- the walk ----
+  // Rules: the stage and partner copies (the glove's partner boosts compound), the counters and
+  // the player combatant from the stats without training.
+  void PrepareRun();
+  // Three cards with their kinds, special flags and events (all three special: dealt again).
+  void DrawCards();
+  void AddProgress(int32_t amount);
+  void AddTreasures(int32_t amount);
+  void AddEncounters(int32_t amount);
+  void AddDrop(int32_t number);
+  // An item found: given carried and listed unless the bag is full.
+  void GiveFound(int32_t number);
+  // The bonus-weighted draw (with the upgrade); the item drawn, 0 for none.
+  int32_t DrawWithBonus(const GBWEIGHTLIST& list);
+  int32_t DrawBattleDrop();
+  // The clear bonus and treasure draws; the stage flag stored.
+  void ClearStageDraws();
+  // Pays the clear money and the final score; the score.
+  int32_t PayResult();
+  // Screens.
+  void EnterDungeon();
+  void LeaveDungeon();
+  void DealCards();
+  void RevealCard();
+  void CommentOnCard();
+  void ResolveCard();
+  void ShowTalkTip();
+  void CloseTalkTip();
+  void WalkOn();
+  void OpenLeaveQuestion();
+  int32_t HitWalk(int32_t x, int32_t y) const;
+  void WalkHover(int32_t code);
+  void WalkClick(int32_t code);
+  int32_t HitPanelButtons(int32_t x, int32_t y) const;
+  void LeaveQuestionHover(int32_t code);
+  void LeaveQuestionClick(int32_t code);
+  void ShowDigit(int32_t slot, int32_t digit, bool shown);
   bool UseSkipItem() { return false; }
   void EndBattle() {}
-  void StartEncounter(int32_t /*lastBoss*/) {}
-  void UpdateBattle() {}
-  void ClearStage() {}
-  void OpenResult() {}
+  // Until the battle exists an encounter is won at once (a ghost drops as a battle would).
+  void StartEncounter(int32_t boss);
+  void UpdateBattle();
+  void ClearStage();
+  void DropsClick();
+  void OpenResult();
+  void CloseResult();
   // Hit test, hover (hoverCode still holds the code left) and click of the screen served in a
   // state (code 0: nothing there).
   int32_t HitTest(int32_t state, int32_t x, int32_t y);

@@ -186,6 +186,34 @@ std::array<MGSPRITEDEF, kGbLastSlot + 1> MakeDefs() {
   at(298) = Cell(three, 180.0f, 213.0f, 0, 280, 150, 134);
   at(299) = Cell(three, 195.0f, 223.0f, 150, 280, 120, 22);
   for (int32_t b = 0; b < 4; ++b) at(300 + b) = Cell(three, 195.0f, 223.0f + 31.0f * static_cast<float>(b), 240, 280, 120, 22);
+  // Sheet 1: the walk's bands, counters, progress bar and digits, talk panel and buttons (hover
+  // cells below). Digit cells lie in a row, 16 wide, from (160, 170).
+  const char* one = sheets[0];
+  at(5) = Cell(one, 0.0f, 0.0f, 0, 0, 360, 40);
+  at(6) = Cell(one, 0.0f, 510.0f, 0, 40, 360, 130);
+  at(9) = Cell(one, 196.0f, 44.0f, 0, 170, 150, 40);
+  at(7) = Cell(one, 232.0f, 52.0f, 160, 170, 16, 24);
+  at(8) = Cell(one, 308.0f, 52.0f, 160, 170, 16, 24);
+  at(10) = Cell(one, 20.0f, 60.0f, 0, 220, 160, 12);
+  at(11) = Cell(one, 140.0f, 8.0f, 160, 170, 16, 24);
+  at(12) = Cell(one, 156.0f, 8.0f, 160, 170, 16, 24);
+  at(13) = Cell(one, 15.0f, 120.0f, 0, 240, 330, 200);
+  at(20) = Cell(one, 40.0f, 524.0f, 0, 440, 70, 74);
+  at(21) = Cell(one, 248.0f, 524.0f, 70, 440, 70, 74);
+  at(23) = Cell(one, 13.0f, 7.0f, 140, 440, 107, 27);
+  // Sheet 2: the drops button, the leave question's panel and its two buttons.
+  const char* two = sheets[1];
+  at(107) = Cell(two, 120.0f, 480.0f, 0, 0, 120, 60);
+  at(108) = Cell(two, 30.0f, 250.0f, 0, 120, 300, 150);
+  at(109) = Cell(two, 50.0f, 330.0f, 0, 270, 120, 60);
+  at(110) = Cell(two, 190.0f, 330.0f, 120, 270, 120, 60);
+  // The result's digit rows on sheet 6's digit families (three-digit 4, six-digit 5).
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t i = 0; i < 3; ++i)
+      at(231 + 3 * r + i) = Cell(six, 260.0f + 16.0f * static_cast<float>(i), 96.0f + 40.0f * static_cast<float>(r), 0, 96, 16, 24);
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t i = 0; i < 6; ++i)
+      at(240 + 6 * r + i) = Cell(six, 212.0f + 16.0f * static_cast<float>(i), 390.0f + 50.0f * static_cast<float>(r), 0, 120, 16, 24);
   // Sheet 8: the workshop's box frames, description frame, result frame and combine button
   // (normal, hover below; done and done-hover to the right).
   const char* eight = sheets[7];
