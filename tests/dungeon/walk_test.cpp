@@ -148,3 +148,36 @@ TEST_F(GbWalk, ResultPaysNotBelowZeroAndStageTenOpensNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GbWalk, LeavingByTheQuestionPaysNothingAndKeepsTheFinds) {
+  const int64_t before = Int64Slots[0];
+  game->GiveFound(21);
+  game->state = 18;
+  game->OnButton(1, 50, 20);  // the leave button
+  game->OnButton(0, 50, 20);
+  EXPECT_EQ(game->state, 24);
+  EXPECT_EQ(game->Update(), 25);
+  game->OnButton(1, 250, 360);  // no: back to the walk
+  game->OnButton(0, 250, 360);
+  EXPECT_EQ(game->state, 18);
+  game->state = 24;
+  game->Update();
+  game->OnButton(1, 100, 360);  // yes
+  game->OnButton(0, 100, 360);
+  EXPECT_EQ(game->state, 11);
+  EXPECT_EQ(Int64Slots[0], before) << "nothing paid";
+  EXPECT_EQ(MgItem_CountByCategory(MGITEM_CAT2, 0, GBITEM_CARRIED), 1) << "the find stays";
+  // A talk card waits for a press and a release anywhere.
+  game->walk.pickedEvent = 3;
+  game->ResolveCard();
+  EXPECT_EQ(game->state, 21);
+  game->OnButton(0, 10, 10);
+  EXPECT_EQ(game->state, 21) << "a release without a press";
+  game->OnButton(1, 10, 10);
+  game->OnButton(0, 200, 300);
+  EXPECT_EQ(game->state, 22);
+}
+
+}  // namespace
