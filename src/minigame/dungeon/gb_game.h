@@ -185,6 +185,29 @@ class CMiniGameGhostBusters : public CMgGame {
   void PlayHealVoice();
   void PlayBoostVoice();
 
+  // ---- battle rules (side 0 the enemy, 1 the player) ----
+  // Calls fn(parameter A, parameter B) for every effect of kind of every skill record named by
+  // a glove skill of the equipped glove.
+  void ForEachGloveEffect(int32_t kind, const std::function<void(int32_t, int32_t)>& fn) const;
+  // The partner record's value at the player's level index.
+  int32_t PartnerStat(const int32_t (&table)[kGbLevels]) const;
+  int32_t GetAttack(int32_t side) const;
+  int32_t GetDefence(int32_t side) const;
+  int32_t GetSpeed(int32_t side) const;
+  bool IsHit(int32_t side, int32_t base) const;
+  bool IsWeakPointHit(int32_t side) const;
+  bool IsCriticalHit(int32_t side) const;
+  // The damage of a normal attack (flags: 1 hit, 2 weak point, 4 critical); element receives the
+  // attacking element.
+  int32_t CalcDamage(int32_t side, int32_t flags, int32_t punch, int32_t* element);
+  int32_t CalcSkillDamage(int32_t side, int32_t amount) const;
+  int32_t GetElementDamageRate(int32_t element) const;
+  void CountAction(int32_t side);
+  int32_t GetChain(int32_t side) const;
+  void ResetChains();
+  // Mode 1 adds to the enemy's stun, mode 0 reduces it (at 0 it stops showing).
+  void ChangeStun(int32_t mode, int32_t amount);
+
   // ---- the screens' steps, each filled in by its screen ----
   // Per state of Update; ResolveCard sets the next state itself.
   // The items screen from the menu (mode 0) or the walk (mode 2).

@@ -439,6 +439,12 @@ void CMiniGameGhostBusters::StartEncounter(int32_t boss) {
   for (int32_t i = 0; i < n; ++i)
     if (data.enemies[i].enemyno == number) enemy.enemy = data.enemies[i];
   enemy.number = number;
+  enemy.hp = enemy.maxHp = enemy.enemy.hp;
+  enemy.atk = enemy.enemy.atk;
+  enemy.def = enemy.enemy.def;
+  enemy.spd = enemy.enemy.spd;
+  enemy.element = enemy.enemy.attrib;
+  enemy.gaugeMax = enemy.enemy.action;
   if (boss) lastBoss = 1;
   SetBgm(boss ? GBBGM_BOSS : GBBGM_BATTLE);
 }

@@ -1,0 +1,203 @@
+// The dungeon battle's rules on the two combatants: effective stats, the hit, weak-point and
+// critical tests, the damage of attacks and skills with their element rates, chains and stun.
+// Products are formed in 64 bits and the results cut to 32 (large stats overflowed before).
+#include <cstdint>
+#include <functional>
+
+#include "minigame/dungeon/gb_game.h"
+#include "minigame/mg_item.h"
+#include "minigame/mg_random.h"
+
+namespace {
+
+constexpr int32_t kStatePresent = 2, kAttackGain = 5, kDefenceGain = 6, kAccuracyGain = 7;
+
+int32_t Cut(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v); }
+
+}  // namespace
+
+void CMiniGameGhostBusters::ForEachGloveEffect(int32_t kind, const std::function<void(int32_t, int32_t)>& fn) const {
+  const CMgItem* glove = MgItem_FindEx(MGITEM_CAT2, GBKIND_EQUIPMENT, GBITEM_EQUIPPED, 0);
+  if (!glove) return;
+  const int32_t n = data.skillCount < kGbSkills ? data.skillCount : kGbSkills;
+  for (int32_t e = 0; int32_t skill = glove->GetEquip(e); ++e) {
+    for (int32_t k = 0; k < n; ++k) {
+      const GBSKILL& s = data.skills[k];
+      if (s.skillno != skill) continue;
+      const int32_t effects = s.effectCount < kGbEffects ? s.effectCount : kGbEffects;
+      for (int32_t f = 0; f < effects; ++f)
+        if (s.effectKind[f] == kind) fn(s.effectSecond[f], s.effectThird[f]);
+    }
+  }
+}
+
+int32_t CMiniGameGhostBusters::PartnerStat(const int32_t (&table)[kGbLevels]) const {
+  const int32_t j = fighters[1].levelIndex;
+  return j >= 0 && j < kGbLevels ? table[j] : 0;
+}
+
+int32_t CMiniGameGhostBusters::GetAttack(int32_t side) const {
+  const GBCOMBATANT& c = fighters[side == 0 ? 0 : 1];
+  float a = static_cast<float>(c.atk);
+  if (side != 0) {
+    a = a + static_cast<float>(PartnerStat(partnerChara.atk));
+    a = a + static_cast<float>(training[1]);
+    for (int32_t i = 0; i < 9; ++i) {
+      if ((c.abnormalFlags & (1 << i)) && (c.states[i][kStatePresent] & GBAB_ATTACKGAIN))
+        a = static_cast<float>(c.states[i][kAttackGain] + 100) * a / 100.0f;
+    }
+  }
+  // Partner 1 lends its attack to every attack, the enemy's included.
+  if (partner == 1) a = a + static_cast<float>(PartnerStat(partnerChara.atk));
+  a = static_cast<float>(c.attackAdd) + a;
+  if (c.powerUpTurns > 0) a = a * 1.2f;
+  return static_cast<int32_t>(a);
+}
+
+int32_t CMiniGameGhostBusters::GetDefence(int32_t side) const {
+  const GBCOMBATANT& c = fighters[side == 0 ? 0 : 1];
+  float d = static_cast<float>(c.def);
+  if (side != 0) {
+    d = d + static_cast<float>(PartnerStat(partnerChara.def)) + static_cast<float>(training[2]);
+    for (int32_t i = 0; i < 9; ++i) {
+      if ((c.abnormalFlags & (1 << i)) && (c.states[i][kStatePresent] & GBAB_DEFENCEGAIN))
+        d = static_cast<float>(c.states[i][kDefenceGain] + 100) * d / 100.0f;
+    }
+  }
+  return static_cast<int32_t>(d);
+}
+
+int32_t CMiniGameGhostBusters::GetSpeed(int32_t side) const {
+  const GBCOMBATANT& c = fighters[side == 0 ? 0 : 1];
+  if (side == 0) return c.spd;
+  return Cut(int64_t{c.spd} + PartnerStat(partnerChara.spd) + training[3]);
+}
+
+bool CMiniGameGhostBusters::IsHit(int32_t side, int32_t base) const {
+  float c = static_cast<float>(base);
+  const GBCOMBATANT& attacker = fighters[side == 0 ? 0 : 1];
+  const GBCOMBATANT& defender = fighters[side == 0 ? 1 : 0];
+  if (side != 0) {
+    for (int32_t i = 0; i < 9; ++i) {
+      if ((attacker.abnormalFlags & (1 << i)) && (attacker.states[i][kStatePresent] & GBAB_ACCURACYGAIN))
+        c = static_cast<float>(attacker.states[i][kAccuracyGain] + 100) * c / 100.0f;
+    }
+  }
+  if (defender.focusTurns > 0) {
+    if (const GBSKILL* s = FindSkillRecord(4)) {
+      const int32_t effects = s->effectCount < kGbEffects ? s->effectCount : kGbEffects;
+      for (int32_t f = 0; f < effects; ++f) {
+        if (s->effectKind[f] != 24) continue;
+        const float b = static_cast<float>(s->effectThird[f]);
+        c = s->effectSecond[f] == 0 ? c + b : c + b * c / 100.0f;
+      }
+    }
+  }
+  ForEachGloveEffect(35, [&c](int32_t a, int32_t bInt) {
+    const float b = static_cast<float>(bInt);
+    if (a == 0) {
+      c = c + b;
+      c = c + b * c / 100.0f;
+    } else if (a == 1) {
+      c = c + b * c / 100.0f;
+    }
+  });
+  return static_cast<int32_t>(MgRandom(100)) < static_cast<int32_t>(c);
+}
+
+bool CMiniGameGhostBusters::IsWeakPointHit(int32_t side) const {
+  if (fighters[side == 0 ? 0 : 1].focusTurns > 0) return true;
+  const int32_t punch = fighters[1].punch;
+  if (side != 0 && punch >= 1 && punch <= 9) return punch == fighters[0].enemy.weekpoint;
+  return MgRandom(9) == 0;
+}
+
+bool CMiniGameGhostBusters::IsCriticalHit(int32_t side) const {
+  int64_t c = GetSpeed(side) / 1000 + 1;
+  ForEachGloveEffect(36, [&c](int32_t a, int32_t b) {
+    if (a == 0) c = c + b + (c + b) * b / 100;
+    else if (a == 1) c = c + c * b / 100;
+  });
+  return static_cast<int64_t>(MgRandom(100)) < c;
+}
+
+int32_t CMiniGameGhostBusters::GetElementDamageRate(int32_t element) const {
+  int32_t rate = 100;
+  bool found = false;
+  ForEachGloveEffect(34, [&](int32_t a, int32_t b) {
+    if (!found && (a & element) != 0) {
+      rate = b;
+      found = true;
+    }
+  });
+  return rate;
+}
+
+int32_t CMiniGameGhostBusters::CalcDamage(int32_t side, int32_t flags, int32_t punch, int32_t* element) {
+  if (element) *element = 0;
+  if (!(flags & 1)) return 0;
+  const int32_t attacker = side == 0 ? 0 : 1, defender = 1 - attacker;
+  const int64_t a = GetAttack(attacker), d = GetDefence(defender);
+  const int64_t base = a - d / 2 > 0 ? a - d / 2 : 0;
+  const int64_t floor = a / 10 > 1 ? a / 10 : 1;
+  int64_t v = (int64_t{MgRandom(20)} + 90) * (base + floor);
+  int32_t used = 0;
+  const int32_t percent = MgItem_ElementAffinity(fighters[attacker].element, fighters[defender].element, &used);
+  v = v * percent / 100;
+  if (element) *element = used;
+  if (attacker == 1) v = v * GetElementDamageRate(used) / 100;
+  const int64_t chain = fighters[attacker].chain + 100 > 199 ? 199 : fighters[attacker].chain + 100;
+  v = v * chain / 100;
+  if (flags & 2) v = v * (int64_t{MgRandom(150)} + 100) / 100;
+  if (attacker == 1) {
+    if (punch == 12) v = v * 110 / 100;
+    if (punch == 13) v = v * 120 / 100;
+    if (punch == 14) v = v * 130 / 100;
+  }
+  if (flags & 4) v = v * 150 / 100;
+  GBCOMBATANT& player = fighters[1];
+  if (attacker == 0 && player.reductionCount > 0) {
+    const GBSKILL* s = FindSkillRecord(6);
+    if (s && s->effectCount > 0 && s->effectKind[0] == 26) {
+      if (s->effectSecond[0] == 0) {
+        v = v - int64_t{s->effectThird[0]} * 100;
+        if (v < 0) v = 0;
+      } else if (s->effectSecond[0] == 1) {
+        v = v * s->effectThird[0] / 100;
+      }
+    }
+    --player.reductionCount;
+  }
+  return Cut(v / 100);
+}
+
+int32_t CMiniGameGhostBusters::CalcSkillDamage(int32_t side, int32_t amount) const {
+  const int64_t d = GetDefence(side == 0 ? 1 : 0);
+  const int64_t base = amount - d / 2 > 0 ? amount - d / 2 : 0;
+  const int64_t f = amount / 10 > 1 ? amount / 10 : 1;
+  return Cut((base + f) * (int64_t{MgRandom(20)} + 90) / 100);
+}
+
+void CMiniGameGhostBusters::CountAction(int32_t side) {
+  GBCOMBATANT& c = fighters[side == 0 ? 0 : 1];
+  c.chain = Cut(int64_t{c.chain} + 1);
+  fighters[side == 0 ? 1 : 0].chain = 0;
+}
+
+int32_t CMiniGameGhostBusters::GetChain(int32_t side) const { return fighters[side == 0 ? 0 : 1].chain; }
+
+void CMiniGameGhostBusters::ResetChains() { fighters[0].chain = fighters[1].chain = 0; }
+
+void CMiniGameGhostBusters::ChangeStun(int32_t mode, int32_t amount) {
+  GBCOMBATANT& enemy = fighters[0];
+  if (mode == 1) {
+    enemy.stunShown = 1;
+    enemy.stun = Cut(int64_t{enemy.stun} + amount);
+  } else if (enemy.stun != 0) {
+    enemy.stun = Cut(int64_t{enemy.stun} - amount);
+    if (enemy.stun <= 0) {
+      enemy.stun = 0;
+      enemy.stunShown = 0;
+    }
+  }
+}

@@ -1,0 +1,126 @@
+// The dungeon battle's rules on combatants set by hand, with a scripted random source.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "minigame/dungeon/gb_game.h"
+#include "minigame/mg_item.h"
+#include "minigame/mg_random.h"
+
+namespace {
+
+class GbBattleRules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(MgItem_ListCreate());
+    game->partner = 2;
+    MgRandom_SetHook([this](uint32_t, bool) { return answer; });
+  }
+  void TearDown() override {
+    MgRandom_SetHook(nullptr);
+    MgItem_ListDelete();
+  }
+  std::unique_ptr<CMiniGameGhostBusters> game = std::make_unique<CMiniGameGhostBusters>();
+  uint32_t answer = 0;
+  GBCOMBATANT& enemy() { return game->fighters[0]; }
+  GBCOMBATANT& player() { return game->fighters[1]; }
+};
+
+TEST_F(GbBattleRules, CriticalChanceGrowsWithSpeed) {
+  answer = 0;
+  EXPECT_TRUE(game->IsCriticalHit(1)) << "1 % at speed 0";
+  answer = 1;
+  EXPECT_FALSE(game->IsCriticalHit(1));
+  player().spd = 99000;
+  answer = 99;
+  EXPECT_TRUE(game->IsCriticalHit(1)) << "100 % at 99,000";
+}
+
+TEST_F(GbBattleRules, ChainsMultiplyUpTo199Percent) {
+  player().atk = 100;
+  struct CASE {
+    int32_t chain, damage;
+  };
+  // (90 + 0) x (100 + 10) = 9,900 before the chain.
+  for (const CASE c : {CASE{0, 99}, CASE{98, 196}, CASE{99, 197}, CASE{150, 197}}) {
+    player().chain = c.chain;
+    int32_t element = -1;
+    EXPECT_EQ(game->CalcDamage(1, 1, 1, &element), c.damage) << c.chain;
+    EXPECT_EQ(element, 0);
+  }
+  player().chain = 0;
+  EXPECT_EQ(game->CalcDamage(1, 1 | 4, 14, nullptr), 9900 * 130 / 100 * 150 / 100 / 100) << "charge 14 and critical";
+  EXPECT_EQ(game->CalcDamage(1, 0, 1, nullptr), 0) << "a miss";
+  game->CountAction(1);
+  game->CountAction(1);
+  EXPECT_EQ(game->GetChain(1), 2);
+  game->CountAction(0);
+  EXPECT_EQ(game->GetChain(1), 0);
+  EXPECT_EQ(game->GetChain(0), 1);
+  // Large stats stay within 32 bits.
+  player().atk = 2000000000;
+  player().chain = 150;
+  EXPECT_EQ(game->CalcDamage(1, 1 | 2 | 4, 14, nullptr), INT32_MAX);
+}
+
+TEST_F(GbBattleRules, StateDamageStopsAtOneHitPoint) {
+  player().maxHp = 100;
+  game->training[0] = 20;
+  player().hp = 10;
+  game->ChangeHp(1, 100, -50);
+  EXPECT_EQ(player().hp, 1);
+  game->ChangeHp(1, 100, 500);
+  EXPECT_EQ(player().hp, 501) << "not capped";
+  game->ChangeHp(1, 0, 0);
+  EXPECT_EQ(player().hp, 120) << "the maximum with the bonus hit points";
+  game->ChangeHp(1, 0, -500);
+  EXPECT_EQ(player().hp, 0);
+  game->ChangeHp(1, 1, 50);
+  EXPECT_EQ(player().hp, 60) << "half of 120";
+}
+
+TEST_F(GbBattleRules, PartnerOneLendsItsAttackToEveryAttack) {
+  game->partnerChara.atk[0] = 30;
+  enemy().atk = 50;
+  player().atk = 100;
+  game->partner = 1;
+  EXPECT_EQ(game->GetAttack(0), 80);
+  EXPECT_EQ(game->GetAttack(1), 160);
+  game->partner = 2;
+  EXPECT_EQ(game->GetAttack(0), 50);
+  EXPECT_EQ(game->GetAttack(1), 130);
+  player().powerUpTurns = 1;
+  EXPECT_EQ(game->GetAttack(1), 156);
+  // An attack-gain state: (gain + 100) x a / 100.
+  player().powerUpTurns = 0;
+  player().abnormalFlags = 4;
+  player().states[2][2] = GBAB_ATTACKGAIN;
+  player().states[2][5] = -50;
+  EXPECT_EQ(game->GetAttack(1), 65);
+}
+
+TEST_F(GbBattleRules, WeakPointsStunAndSkillDamage) {
+  enemy().enemy.weekpoint = 3;
+  player().punch = 3;
+  answer = 5;
+  EXPECT_TRUE(game->IsWeakPointHit(1)) << "the weak point's cell, no chance";
+  player().punch = 4;
+  answer = 0;
+  EXPECT_FALSE(game->IsWeakPointHit(1));
+  player().punch = 12;
+  EXPECT_TRUE(game->IsWeakPointHit(1)) << "a charge: one in nine";
+  player().focusTurns = 1;
+  player().punch = 4;
+  EXPECT_TRUE(game->IsWeakPointHit(1));
+  // Skill damage: (max(0, 200 - 40 / 2) + 20) x (0 + 90) / 100.
+  enemy().def = 40;
+  EXPECT_EQ(game->CalcSkillDamage(1, 200), 180);
+  game->ChangeStun(1, 30);
+  EXPECT_EQ(enemy().stun, 30);
+  EXPECT_EQ(enemy().stunShown, 1);
+  game->ChangeStun(0, 40);
+  EXPECT_EQ(enemy().stun, 0);
+  EXPECT_EQ(enemy().stunShown, 0);
+}
+
+}  // namespace
