@@ -124,3 +124,80 @@ TEST_F(GbBattleRules, WeakPointsStunAndSkillDamage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GbBattleRules, StatesTickAndCarriedItemsAct) {
+  // The enemy's cold at a rate of 50 %: (100 - 20) x 50 / 100 + 0.99 = 40 a tick.
+  enemy().atk = 100;
+  enemy().enemy.atkAbnormal[0] = 1;
+  enemy().enemy.atkAbnormal[1] = 50;
+  enemy().enemyAbnormal = {1, 1, GBAB_PURSUIT | GBAB_BYFRAME | GBAB_DURATIONTURN, 0, 50, 0, 0, 0, 2, 3};
+  player().def = 20;
+  answer = 50;
+  EXPECT_FALSE(game->TryInflictAbnormal());
+  answer = 49;
+  EXPECT_TRUE(game->TryInflictAbnormal());
+  EXPECT_EQ(player().durations[0], 3);
+  EXPECT_EQ(player().states[0][11], 40);
+  player().maxHp = 1000;
+  player().hp = 100;
+  for (int32_t frame = 0; frame < 3; ++frame) game->UpdateBattleFrame();
+  EXPECT_EQ(player().abnormalFlags, 1);
+  EXPECT_EQ(player().hp, 60) << "one tick after the two-frame countdown";
+  player().hp = 10;
+  game->UpdateBattleFrame();
+  game->UpdateBattleFrame();
+  game->UpdateBattleFrame();
+  EXPECT_EQ(player().hp, 1) << "a state never kills";
+  // A carried cure (key 3) ends every state.
+  CMgItem* cure = nullptr;
+  ASSERT_TRUE(MgItem_Give(MGITEM_CAT2, 21, &cure));
+  cure->value1 = GBKIND_CONSUMABLE;
+  cure->value2 = GBITEM_CARRIED;
+  cure->SetEntry(0, 3, 0, 0);
+  game->UpdateBattleFrame();
+  EXPECT_EQ(player().abnormalFlags, 0);
+  EXPECT_EQ(player().durations[0], 0);
+  EXPECT_EQ(MgItem_First(), nullptr) << "the cure is used up";
+  // Revive (key 13, type 1: percent of the maximum with the bonus) and skip (key 16).
+  CMgItem* revive = nullptr;
+  ASSERT_TRUE(MgItem_Give(MGITEM_CAT2, 22, &revive));
+  revive->value1 = GBKIND_CONSUMABLE;
+  revive->value2 = GBITEM_CARRIED;
+  revive->SetEntry(0, 13, 1, 50);
+  game->training[0] = 200;
+  player().hp = 0;
+  EXPECT_TRUE(game->HasReviveItem());
+  EXPECT_EQ(game->UseReviveItem(), 600);
+  EXPECT_EQ(player().hp, 600);
+  EXPECT_FALSE(game->HasReviveItem());
+  EXPECT_FALSE(game->UseSkipItem());
+  CMgItem* skip = nullptr;
+  ASSERT_TRUE(MgItem_Give(MGITEM_CAT2, 23, &skip));
+  skip->value1 = GBKIND_CONSUMABLE;
+  skip->value2 = GBITEM_CARRIED;
+  skip->SetEntry(0, 16, 0, 0);
+  EXPECT_TRUE(game->UseSkipItem());
+  EXPECT_FALSE(game->UseSkipItem());
+}
+
+TEST_F(GbBattleRules, AfterAnActionGaugesGrowAndTheDeferredActionMoves) {
+  game->settings.friendSkillCountByAction[0] = 10;
+  game->settings.friendSkillCountByAction[1] = 5;
+  for (int32_t g = 0; g < 4; ++g) game->partnerChara.maxSkillPoint[g] = 30;
+  player().spd = 5000;
+  enemy().enemy.addByAction[0] = 7;
+  game->deferred.Add(21, 1, 2, 3, 0);
+  game->AfterAction(1);
+  EXPECT_EQ(player().skillGauges[0], 12) << "10 and speed 5000 / 2000";
+  EXPECT_EQ(enemy().gauge, 7);
+  EXPECT_EQ(game->actions.Count(), 1);
+  EXPECT_EQ(game->deferred.Count(), 0);
+  game->AfterAction(0);
+  game->AfterAction(0);
+  EXPECT_EQ(player().skillGauges[3], 30) << "capped";
+  EXPECT_EQ(enemy().gauge, 7) << "the enemy's own actions add nothing";
+}
+
+}  // namespace

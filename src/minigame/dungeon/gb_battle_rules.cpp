@@ -201,3 +201,200 @@ void CMiniGameGhostBusters::ChangeStun(int32_t mode, int32_t amount) {
     }
   }
 }
+
+// ---- states, carried items and upkeep --------------------------------------------------------
+
+namespace {
+
+enum : int32_t { kCold = 0, kHeat = 1, kPoison = 2, kSatiety = 3, kTired = 4, kDizzy = 5, kAllergy = 6, kFear = 7, kHitension = 8 };
+// State slot words: 8 byframe, 9 durationturn, 10 the frame countdown, 11 the tick damage.
+constexpr int32_t kAbParam = 3, kPursuit = 4, kByFrame = 8, kCountdown = 10, kTick = 11;
+
+int32_t BitIndex(int32_t type) {
+  for (int32_t i = 0; i < 9; ++i)
+    if (type == (1 << i)) return i;
+  return -1;
+}
+
+// The entry of key in a consumable's entries view: its mode and value (base + current).
+bool FindEntry(const CMgItem& item, int32_t key, int32_t* mode, int64_t* value) {
+  const int32_t n = item.Word(16) < 0 ? 0 : item.Word(16) > 16 ? 16 : item.Word(16);
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t at = 4 * static_cast<uint32_t>(i);
+    if (item.Word(20 + at) != key) continue;
+    *mode = item.Word(84 + at);
+    *value = int64_t{item.Word(148 + at)} + item.Word(212 + at);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CMiniGameGhostBusters::TryInflictAbnormal() {
+  const GBCOMBATANT& enemy = fighters[0];
+  if (enemy.enemy.atkAbnormal[0] == 0) return false;
+  bool immune = false;
+  ForEachGloveEffect(34, [&immune](int32_t a, int32_t) { immune = immune || a == 32; });
+  if (immune) return false;
+  if (static_cast<int32_t>(MgRandom(100)) >= enemy.enemy.atkAbnormal[1]) return false;
+  const GBABNORMAL& r = enemy.enemyAbnormal;
+  const int32_t i = BitIndex(r.type);
+  if (i < 0) return true;  // no single state: nothing changes
+  GBCOMBATANT& player = fighters[1];
+  int32_t* slot = player.states[i];
+  const int32_t words[12] = {r.abnormalno, r.type, r.presence, r.abparam, r.pursuit, r.attackGain,
+                             r.defenceGain, r.accuracyGain, r.byFrame, r.durationTurn, 0, 0};
+  for (int32_t w = 0; w < 12; ++w) slot[w] = words[w];
+  player.durations[i] = r.durationTurn;
+  if (i == kCold) slot[kCountdown] = r.byFrame;
+  if (i == kAllergy) {
+    player.durations[i] = r.durationTurn != 0 ? r.durationTurn : 99;
+    slot[kCountdown] = r.byFrame;
+  }
+  if (i == kCold || i == kHeat) {
+    const float tick = static_cast<float>(GetAttack(0) - GetDefence(1)) * static_cast<float>(r.pursuit) / 100.0f + 0.99f;
+    const int32_t t = static_cast<int32_t>(tick);
+    slot[kTick] = t < 1 ? 1 : t;
+  }
+  return true;
+}
+
+void CMiniGameGhostBusters::TryShakeOff() {
+  GBCOMBATANT& player = fighters[1];
+  for (int32_t i : {kTired, kDizzy}) {
+    if (!(player.abnormalFlags & (1 << i)) || player.durations[i] <= 0) continue;
+    const int64_t range = int64_t{player.durations[i]} * 10;
+    if (MgRandom(static_cast<uint32_t>(range > INT32_MAX ? INT32_MAX : range)) == 0) player.durations[i] = 0;
+  }
+}
+
+bool CMiniGameGhostBusters::HasReviveItem() const {
+  return MgItem_FindEx(MGITEM_CAT2, GBKIND_CONSUMABLE, GBITEM_CARRIED, 13) != nullptr;
+}
+
+int32_t CMiniGameGhostBusters::UseReviveItem() {
+  CMgItem* item = MgItem_FindEx(MGITEM_CAT2, GBKIND_CONSUMABLE, GBITEM_CARRIED, 13);
+  if (!item) return 0;
+  int32_t type = -1;
+  int64_t value = 0;
+  FindEntry(*item, 13, &type, &value);
+  int64_t restored = 0;
+  if (type == 0) restored = value;
+  if (type == 1) restored = value * (int64_t{fighters[1].maxHp} + training[0]) / 100;
+  // Any other type restores nothing; the item is used up all the same.
+  MgItem_Remove(item);
+  const int32_t amount = Cut(restored);
+  ChangeHp(1, 0, amount);
+  return amount;
+}
+
+bool CMiniGameGhostBusters::UseSkipItem() {
+  CMgItem* item = MgItem_FindEx(MGITEM_CAT2, GBKIND_CONSUMABLE, GBITEM_CARRIED, 16);
+  if (!item) return false;
+  MgItem_Remove(item);
+  return true;
+}
+
+void CMiniGameGhostBusters::RedrawEnemyElement() {
+  static constexpr int32_t kElements[5] = {1, 2, 4, 16, 8};
+  ForEachGloveEffect(37, [this](int32_t, int32_t) { fighters[0].element = kElements[MgRandom(5) % 5]; });
+}
+
+void CMiniGameGhostBusters::UpdateBattleFrame() {
+  GBCOMBATANT& enemy = fighters[0];
+  GBCOMBATANT& player = fighters[1];
+  const int32_t add = enemy.enemy.addByFrame[player.alternateTurns > 0 ? 1 : 0];
+  enemy.gauge = Cut(int64_t{enemy.gauge} + add);
+  ChangeStun(0, add);
+  player.abnormalFlags = 0;
+  for (int32_t i = 0; i < 9; ++i)
+    if (player.durations[i] > 0) player.abnormalFlags |= 1 << i;
+  if (player.durations[kCold] > 0) {
+    int32_t* s = player.states[kCold];
+    if (s[kCountdown] != 0) {
+      --s[kCountdown];
+    } else {
+      ChangeHp(1, 100, -s[kTick]);
+      s[kCountdown] = s[kByFrame];
+    }
+  }
+  if (player.durations[kAllergy] > 0) {
+    int32_t* s = player.states[kAllergy];
+    if (s[kCountdown] != 0) {
+      --s[kCountdown];
+    } else {
+      int32_t& gauge = player.skillGauges[MgRandom(4) % 4];
+      gauge = Cut(int64_t{gauge} + s[kAbParam]);
+      if (gauge <= 0) {
+        gauge = 0;
+        player.durations[kAllergy] = 0;
+        player.abnormalFlags &= ~(1 << kAllergy);
+      }
+      s[kCountdown] = s[kByFrame];
+    }
+  }
+  if (player.abnormalFlags != 0) {
+    if (CMgItem* cure = MgItem_FindEx(MGITEM_CAT2, GBKIND_CONSUMABLE, GBITEM_CARRIED, 3)) {
+      player.abnormalFlags = 0;
+      for (int32_t& d : player.durations) d = 0;
+      MgItem_Remove(cure);
+    }
+  }
+}
+
+void CMiniGameGhostBusters::AfterAction(int32_t side) {
+  GBCOMBATANT& enemy = fighters[0];
+  GBCOMBATANT& player = fighters[1];
+  const bool alternate = player.alternateTurns > 0;
+  int64_t s = int64_t{player.spd} + (partner == 1 ? PartnerStat(partnerChara.spd) : 0) + training[3];
+  const int64_t inc = int64_t{settings.friendSkillCountByAction[alternate ? 1 : 0]} + (s / 2000 < 7 ? s / 2000 : 7);
+  for (int32_t g = 0; g < 4; ++g) {
+    int64_t v = player.skillGauges[g] + inc;
+    if (v > partnerChara.maxSkillPoint[g]) v = partnerChara.maxSkillPoint[g];
+    player.skillGauges[g] = Cut(v);
+  }
+  if (side != 0) {
+    if (player.regenTurns > 0) {
+      if (const GBSKILL* k = FindSkillRecord(2)) {
+        const int32_t effects = k->effectCount < kGbEffects ? k->effectCount : kGbEffects;
+        for (int32_t f = 0; f < effects; ++f) {
+          if (k->effectKind[f] != 21) continue;
+          const int64_t gain = k->effectSecond[f] == 0 ? k->effectThird[f] : int64_t{player.atk} * k->effectThird[f] / 100;
+          player.attackAdd = Cut(player.attackAdd + gain);
+        }
+      }
+      --player.regenTurns;
+    }
+    const int32_t add = enemy.enemy.addByAction[alternate ? 1 : 0];
+    enemy.gauge = Cut(int64_t{enemy.gauge} + add);
+    ChangeStun(0, add);
+    if (alternate) --player.alternateTurns;
+    for (int32_t* turns : {&player.regenTurns, &player.focusTurns, &player.powerUpTurns})
+      if (*turns != 0) --*turns;
+  }
+  const GBSETTINGS& k = settings;
+  const int32_t byAction[9] = {k.recoverCountColdByAction,    0, k.recoverCountPoisonByAction,
+                               k.consumeSatietyByAction,      k.recoverCountTiredByAction, k.recoverCountDizzyByAction,
+                               k.recoverCountAllergyByAction, k.recoverCountFearByAction,  k.recoverCountHitensionByAction};
+  for (int32_t i = 0; i < 9; ++i) {
+    if (!(player.abnormalFlags & (1 << i))) continue;
+    int32_t& d = player.durations[i];
+    if (i == kCold || i == kHitension) {
+      d = Cut(int64_t{d} - byAction[i]);
+    } else if (i == kHeat) {
+      if (d > 0) {
+        ChangeHp(1, 100, -player.states[kHeat][kTick]);
+        d = Cut(int64_t{d} - k.recoverCountHeatByAction);
+      }
+    } else if (i == kDizzy) {
+      if (d != 0) d = Cut(int64_t{d} - byAction[i]);
+    } else if (d > 0) {
+      d = Cut(int64_t{d} - byAction[i]);
+    }
+  }
+  if (MGACTIONNODE* last = deferred.Last()) {
+    actions.Add(last->a, last->b, last->c, last->d, 0);
+    deferred.PopLast();
+  }
+}

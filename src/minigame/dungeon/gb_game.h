@@ -207,6 +207,21 @@ class CMiniGameGhostBusters : public CMgGame {
   void ResetChains();
   // Mode 1 adds to the enemy's stun, mode 0 reduces it (at 0 it stops showing).
   void ChangeStun(int32_t mode, int32_t amount);
+  // The enemy's attack may give the player its state (true when its rate let it through).
+  bool TryInflictAbnormal();
+  // After a flinch: tired and dizzy may end (one in ten times their duration).
+  void TryShakeOff();
+  bool HasReviveItem() const;
+  // A carried revive item (key 13) restores hit points and is used up; the amount restored.
+  int32_t UseReviveItem();
+  // Glove effect kind 37: the enemy's element is drawn again (once per effect).
+  void RedrawEnemyElement();
+  // Per battle frame: the enemy's gauge and stun, the states' flags, cold and allergy ticks, the
+  // cure item.
+  void UpdateBattleFrame();
+  // After an action of a side: skill gauges, regeneration, the enemy's gauge, turn counters,
+  // state durations, the deferred action.
+  void AfterAction(int32_t side);
 
   // ---- the screens' steps, each filled in by its screen ----
   // Per state of Update; ResolveCard sets the next state itself.
@@ -266,7 +281,8 @@ class CMiniGameGhostBusters : public CMgGame {
   void LeaveQuestionHover(int32_t code);
   void LeaveQuestionClick(int32_t code);
   void ShowDigit(int32_t slot, int32_t digit, bool shown);
-  bool UseSkipItem() { return false; }
+  // A carried skip item (key 16) is used up and the encounter skipped.
+  bool UseSkipItem();
   void EndBattle() {}
   // Until the battle exists an encounter is won at once (a ghost drops as a battle would).
   void StartEncounter(int32_t boss);

@@ -445,6 +445,10 @@ void CMiniGameGhostBusters::StartEncounter(int32_t boss) {
   enemy.spd = enemy.enemy.spd;
   enemy.element = enemy.enemy.attrib;
   enemy.gaugeMax = enemy.enemy.action;
+  const int32_t states = data.abnormalCount < kGbAbnormals ? data.abnormalCount : kGbAbnormals;
+  for (int32_t i = 0; i < states && enemy.enemy.atkAbnormal[0] != 0; ++i)
+    if (data.abnormals[i].abnormalno == enemy.enemy.atkAbnormal[0]) enemy.enemyAbnormal = data.abnormals[i];
+  RedrawEnemyElement();
   if (boss) lastBoss = 1;
   SetBgm(boss ? GBBGM_BOSS : GBBGM_BATTLE);
 }
