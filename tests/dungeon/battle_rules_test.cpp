@@ -91,6 +91,10 @@ TEST_F(GbBattleRules, PartnerOneLendsItsAttackToEveryAttack) {
   EXPECT_EQ(game->GetAttack(1), 130);
   player().powerUpTurns = 1;
   EXPECT_EQ(game->GetAttack(1), 156);
+  player().attackAdd = 10;
+  EXPECT_EQ(game->GetAttack(0), 60) << "the attack add raises the enemy's attack as well";
+  EXPECT_EQ(game->GetAttack(1), 168);
+  player().attackAdd = 0;
   // An attack-gain state: (gain + 100) x a / 100.
   player().powerUpTurns = 0;
   player().abnormalFlags = 4;
@@ -198,6 +202,44 @@ TEST_F(GbBattleRules, AfterAnActionGaugesGrowAndTheDeferredActionMoves) {
   game->AfterAction(0);
   EXPECT_EQ(player().skillGauges[3], 30) << "capped";
   EXPECT_EQ(enemy().gauge, 7) << "the enemy's own actions add nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GbBattleRules, PartnerSkillsAndTheQueue) {
+  ASSERT_TRUE(GB_ReadDataText(&game->data,
+                              "[p]\ncharano = 2\natk = 50,0,0,0,0,0,0\n"
+                              "[k]\nskillno = 7\ntype = 1\nvalidturn = 3\nvalidcount = 2\neffect = 20, 1, 200\n"
+                              "effect = 5, 0, 0\neffect = 26, 0, 0\neffect = 38, 0, 4\neffect = 1, 0, 30\n"));
+  game->partnerChara = game->data.charas[0];
+  enemy().hp = enemy().maxHp = 1000;
+  player().maxHp = 100;
+  player().hp = 50;
+  answer = 10;  // the damage factor 100 %
+  EXPECT_TRUE(game->ApplyPartnerSkill(7));
+  EXPECT_EQ(enemy().hp, 1000 - (100 + 10)) << "200 % of the partner's 50, less nothing of defence 0, plus 10";
+  EXPECT_EQ(game->GetChain(1), 1);
+  EXPECT_EQ(player().powerUpTurns, 3);
+  EXPECT_EQ(player().reductionCount, 2);
+  EXPECT_EQ(player().dropUpgrade, 4);
+  EXPECT_EQ(player().hp, 80);
+  EXPECT_FALSE(game->ApplyPartnerSkill(8)) << "no such skill";
+  game->partner = 3;
+  EXPECT_FALSE(game->ApplyPartnerSkill(7)) << "no record of partner 3";
+  // The queue: 1 waits in the deferred queue, 4 goes onto the stack, 7 stays.
+  game->QueueBattleSkill(1);
+  game->QueueBattleSkill(7);
+  game->QueueBattleSkill(4);
+  game->FlushQueuedSkills();
+  EXPECT_EQ(game->deferred.Count(), 1);
+  EXPECT_EQ(game->actions.Count(), 1);
+  EXPECT_EQ(game->actions.First()->b, 4);
+  EXPECT_EQ(player().pendingSkills[0], 0);
+  EXPECT_EQ(player().pendingSkills[1], 7);
+  for (int32_t i = 0; i < 45; ++i) game->QueueBattleSkill(9);
+  EXPECT_EQ(player().pendingSkills[39], 9) << "forty places, the rest refused";
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ int32_t CMiniGameGhostBusters::GetAttack(int32_t side) const {
   }
   // Partner 1 lends its attack to every attack, the enemy's included.
   if (partner == 1) a = a + static_cast<float>(PartnerStat(partnerChara.atk));
-  a = static_cast<float>(c.attackAdd) + a;
+  // The attack add that regeneration accumulates is the player's; it raises either side's attack.
+  a = static_cast<float>(fighters[1].attackAdd) + a;
   if (c.powerUpTurns > 0) a = a * 1.2f;
   return static_cast<int32_t>(a);
 }
@@ -396,5 +397,81 @@ void CMiniGameGhostBusters::AfterAction(int32_t side) {
   if (MGACTIONNODE* last = deferred.Last()) {
     actions.Add(last->a, last->b, last->c, last->d, 0);
     deferred.PopLast();
+  }
+}
+
+// ---- partner skills and the queue ------------------------------------------------------------
+
+int32_t CMiniGameGhostBusters::SkillHit(int32_t amount) {
+  const int32_t d = CalcSkillDamage(1, amount);
+  ChangeHp(0, 0, -d);
+  CountAction(1);
+  return d;
+}
+
+bool CMiniGameGhostBusters::ApplyPartnerSkill(int32_t skill) {
+  const GBSKILL* s = FindSkillRecord(skill);
+  bool charaFound = false;
+  const int32_t charas = data.charaCount < kGbCharas ? data.charaCount : kGbCharas;
+  for (int32_t i = 0; i < charas; ++i) charaFound = charaFound || data.charas[i].charano == partner;
+  if (!s || !charaFound) return false;
+  GBCOMBATANT& player = fighters[1];
+  GBCOMBATANT& enemy = fighters[0];
+  const int32_t effects = s->effectCount < kGbEffects ? s->effectCount : kGbEffects;
+  for (int32_t f = 0; f < effects; ++f) {
+    const int32_t a = s->effectSecond[f];
+    const int64_t b = s->effectThird[f];
+    switch (s->effectKind[f]) {
+      case 1:
+        ChangeHp(1, 0, Cut(a == 0 ? b : b * (int64_t{player.maxHp} + training[0]) / 100));
+        break;
+      case 3:
+        player.abnormalFlags = 0;
+        for (int32_t& d : player.durations) d = 0;
+        break;
+      case 5: player.powerUpTurns = s->validTurn; break;
+      case 20: SkillHit(Cut(a == 0 ? b : int64_t{PartnerStat(partnerChara.atk)} * b / 100)); break;
+      case 21: player.regenTurns = s->validTurn; break;
+      case 22: player.drainCount = s->validCount; break;
+      case 23: player.focusTurns = s->validTurn; break;
+      case 25: {
+        SkillHit(Cut(a == 0 ? b : int64_t{PartnerStat(partnerChara.atk)} * b / 100));
+        const int32_t chance = s->require[0] == 0 ? 100 : s->require[0] == 1 ? s->require[1] : 0;
+        if (static_cast<int32_t>(MgRandom(100)) < chance) {
+          enemy.gauge = Cut(int64_t{enemy.gauge} - enemy.gaugeMax);
+          ChangeStun(1, enemy.gaugeMax);
+        }
+        break;
+      }
+      case 26: player.reductionCount = s->validCount; break;
+      case 28: player.alternateTurns = s->validTurn; break;
+      case 29: player.counterCharges = s->validCount; break;
+      case 30: {
+        const int32_t x = Cut(a == 0 ? b : int64_t{GetAttack(1)} * b / 100);
+        const int32_t ps = GetSpeed(1), es = GetSpeed(0);
+        int32_t base = 10;
+        if (ps >= es) {
+          const int32_t extra = (ps - es) / 1000;
+          base = (extra > 40 ? 40 : extra) + 10;
+        }
+        if (IsHit(1, base)) SkillHit(x);
+        break;
+      }
+      case 38: player.dropUpgrade = Cut(int64_t{player.dropUpgrade} + b); break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+void CMiniGameGhostBusters::FlushQueuedSkills() {
+  for (int32_t& place : fighters[1].pendingSkills) {
+    if (place == 1) {
+      deferred.Add(8, 0, 0, 0, 0);
+      place = 0;
+    } else if (place == 4 || place == 5 || place == 8 || place == 9 || place == 10) {
+      actions.Add(10, place, 0, 0, 0);
+      place = 0;
+    }
   }
 }

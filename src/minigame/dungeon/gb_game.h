@@ -216,6 +216,13 @@ class CMiniGameGhostBusters : public CMgGame {
   int32_t UseReviveItem();
   // Glove effect kind 37: the enemy's element is drawn again (once per effect).
   void RedrawEnemyElement();
+  // A partner skill's effects in list order (false without its record or the partner's).
+  bool ApplyPartnerSkill(int32_t skill);
+  // A skill hit of amount on the enemy (its damage dealt, a player action counted).
+  int32_t SkillHit(int32_t amount);
+  // The items' queued skills at battle start: 1 to the deferred queue (action 8); 4, 5, 8, 9 and
+  // 10 onto the stack (action 10); their places freed.
+  void FlushQueuedSkills();
   // Per battle frame: the enemy's gauge and stun, the states' flags, cold and allergy ticks, the
   // cure item.
   void UpdateBattleFrame();
