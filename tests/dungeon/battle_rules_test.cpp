@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "minigame/dungeon/gb_game.h"
 #include "minigame/mg_item.h"
@@ -240,6 +242,51 @@ TEST_F(GbBattleRules, PartnerSkillsAndTheQueue) {
   EXPECT_EQ(player().pendingSkills[1], 7);
   for (int32_t i = 0; i < 45; ++i) game->QueueBattleSkill(9);
   EXPECT_EQ(player().pendingSkills[39], 9) << "forty places, the rest refused";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GbBattleRules, DrainAndGloveSkillsPushTheirActions) {
+  ASSERT_TRUE(GB_ReadDataText(&game->data,
+                              "[g]\nitemno = 1\ntype = 1\nskill = 23\nslot = 2\n"
+                              "[k3]\nskillno = 3\ntype = 1\neffect = 22, 1, 50\n"
+                              "[k23]\nskillno = 23\ntype = 2\nrequire = 1, 30\neffect = 1, 1, 10\neffect = 22, 0, 7\n"
+                              "effect = 32, 1, 20\n"));
+  CMgItem* glove = nullptr;
+  ASSERT_TRUE(MgItem_Give(MGITEM_CAT2, 1, &glove));
+  game->SetupItem(glove);
+  glove->value2 = GBITEM_CARRIED | GBITEM_EQUIPPED;
+  player().drainCount = 1;
+  game->ApplyDrain(80);
+  ASSERT_EQ(game->actions.Count(), 1);
+  EXPECT_EQ(game->actions.First()->a, 16);
+  EXPECT_EQ(game->actions.First()->b, 40);
+  game->ApplyDrain(80);
+  EXPECT_EQ(game->actions.Count(), 1) << "the drains are used up";
+  game->actions.Clear();
+  // After a hit of 50: kind 22 at its 30 % chance (drawn 29: yes), kind 32 always.
+  answer = 29;
+  game->TriggerGloveSkills(GBGLOVE_AFTER_HIT, 50);
+  std::vector<std::pair<int32_t, int32_t>> pushed;
+  for (MGACTIONNODE* n = game->actions.First(); n; n = game->actions.Next(n)) pushed.push_back({n->a, n->b});
+  EXPECT_EQ(pushed, (std::vector<std::pair<int32_t, int32_t>>{{16, 7}, {21, 23}, {5, 10}, {21, 23}}));
+  game->actions.Clear();
+  answer = 30;
+  game->TriggerGloveSkills(GBGLOVE_AFTER_HIT, 50);
+  EXPECT_EQ(game->actions.Count(), 2) << "the heal missed its chance";
+  game->actions.Clear();
+  // At battle start skill 23 heals 10 % of the hit points missing.
+  player().maxHp = 500;
+  player().hp = 300;
+  game->TriggerGloveSkills(GBGLOVE_BATTLE_START, 0);
+  ASSERT_EQ(game->actions.Count(), 2);
+  EXPECT_EQ(game->actions.First()->b, 20);
+  game->actions.Clear();
+  player().hp = 500;
+  game->TriggerGloveSkills(GBGLOVE_BATTLE_START, 0);
+  EXPECT_EQ(game->actions.Count(), 0) << "nothing missing";
 }
 
 }  // namespace

@@ -475,3 +475,63 @@ void CMiniGameGhostBusters::FlushQueuedSkills() {
     }
   }
 }
+
+// ---- drain and the glove's skills ------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kActionExtraHit = 5, kActionHeal = 16, kActionVoice = 21;
+
+int64_t Amount(int32_t a, int64_t b, int64_t v) { return a == 0 ? b : v * b / 100; }
+
+}  // namespace
+
+void CMiniGameGhostBusters::ApplyDrain(int32_t damage) {
+  GBCOMBATANT& player = fighters[1];
+  // One drain a punch while the count lasts.
+  if (player.drainCount <= 0) return;
+  if (const GBSKILL* s = FindSkillRecord(3)) {
+    const int32_t effects = s->effectCount < kGbEffects ? s->effectCount : kGbEffects;
+    for (int32_t f = 0; f < effects; ++f)
+      if (s->effectKind[f] == 22)
+        actions.Add(kActionHeal, Cut(Amount(s->effectSecond[f], s->effectThird[f], damage)), 0, 0, 0);
+  }
+  --player.drainCount;
+}
+
+void CMiniGameGhostBusters::TriggerGloveSkills(int32_t when, int32_t value) {
+  const CMgItem* glove = MgItem_FindEx(MGITEM_CAT2, GBKIND_EQUIPMENT, GBITEM_EQUIPPED, 0);
+  if (!glove) return;
+  GBCOMBATANT& player = fighters[1];
+  int64_t v = value;
+  if (when == GBGLOVE_BATTLE_START) {
+    v = int64_t{player.maxHp} + training[0] - player.hp;
+    if (v <= 0) return;
+  }
+  const int32_t n = data.skillCount < kGbSkills ? data.skillCount : kGbSkills;
+  for (int32_t e = 0; int32_t skill = glove->GetEquip(e); ++e) {
+    if (when == GBGLOVE_BATTLE_START && skill != 23) continue;
+    for (int32_t k = 0; k < n; ++k) {
+      const GBSKILL& s = data.skills[k];
+      if (s.skillno != skill) continue;
+      const int32_t effects = s.effectCount < kGbEffects ? s.effectCount : kGbEffects;
+      for (int32_t f = 0; f < effects; ++f) {
+        const int32_t kind = s.effectKind[f];
+        const int32_t amount = Cut(Amount(s.effectSecond[f], s.effectThird[f], v));
+        if (when == GBGLOVE_BATTLE_START) {
+          if (kind != 1) continue;
+          actions.Add(kActionHeal, amount, 0, 0, 0);
+          actions.Add(kActionVoice, 23, 0, 0, 0);
+        } else if (kind == 22) {
+          const int32_t chance = s.require[0] == 1 ? s.require[1] : 0;
+          if (static_cast<int32_t>(MgRandom(100)) >= chance) continue;
+          actions.Add(kActionHeal, amount, 0, 0, 0);
+          actions.Add(kActionVoice, skill, 0, 0, 0);
+        } else if (kind == 32) {
+          actions.Add(kActionExtraHit, amount, 0, 0, 0);
+          actions.Add(kActionVoice, skill, 0, 0, 0);
+        }
+      }
+    }
+  }
+}

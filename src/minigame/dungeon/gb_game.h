@@ -69,6 +69,9 @@ enum : int32_t { GBDIGIT_FIVE = 0, GBDIGIT_GLOVE = 1, GBDIGIT_PARTNER = 2, GBDIG
 enum : int32_t { GBITEM_STORED = 1, GBITEM_CARRIED = 2, GBITEM_EQUIPPED = 4 };
 enum : int32_t { GBKIND_NEW = 0, GBKIND_EQUIPMENT = 1, GBKIND_CONSUMABLE = 2, GBKIND_OTHER = 3 };
 
+// When TriggerGloveSkills runs.
+enum : int32_t { GBGLOVE_AFTER_HIT = 0, GBGLOVE_BATTLE_START = 1 };
+
 // Music types of SetBgm.
 enum : int32_t { GBBGM_STOP = 0, GBBGM_MENU = 1, GBBGM_WALK = 2, GBBGM_BATTLE = 3, GBBGM_BOSS = 4 };
 
@@ -220,6 +223,11 @@ class CMiniGameGhostBusters : public CMgGame {
   bool ApplyPartnerSkill(int32_t skill);
   // A skill hit of amount on the enemy (its damage dealt, a player action counted).
   int32_t SkillHit(int32_t amount);
+  // After a punch: while drains remain, skill 3's kind-22 heals of the damage are pushed.
+  void ApplyDrain(int32_t damage);
+  // The glove's skills after a punch or counter of value damage (kinds 22 and 32) or at battle
+  // start (skill 23's heals of the hit points missing): heal, extra-hit and voice actions pushed.
+  void TriggerGloveSkills(int32_t when, int32_t value);
   // The items' queued skills at battle start: 1 to the deferred queue (action 8); 4, 5, 8, 9 and
   // 10 onto the stack (action 10); their places freed.
   void FlushQueuedSkills();
