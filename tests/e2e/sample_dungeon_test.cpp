@@ -1,7 +1,8 @@
 // The sample game's dungeon (mini-game type 7) on the built game's data, headless through the
-// real frame loop: started as the corner starts it (partner 2, level 1), it loads on its worker
-// thread, greets, opens the stage list, scrolls it, reaches the confirmation, the status and
-// partner screens by pointer, and keeps its progress record in the saved system data.
+// real frame loop: started as the corner starts it (partner 2, level 1) with the corner's gifts, it
+// loads on its worker thread, greets, opens the stage list and scrolls it, reaches the
+// confirmation, the status and partner screens, the items screen and the workshop by pointer,
+// plays stage 1 to its result with its payments, and keeps its records in the saved system data.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,7 +42,7 @@ using namespace sb;
 
 constexpr uint32_t kStartWithResult = 0xF1000208;
 
-class SampleDungeon : public ::testing::Test {
+class SampleDungeonThread : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_sample_dungeon";
@@ -96,7 +97,7 @@ class SampleDungeon : public ::testing::Test {
   std::vector<std::string> sounds_;
 };
 
-TEST_F(SampleDungeon, LoadsGreetsAndServesTheMenusByPointer) {
+TEST_F(SampleDungeonThread, FromTheMenusThroughTheWorkshopToAStageResult) {
   {
     CHarness h;
     ASSERT_TRUE(h.LoadFolder(dir_.string()));
