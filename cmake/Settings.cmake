@@ -5,8 +5,8 @@
 # files part ways, so a change to the sample game's data updates them here.
 set(MORVA_SAMPLE_DIGEST_GAMEINI "d3395490f35137ceca7d911a481e61a5")
 set(MORVA_SAMPLE_DIGEST_BGMINI  "4743dc5b81eac60a8b5fc6d3b87071ee")
-set(MORVA_SAMPLE_DIGEST_BGMDAT  "7d82da0d720ba8f784833381b1e1085e")
-set(MORVA_SAMPLE_DIGEST_SEDAT   "62b931650dc4a14a019d4ae7a00bb76f")
+set(MORVA_SAMPLE_DIGEST_BGMDAT  "73349f8740af4fbaa8d72dbf5580beab")
+set(MORVA_SAMPLE_DIGEST_SEDAT   "f38176cc1a70d71c1f196882cbf7b09b")
 set(MORVA_SAMPLE_DIGEST_GRAPHIC "f645878dd2d8f65cda2e4ebd54ddddab")
 foreach(file GAMEINI BGMINI BGMDAT SEDAT GRAPHIC)
   set(MORVA_DIGEST_${file} "" CACHE STRING "Expected MD5 of a data-check file (empty: the sample game's)")

@@ -1,6 +1,7 @@
 #include "app/mini_games.h"
 
 #include "minigame/concert_game.h"
+#include "minigame/dungeon/gb_game.h"
 #include "minigame/fishing_game.h"
 #include "minigame/minigame.h"
 #include "minigame/ship_game.h"
@@ -29,4 +30,5 @@ void App_InstallMiniGames() {
   Install<CMiniGameTreasure>(4);
   Install<CMiniGameConcert>(5);
   Install<CMiniGameShipCrush>(6);
+  Install<CMiniGameGhostBusters>(7);
 }

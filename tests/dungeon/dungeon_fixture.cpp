@@ -28,5 +28,5 @@ void DungeonTest::StartGame(int32_t level) {
   StartGraphics();
   game->param = 1;
   game->stage = 1;
-  game->level = level;
+  game->extra = level;
 }

@@ -30,7 +30,7 @@ TEST_F(DungeonTest, LevelsPlayWithinTheSevenColumns) {
     int32_t level, index;
   };
   for (Case c : {Case{0, 0}, Case{1, 0}, Case{3, 2}, Case{7, 6}, Case{9, 6}, Case{-4, 0}}) {
-    game->level = c.level;
+    game->extra = c.level;
     EXPECT_EQ(game->LevelIndex(), c.index) << c.level;
   }
 }
@@ -111,7 +111,10 @@ TEST_F(DungeonTest, ClearPicksOneOfTwoLinesThenWaitsForItsTweens) {
     game->state = 36;
     EXPECT_EQ(game->Update(), 37);
     EXPECT_EQ(sounds.back(), pick == 0 ? "voice:DUN_S20085" : "voice:DUN_S20086");
-    EXPECT_EQ(game->Update(), 38);
+    int frames = 0;
+    while (game->Update() == 37 && frames < 500) ++frames;
+    EXPECT_EQ(game->state, 38);
+    EXPECT_EQ(frames, 250) << "the clear animation's wait";
   }
   MgRandom_SetHook(nullptr);
   game->state = 30;
@@ -124,11 +127,11 @@ TEST_F(DungeonTest, ClearPicksOneOfTwoLinesThenWaitsForItsTweens) {
 
 TEST_F(DungeonTest, TheTalkPanelClosesOnAReleaseAfterAPress) {
   game->state = 21;
-  game->OnClick(0, 10, 10);
+  game->OnButton(0, 10, 10);
   EXPECT_EQ(game->state, 21) << "a release alone";
-  game->OnClick(1, 10, 10);
+  game->OnButton(1, 10, 10);
   EXPECT_EQ(game->state, 21);
-  game->OnClick(0, 300, 600);
+  game->OnButton(0, 300, 600);
   EXPECT_EQ(game->state, 22);
 }
 

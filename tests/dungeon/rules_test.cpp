@@ -156,7 +156,7 @@ TEST_F(GbStats, LevelGloveAndTraining) {
   ASSERT_TRUE(GB_ReadDataText(&game->data, "[p]\ncharano = 0\nhp = 100,110,120,130,140,150,160\n"
                                            "atk = 10,11,12,13,14,15,16\ndef = 20,21,22,23,24,25,26\n"
                                            "spd = 30,31,32,33,34,35,36\n"));
-  game->level = 3;
+  game->extra = 3;
   game->training[0] = 10;
   game->training[1] = 2;
   game->training[2] = 3;
@@ -177,7 +177,7 @@ TEST_F(GbStats, LevelGloveAndTraining) {
   game->ComputePlayerStats(&hp, nullptr, nullptr, nullptr, nullptr, nullptr, false);
   EXPECT_EQ(hp, 120 + 120);
   glove->value2 = 0;  // taken off
-  game->level = 9;
+  game->extra = 9;
   game->ComputePlayerStats(&hp, nullptr, nullptr, &spd, &bits, &j, false);
   EXPECT_EQ(j, 6);
   EXPECT_EQ(hp, 160);

@@ -19,7 +19,8 @@ class DungeonStageListThread : public DungeonTest {
     StartGame();
     for (const char* n : {"mg07_ss_bg", "mg07_ss_base"}) WriteImage(n, 360, 1350, 0xFF204060);
     for (const char* n : {"mg07_ss_mask1", "mg07_ss_mask2"}) WriteImage(n, 360, 1350, 0x80000000);
-    for (const char* n : {"mg07_bc_file3", "mg07_bc_file4", "mg07_bc_file5"}) WriteImage(n, 400, 600, 0xFFC0C0C0);
+    for (const char* n : {"mg07_bc_file3", "mg07_bc_file4", "mg07_bc_file5", "mg07_bc_file6", "mg07_bc_file7"})
+      WriteImage(n, 400, 600, 0xFFC0C0C0);
     if (cleared > 0) {
       MgRecord_AddScore(7, 0, 0);
       int32_t flags[12] = {1};
@@ -36,8 +37,8 @@ class DungeonStageListThread : public DungeonTest {
     ASSERT_EQ(game->Update(), 12);
   }
   void ClickAt(int32_t x, int32_t y) {
-    game->OnClick(1, x, y);
-    game->OnClick(0, x, y);
+    game->OnButton(1, x, y);
+    game->OnButton(0, x, y);
   }
 };
 
@@ -57,8 +58,8 @@ TEST_F(DungeonStageListThread, OpensAtTheBottomWithMarksOfTheClearedStages) {
 
 TEST_F(DungeonStageListThread, APressAndReleaseOnOneStageSelectsIt) {
   Open(0);
-  game->OnClick(1, 100, 450);  // stage 1
-  game->OnClick(0, 345, 200);  // the track
+  game->OnButton(1, 100, 450);  // stage 1
+  game->OnButton(0, 345, 200);  // the track
   EXPECT_EQ(game->state, 12);
   game->OnMouseMove(100, 450);
   EXPECT_TRUE(MgBoard_IsVisible(203)) << "the hover highlight";
@@ -75,13 +76,13 @@ TEST_F(DungeonStageListThread, APressAndReleaseOnOneStageSelectsIt) {
 
 TEST_F(DungeonStageListThread, TheThumbTheTrackAndTheWheelScroll) {
   Open(0);
-  game->OnClick(1, 345, 400);  // on the thumb
+  game->OnButton(1, 345, 400);  // on the thumb
   EXPECT_EQ(game->dragging, 1);
   game->OnMouseMove(345, 400 - 109);  // half the travel up
   EXPECT_EQ(game->stageScroll, -330);
   game->OnMouseMove(345, 400 + 218);  // far down: clamped
   EXPECT_EQ(game->stageScroll, -750);
-  game->OnClick(0, 345, 200);
+  game->OnButton(0, 345, 200);
   EXPECT_EQ(game->dragging, 0);
   EXPECT_EQ(game->stageScroll, -750) << "the release after a drag clicks nothing";
   ClickAt(345, 200);  // the track above the thumb: a page up
@@ -97,10 +98,10 @@ TEST_F(DungeonStageListThread, TheThumbTheTrackAndTheWheelScroll) {
   EXPECT_EQ(y, 144.0f);
   MgBoard_GetPos(203, &x, &y);
   EXPECT_EQ(y, 1155.0f + 90.0f);
-  game->OnClick(1, 345, 200);
+  game->OnButton(1, 345, 200);
   game->OnMouseMove(400, 200);  // off the board: the drag ends
   EXPECT_EQ(game->dragging, 0);
-  game->OnClick(0, 345, 200);
+  game->OnButton(0, 345, 200);
   ClickAt(50, 600);  // the menu bar
   EXPECT_EQ(game->state, 11);
   EXPECT_EQ(sounds.back(), "se:SE_702");

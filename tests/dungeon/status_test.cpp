@@ -57,8 +57,8 @@ TEST_F(DungeonStatus, FromTheMenuShowsBaseGloveAndTraining) {
   EXPECT_EQ(game->panel.open, 1);
   game->OnMouseMove(150, 600);
   EXPECT_EQ(sounds.back(), "se:SE_701");
-  game->OnClick(1, 150, 600);
-  game->OnClick(0, 150, 600);
+  game->OnButton(1, 150, 600);
+  game->OnButton(0, 150, 600);
   EXPECT_EQ(game->state, 7);
   EXPECT_EQ(sounds.back(), "se:SE_702");
   EXPECT_EQ(game->panel.open, 0);
@@ -75,13 +75,13 @@ TEST_F(DungeonStatus, FromTheWalkShowsCurrentHitPointsAndGoesBack) {
   EXPECT_FALSE(MgBoard_IsVisible(120));
   EXPECT_FALSE(MgBoard_IsVisible(266));
   EXPECT_TRUE(MgBoard_IsVisible(311));
-  game->OnClick(1, 50, 600);  // where the bar would be: nothing from the walk
-  game->OnClick(0, 50, 600);
+  game->OnButton(1, 50, 600);  // where the bar would be: nothing from the walk
+  game->OnButton(0, 50, 600);
   EXPECT_EQ(game->state, 26);
   game->OnMouseMove(150, 600);
   EXPECT_EQ(sounds.back(), "se:SE_720");
-  game->OnClick(1, 150, 600);
-  game->OnClick(0, 150, 600);
+  game->OnButton(1, 150, 600);
+  game->OnButton(0, 150, 600);
   EXPECT_EQ(game->state, 18);
   EXPECT_EQ(sounds.back(), "se:SE_721");
 }
@@ -141,21 +141,22 @@ TEST_F(DungeonStatus, TheConfirmationGoesInOrBack) {
   game->OnMouseMove(180, 500);
   EXPECT_TRUE(MgBoard_IsVisible(260));
   EXPECT_FALSE(MgBoard_IsVisible(262));
-  game->OnClick(1, 50, 500);  // press on go, release on back: nothing
-  game->OnClick(0, 250, 500);
+  game->OnButton(1, 50, 500);  // press on go, release on back: nothing
+  game->OnButton(0, 250, 500);
   EXPECT_EQ(game->state, 14);
-  game->OnClick(1, 250, 500);
-  game->OnClick(0, 250, 500);
+  game->OnButton(1, 250, 500);
+  game->OnButton(0, 250, 500);
   EXPECT_EQ(game->state, 11);
   EXPECT_EQ(sounds.back(), "se:SE_707");
   EXPECT_FALSE(MgBoard_IsVisible(253));
   game->state = 13;
   game->Update();
-  game->OnClick(1, 50, 500);
-  game->OnClick(0, 50, 500);
+  game->OnButton(1, 50, 500);
+  game->OnButton(0, 50, 500);
   EXPECT_EQ(game->state, 15);
-  EXPECT_EQ(game->Update(), 17) << "the dungeon is entered and the first cards dealt at once";
   EXPECT_EQ(sounds.back(), "se:SE_706");
+  EXPECT_EQ(game->Update(), 17) << "the dungeon is entered and the first cards dealt at once";
+  EXPECT_EQ(sounds.back().substr(0, 15), "voice:DUN_S2004") << "the guide's line on entering";
 }
 
 }  // namespace

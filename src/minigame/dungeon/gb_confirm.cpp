@@ -4,6 +4,7 @@
 
 #include "minigame/board.h"
 #include "minigame/dungeon/gb_game.h"
+#include "minigame/dungeon/gb_slots.h"
 #include "minigame/mg_item.h"
 
 namespace {
@@ -24,7 +25,7 @@ void CMiniGameGhostBusters::OpenConfirm() {
   int32_t y = 0;
   if (glove) {
     std::snprintf(name, sizeof name, "mg07_icon%03d", MgItem_Attribute(MGITEM_CAT2, glove));
-    MgBoard_LoadImage(kGbOwner, name, kIconSlot);
+    GB_LoadImageAt(kIconSlot, name, 4.0f, 4.0f);
     for (int32_t e = 0; e < 16; ++e) {
       const int32_t skill = glove->GetEquip(e);
       if (skill == 0) break;
@@ -34,13 +35,12 @@ void CMiniGameGhostBusters::OpenConfirm() {
       y += kSkillStep;
     }
   } else {
-    MgBoard_LoadImage(kGbOwner, "mg07_icon000", kIconSlot);
+    GB_LoadImageAt(kIconSlot, "mg07_icon000", 4.0f, 4.0f);
   }
   std::snprintf(name, sizeof name, "mg07_pc_partner%d", partner < 1 || partner > 3 ? 1 : partner);
   panel.AddImage(PanelCell(name, 140, 154), 210, 0);
   std::snprintf(name, sizeof name, "mg07_pc_stage%02d", selectedStage < 1 || selectedStage > 10 ? 1 : selectedStage);
-  MgBoard_LoadImage(kGbOwner, name, kStageSlot);
-  MgBoard_SetPos(kStageSlot, 20.0f, 60.0f);
+  GB_LoadImageAt(kStageSlot, name, 20.0f, 92.0f);
   ShowMenuBar(true);
   panel.Finish();
   panel.SetupBar(257, 258, 300.0f, 420.0f);

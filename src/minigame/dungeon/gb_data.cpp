@@ -6,6 +6,7 @@
 
 #include "core/util.h"
 #include "minigame/mg_data.h"
+#include "minigame/mg_random.h"
 #include "platform/sjis.h"
 #include "storage/def_reader.h"
 
@@ -151,7 +152,7 @@ int ReadIntKeys(CLine& line, bool hasEquals, const IntKey* keys, size_t count) {
 
 int32_t GB_DrawIndex(const GBWEIGHTLIST& list) {
   if (list.total <= 0 || list.count <= 0) return -1;
-  int64_t r = static_cast<int64_t>(Util_Random(static_cast<uint32_t>(list.total))) + 1;
+  int64_t r = static_cast<int64_t>(MgRandom(static_cast<uint32_t>(list.total))) + 1;
   const int32_t n = list.count < kGbListEntries ? list.count : kGbListEntries;
   for (int32_t i = 0; i < n; ++i) {
     r -= list.entries[i].weight;

@@ -168,7 +168,7 @@ struct GBDATA {
   int32_t setItems[kGbSetItems];
 };
 
-// The weighted draw of every list: r = Util_Random(total) + 1, the entries in order each take
+// The weighted draw of every list: r = MgRandom(total) + 1 (the engine's generator), the entries in order each take
 // their weight off r, and the first to bring r to 0 or below is drawn. The index of the entry,
 // or -1 when the list draws nothing (no entries, no positive total).
 int32_t GB_DrawIndex(const GBWEIGHTLIST& list);

@@ -8,6 +8,7 @@
 #include "minigame/mg_random.h"
 #include "minigame/mg_record.h"
 #include "minigame/mg_tween.h"
+#include "minigame/minigame.h"
 #include "sound/sound.h"
 
 namespace {
@@ -27,7 +28,7 @@ void GB_SetSoundObserver(std::function<void(const char* kind, const char* name)>
   g_soundObserver = std::move(observer);
 }
 
-CMiniGameGhostBusters::CMiniGameGhostBusters() = default;
+CMiniGameGhostBusters::CMiniGameGhostBusters() { extra = 1; }
 
 CMiniGameGhostBusters::~CMiniGameGhostBusters() {
   if (state != 0) {
@@ -37,8 +38,8 @@ CMiniGameGhostBusters::~CMiniGameGhostBusters() {
 }
 
 int32_t CMiniGameGhostBusters::LevelIndex() const {
-  if (level <= 1) return 0;
-  return level >= kGbLevels ? kGbLevels - 1 : level - 1;
+  if (extra <= 1) return 0;
+  return extra >= kGbLevels ? kGbLevels - 1 : extra - 1;
 }
 
 void CMiniGameGhostBusters::PlayEffect(const char* name) {
@@ -51,6 +52,10 @@ void CMiniGameGhostBusters::PlayVoice(const char* name) {
   Observe("voice", name);
   Sound_PlayNamedVoice(name, kCentrePan, -1, 0, 0);
 }
+
+void CMiniGameGhostBusters::PayReward(int32_t amount) { MiniGame_PayReward(static_cast<int32_t>(kGbOwner), amount); }
+
+void CMiniGameGhostBusters::PayMoney(int32_t amount) { MiniGame_PayMoney(static_cast<int32_t>(kGbOwner), amount); }
 
 void CMiniGameGhostBusters::SetBgm(int32_t type) {
   if (type == musicType) return;
@@ -105,13 +110,16 @@ void CMiniGameGhostBusters::End() {
   MgBoard_FreeSlot(kGbOwner, -1);
   MgBoard_FreeTargets();
   madeTarget_ = false;
+  state = 0;
 }
 
 void CMiniGameGhostBusters::Restore() {
   musicType = 0;
   SetBgm(GBBGM_MENU);
+  SetupNewItems();
   partner = 1;
   partnerPage = 0;
+  ApplyCarryLimit();
   if (MGSCORERECORD* r = MgRecord_Find(static_cast<int32_t>(kGbOwner), 0)) {
     for (int i = 0; i < 4; ++i) training[i] = r->best[i];
     for (int i = 0; i < kGbStageFlags; ++i) stageFlags[i] = r->saved[i];
@@ -152,7 +160,7 @@ int32_t CMiniGameGhostBusters::Update() {
   switch (state) {
     case 1: StepLoading(); break;
     case 2: Restore(); state = 11; break;
-    case 3: OpenItems(); state = 4; break;
+    case 3: OpenItems(false); state = 4; break;
     case 5: OpenStatus(false); state = 6; break;
     case 7: OpenPartner(); state = 8; break;
     case 9: OpenWorkshop(); state = 10; break;
@@ -253,6 +261,14 @@ void CMiniGameGhostBusters::PressRule(int32_t down, int32_t x, int32_t y) {
 }
 
 void CMiniGameGhostBusters::OnMouseMove(int32_t x, int32_t y) {
+  if ((state == 4 || state == 27) && itemList.open) {
+    itemList.OnMouseMove(x, y);
+    return;
+  }
+  if (state == 10) {
+    WorkshopMove(x, y);
+    return;
+  }
   if (state == 12 && dragging) {
     if (x < 0 || y < 0 || x > kBoardWidth || y > kBoardHeight) {
       dragging = 0;
@@ -274,8 +290,13 @@ void CMiniGameGhostBusters::OnMouseMove(int32_t x, int32_t y) {
   }
 }
 
-void CMiniGameGhostBusters::OnClick(int32_t down, int32_t x, int32_t y) {
+void CMiniGameGhostBusters::OnButton(int32_t down, int32_t x, int32_t y) {
   switch (state) {
+    case 4:
+    case 27:
+      if (itemList.open) ItemListAction(itemList.OnClick(down, x, y));
+      break;
+    case 10: WorkshopClick(down, x, y); break;
     case 12:
       // The thumb starts a drag; a release that ends a drag clicks nothing.
       if (!down && dragging) {
@@ -298,6 +319,7 @@ void CMiniGameGhostBusters::OnClick(int32_t down, int32_t x, int32_t y) {
         pressed = 1;
       } else if (pressed) {
         pressed = 0;
+        CloseTalkTip();
         state = 22;
       }
       break;
@@ -306,7 +328,8 @@ void CMiniGameGhostBusters::OnClick(int32_t down, int32_t x, int32_t y) {
 }
 
 void CMiniGameGhostBusters::OnWheel(int32_t delta) {
-  // The item lists (4, 10, 27) scroll with their screens.
+  if ((state == 4 || state == 10 || state == 27) && itemList.open) itemList.OnWheel(delta);
+  else if (state == 10) ScrollItemInfo(delta);
   if (state == 12) ScrollStageList(delta);
   if (state == 6 || state == 14 || state == 26 || state == 40) panel.OnWheel(delta);
 }

@@ -10,7 +10,9 @@
 #include <functional>
 
 #include "minigame/dungeon/gb_data.h"
+#include "minigame/dungeon/gb_item_list.h"
 #include "minigame/dungeon/gb_scroll_panel.h"
+#include "minigame/mg_game.h"
 #include "minigame/mg_item.h"
 
 struct GRAPHICCACHEENTRY;
@@ -63,24 +65,33 @@ struct GBWALK {
 // Digit-row families: positions and largest value as in GB_DigitRow.
 enum : int32_t { GBDIGIT_FIVE = 0, GBDIGIT_GLOVE = 1, GBDIGIT_PARTNER = 2, GBDIGIT_PANEL = 3, GBDIGIT_THREE = 4, GBDIGIT_SIX = 5 };
 
+// Item state bits (value 2 of an inventory item) and item kinds (value 1).
+enum : int32_t { GBITEM_STORED = 1, GBITEM_CARRIED = 2, GBITEM_EQUIPPED = 4 };
+enum : int32_t { GBKIND_NEW = 0, GBKIND_EQUIPMENT = 1, GBKIND_CONSUMABLE = 2, GBKIND_OTHER = 3 };
+
+// When TriggerGloveSkills runs.
+enum : int32_t { GBGLOVE_AFTER_HIT = 0, GBGLOVE_BATTLE_START = 1 };
+
 // Music types of SetBgm.
 enum : int32_t { GBBGM_STOP = 0, GBBGM_MENU = 1, GBBGM_WALK = 2, GBBGM_BATTLE = 3, GBBGM_BOSS = 4 };
 
-class CMiniGameGhostBusters {
+// The manager's fields of CMgGame: state (0 not running, 1-40 the states of Update), param and
+// stage (both non-zero to start) and extra, the player's level 1-7 (0 and values past 7 play as
+// the nearer end).
+class CMiniGameGhostBusters : public CMgGame {
  public:
   CMiniGameGhostBusters();
-  virtual ~CMiniGameGhostBusters();
+  ~CMiniGameGhostBusters() override;
   CMiniGameGhostBusters(const CMiniGameGhostBusters&) = delete;
   CMiniGameGhostBusters& operator=(const CMiniGameGhostBusters&) = delete;
 
-  // Manager contract: param and stage non-zero, level the extra start value (the player's
-  // level 1-7; 0 and values past 7 play as the nearer end).
-  bool Start();
-  void End();
-  int32_t Update();
-  void OnMouseMove(int32_t x, int32_t y);
-  void OnClick(int32_t down, int32_t x, int32_t y);
-  void OnWheel(int32_t delta);
+  bool Start() override;
+  // Also leaves the state at 0.
+  void End() override;
+  int32_t Update() override;
+  void OnMouseMove(int32_t x, int32_t y) override;
+  void OnButton(int32_t down, int32_t x, int32_t y) override;
+  void OnWheel(int32_t delta) override;
 
   void SetBgm(int32_t type);
   void Restore();
@@ -100,15 +111,15 @@ class CMiniGameGhostBusters {
   // Play sound effect / play voice, as every screen of the game uses them.
   static void PlayEffect(const char* name);
   static void PlayVoice(const char* name);
+  // Payments to the script (owner 7): the reward is scaled by the game's reward multiplier,
+  // money is paid as it is; each sets the script's done variable.
+  static void PayReward(int32_t amount);
+  static void PayMoney(int32_t amount);
 
-  // ---- the record ----
-  int32_t state = 0;
+  // ---- the record (state, param, stage and the level in extra are CMgGame's) ----
   int32_t returnState = 0;
   CActionList actions;
   CActionList deferred;
-  int32_t param = 0;
-  int32_t stage = 0;
-  int32_t level = 1;
   int32_t stageFlags[kGbStageFlags] = {};
   int32_t cardFlags[3] = {};
   GBDATA data{};
@@ -124,6 +135,7 @@ class CMiniGameGhostBusters {
   int32_t workshopStep = 0;
   int32_t workshopItems[2] = {};
   CGBScrollPanel panel;
+  CMiniGameGBItemList itemList;
   int32_t stageScrollUpper = 90;
   int32_t stageScrollLower = -750;
   int32_t stageScroll = -750;
@@ -142,23 +154,158 @@ class CMiniGameGhostBusters {
   int32_t musicType = 0;
   int32_t blink = 0;
 
+  // ---- items ----
+  const GBITEM* FindItemRecord(int32_t number) const;
+  const GBSKILL* FindSkillRecord(int32_t number) const;
+  // Turns an inventory item of category 2 into a dungeon item (kind by number: 1-20 equipment,
+  // 21-52 consumable, others 3); nothing for a number without a record.
+  void SetupItem(CMgItem* item);
+  // Every category-2 item not yet set up (and with a record) is set up and stored.
+  void SetupNewItems();
+  // Gives item number with the given state bits; false when the inventory refuses it.
+  bool GiveItem(int32_t number, int32_t itemState);
+  // maxcarryitem: the second value with partner 3, the first otherwise.
+  int32_t CarryCapacity() const;
+  // Stores carried items past the capacity (an equipped glove stays carried, the last loose
+  // item making room for it); true when the carried items now fill the capacity.
+  bool ApplyCarryLimit();
+  bool IsBagFull() const;
+  // bonus[1..5]: the drop-weight bonus by rarity of the glove's kind-31 effects; the sum.
+  int32_t GetDropBonus(int32_t bonus[6]) const;
+  bool HasGloveEffect(int32_t kind) const;
+  void UseItem(int32_t serial);
+  // The workshop: B improves A and is used up; may pay points and money.
+  bool CombineItems(int32_t serialA, int32_t serialB);
+  // Commands 1-6 of the item lists on an item (equip, unequip, use, discard, store, take out).
+  void ApplyItemCommand(int32_t command, int32_t serial);
+  // Record (7, 0)'s best scores 0-3 follow the training bonuses.
+  void SaveTraining();
+  // A side's hit points (0 the enemy, 1 the player): mode 0 add, 1 percent of the maximum,
+  // 100 add but not below 1 and not capped.
+  void ChangeHp(int32_t side, int32_t mode, int32_t value);
+  // A skill number for the next battle (the first free place of the player's queue).
+  void QueueBattleSkill(int32_t skill);
+  void PlayHealVoice();
+  void PlayBoostVoice();
+
+  // ---- battle rules (side 0 the enemy, 1 the player) ----
+  // Calls fn(parameter A, parameter B) for every effect of kind of every skill record named by
+  // a glove skill of the equipped glove.
+  void ForEachGloveEffect(int32_t kind, const std::function<void(int32_t, int32_t)>& fn) const;
+  // The partner record's value at the player's level index.
+  int32_t PartnerStat(const int32_t (&table)[kGbLevels]) const;
+  int32_t GetAttack(int32_t side) const;
+  int32_t GetDefence(int32_t side) const;
+  int32_t GetSpeed(int32_t side) const;
+  bool IsHit(int32_t side, int32_t base) const;
+  bool IsWeakPointHit(int32_t side) const;
+  bool IsCriticalHit(int32_t side) const;
+  // The damage of a normal attack (flags: 1 hit, 2 weak point, 4 critical); element receives the
+  // attacking element.
+  int32_t CalcDamage(int32_t side, int32_t flags, int32_t punch, int32_t* element);
+  int32_t CalcSkillDamage(int32_t side, int32_t amount) const;
+  int32_t GetElementDamageRate(int32_t element) const;
+  void CountAction(int32_t side);
+  int32_t GetChain(int32_t side) const;
+  void ResetChains();
+  // Mode 1 adds to the enemy's stun, mode 0 reduces it (at 0 it stops showing).
+  void ChangeStun(int32_t mode, int32_t amount);
+  // The enemy's attack may give the player its state (true when its rate let it through).
+  bool TryInflictAbnormal();
+  // After a flinch: tired and dizzy may end (one in ten times their duration).
+  void TryShakeOff();
+  bool HasReviveItem() const;
+  // A carried revive item (key 13) restores hit points and is used up; the amount restored.
+  int32_t UseReviveItem();
+  // Glove effect kind 37: the enemy's element is drawn again (once per effect).
+  void RedrawEnemyElement();
+  // A partner skill's effects in list order (false without its record or the partner's).
+  bool ApplyPartnerSkill(int32_t skill);
+  // A skill hit of amount on the enemy (its damage dealt, a player action counted).
+  int32_t SkillHit(int32_t amount);
+  // After a punch: while drains remain, skill 3's kind-22 heals of the damage are pushed.
+  void ApplyDrain(int32_t damage);
+  // The glove's skills after a punch or counter of value damage (kinds 22 and 32) or at battle
+  // start (skill 23's heals of the hit points missing): heal, extra-hit and voice actions pushed.
+  void TriggerGloveSkills(int32_t when, int32_t value);
+  // The items' queued skills at battle start: 1 to the deferred queue (action 8); 4, 5, 8, 9 and
+  // 10 onto the stack (action 10); their places freed.
+  void FlushQueuedSkills();
+  // Per battle frame: the enemy's gauge and stun, the states' flags, cold and allergy ticks, the
+  // cure item.
+  void UpdateBattleFrame();
+  // After an action of a side: skill gauges, regeneration, the enemy's gauge, turn counters,
+  // state durations, the deferred action.
+  void AfterAction(int32_t side);
+
   // ---- the screens' steps, each filled in by its screen ----
   // Per state of Update; ResolveCard sets the next state itself.
-  void OpenItems() {}
-  void OpenWorkshop() {}
-  void EnterDungeon() {}
-  void LeaveDungeon() {}
-  void DealCards() {}
-  void CommentOnCard() {}
-  void ResolveCard() { state = 22; }
-  void WalkOn() {}
-  void OpenLeaveQuestion() {}
-  bool UseSkipItem() { return false; }
+  // The items screen from the menu (mode 0) or the walk (mode 2).
+  void OpenItems(bool fromWalk);
+  void CloseItems();
+  // The items screen's answer to a list code.
+  void ItemListAction(int32_t code);
+  // ---- the workshop ----
+  void OpenWorkshop();
+  void CloseWorkshop();
+  // 12 box A, 13 box B (before combining), 4-8 the menu bar, 24 the combine button (both
+  // boxes filled), else 0.
+  int32_t HitWorkshop(int32_t x, int32_t y) const;
+  void WorkshopMove(int32_t x, int32_t y);
+  void WorkshopClick(int32_t down, int32_t x, int32_t y);
+  // The description area: mode 0 previews B's gains, mode 1 shows A after combining; the cells
+  // used (glyphs past the board's 128 are not shown).
+  int32_t ShowItemInfo(int32_t mode, int32_t serial);
+  void ClearItemInfo();
+  // One pixel a wheel step while the description is longer than four lines.
+  void ScrollItemInfo(int32_t delta);
+  // ---- the walk ----
+  // Rules: the stage and partner copies (the glove's partner boosts compound), the counters and
+  // the player combatant from the stats without training.
+  void PrepareRun();
+  // Three cards with their kinds, special flags and events (all three special: dealt again).
+  void DrawCards();
+  void AddProgress(int32_t amount);
+  void AddTreasures(int32_t amount);
+  void AddEncounters(int32_t amount);
+  void AddDrop(int32_t number);
+  // An item found: given carried and listed unless the bag is full.
+  void GiveFound(int32_t number);
+  // The bonus-weighted draw (with the upgrade); the item drawn, 0 for none.
+  int32_t DrawWithBonus(const GBWEIGHTLIST& list);
+  int32_t DrawBattleDrop();
+  // The clear bonus and treasure draws; the stage flag stored.
+  void ClearStageDraws();
+  // Pays the clear money and the final score; the score.
+  int32_t PayResult();
+  // Screens.
+  void EnterDungeon();
+  void LeaveDungeon();
+  void DealCards();
+  void RevealCard();
+  void CommentOnCard();
+  void ResolveCard();
+  void ShowTalkTip();
+  void CloseTalkTip();
+  void WalkOn();
+  void OpenLeaveQuestion();
+  int32_t HitWalk(int32_t x, int32_t y) const;
+  void WalkHover(int32_t code);
+  void WalkClick(int32_t code);
+  int32_t HitPanelButtons(int32_t x, int32_t y) const;
+  void LeaveQuestionHover(int32_t code);
+  void LeaveQuestionClick(int32_t code);
+  void ShowDigit(int32_t slot, int32_t digit, bool shown);
+  // A carried skip item (key 16) is used up and the encounter skipped.
+  bool UseSkipItem();
   void EndBattle() {}
-  void StartEncounter(int32_t /*lastBoss*/) {}
-  void UpdateBattle() {}
-  void ClearStage() {}
-  void OpenResult() {}
+  // Until the battle exists an encounter is won at once (a ghost drops as a battle would).
+  void StartEncounter(int32_t boss);
+  void UpdateBattle();
+  void ClearStage();
+  void DropsClick();
+  void OpenResult();
+  void CloseResult();
   // Hit test, hover (hoverCode still holds the code left) and click of the screen served in a
   // state (code 0: nothing there).
   int32_t HitTest(int32_t state, int32_t x, int32_t y);

@@ -82,7 +82,7 @@ void CMiniGameGhostBusters::ClosePartner() {
   MgBoard_FreeSlot(kGbOwner, kPortraitSlot);
   MgBoard_FreeSlot(kGbOwner, kPageSlot);
   HideMenuBar();
-  // The carry limit of the partner now chosen comes with the items screen.
+  ApplyCarryLimit();
 }
 
 void CMiniGameGhostBusters::SelectPartner(int32_t which, bool withVoice) {
@@ -90,7 +90,7 @@ void CMiniGameGhostBusters::SelectPartner(int32_t which, bool withVoice) {
   char name[32];
   std::snprintf(name, sizeof name, "mg07_ps_chara%d", which);
   MgBoard_FreeSlot(kGbOwner, kPortraitSlot);
-  MgBoard_LoadImage(kGbOwner, name, kPortraitSlot);
+  GB_LoadImageAt(kPortraitSlot, name, 0.0f, 0.0f);
   if (withVoice) PlayVoice(kPartnerLines[which - 1][MgRandom(3) % 3]);
   const GBCHARA* c = FindChara(data, which);
   ShowDigitRow(GBDIGIT_PARTNER, 164, c ? c->atk[0] : 0);
@@ -103,13 +103,14 @@ void CMiniGameGhostBusters::SelectPartner(int32_t which, bool withVoice) {
 void CMiniGameGhostBusters::ShowPartnerPage(int32_t page) {
   if (page < 0 || page > 4) page = 0;
   SetCell(179 + partnerPage, false);
-  MgBoard_Show(179 + partnerPage, true);
-  MgBoard_Show(184 + partnerPage, false);
-  MgBoard_Show(184 + page, true);
-  MgBoard_Show(179 + page, false);
+  // Every other tab shows its button: the screen opens with all of its slots shown.
+  for (int32_t p = 0; p < 5; ++p) {
+    MgBoard_Show(179 + p, p != page);
+    MgBoard_Show(184 + p, p == page);
+  }
   char name[32];
   std::snprintf(name, sizeof name, "mg07_ps_page%d%d", partner, page + 1);
   MgBoard_FreeSlot(kGbOwner, kPageSlot);
-  MgBoard_LoadImage(kGbOwner, name, kPageSlot);
+  GB_LoadImageAt(kPageSlot, name, 0.0f, 0.0f);
   partnerPage = page;
 }

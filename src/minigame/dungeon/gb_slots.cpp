@@ -114,44 +114,123 @@ const GBLOADROW kLoadRows[] = {
     {ROW_SPRITES, 107, 110, nullptr, nullptr, 0},
 };
 
-// Sprite cells sit on 40 x 40 cells of the group's sheet, placed in rows across the board;
-// each screen moves its sprites where it shows them.
+// The screens' sheets ("mg07_bc_file1" to 7). Slots of screens still to come sit on 40 x 40
+// cells of the group's sheet, placed in rows across the board; the menu bar (sheet 5), the
+// stage list (4), the status and partner screens (6) and the confirmation (7) have their own
+// layout. A button's hover cell lies directly below its normal cell.
+MGSPRITEDEF Cell(const char* sheet, float x, float y, int32_t srcX, int32_t srcY, int32_t w, int32_t h) {
+  return {MGSPRITE_POS | MGSPRITE_CELL, sheet, 0, x, y, srcX, srcY, w, h, nullptr};
+}
+
 std::array<MGSPRITEDEF, kGbLastSlot + 1> MakeDefs() {
   static char sheets[8][16];
   for (int i = 0; i < 8; ++i) std::snprintf(sheets[i], sizeof sheets[i], "mg07_bc_file%d", i + 1);
   std::array<MGSPRITEDEF, kGbLastSlot + 1> defs{};
   for (int32_t s = 0; s <= kGbLastSlot; ++s) {
     const int32_t cell = s % 64;
-    MGSPRITEDEF& d = defs[static_cast<size_t>(s)];
-    d.flags = MGSPRITE_POS | MGSPRITE_CELL;
-    d.image = sheets[(s / 64) % 8];
-    d.x = static_cast<float>((cell % 8) * 45);
-    d.y = static_cast<float>((cell / 8) * 80);
-    d.srcX = (cell % 8) * 40;
-    d.srcY = (cell / 8) * 40;
-    d.width = 40;
-    d.height = 40;
+    defs[static_cast<size_t>(s)] = Cell(sheets[(s / 64) % 8], static_cast<float>((cell % 8) * 45),
+                                        static_cast<float>((cell / 8) * 80), (cell % 8) * 40, (cell / 8) * 40, 40, 40);
   }
+  auto at = [&defs](int32_t slot) -> MGSPRITEDEF& { return defs[static_cast<size_t>(slot)]; };
   // The menu bar along the bottom: base 310, five buttons 72 wide, the back button in the middle.
-  // A button's hover cell lies directly below its normal cell on the sheet.
-  defs[310] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[4], 0, 0.0f, 562.0f, 0, 0, 360, 78, nullptr};
-  for (int32_t i = 0; i < 5; ++i) {
-    defs[static_cast<size_t>(266 + i)] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[4], 0, static_cast<float>(i * 72 + (i ? 1 : 0)),
-                                          565.0f, i * 72, 78, 71, 74, nullptr};
-  }
-  defs[311] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[4], 0, 145.0f, 568.0f, 0, 226, 71, 71, nullptr};
+  at(310) = Cell(sheets[4], 0.0f, 562.0f, 0, 0, 360, 78);
+  for (int32_t i = 0; i < 5; ++i) at(266 + i) = Cell(sheets[4], static_cast<float>(i * 72 + (i ? 1 : 0)), 565.0f, i * 72, 78, 71, 74);
+  at(311) = Cell(sheets[4], 145.0f, 568.0f, 0, 226, 71, 71);
   // The stage list: highlights on the stage buttons (map coordinates), the cleared mark at the
   // button's upper right, the scroll track and thumb.
-  for (int32_t i = 0; i < 10; ++i) {
-    const bool left = i % 2 == 0;
-    const int32_t mapY[10] = {1155, 1033, 910, 787, 665, 541, 419, 296, 173, 51};
-    defs[static_cast<size_t>(203 + i)] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[3], 0, left ? 37.0f : 169.0f,
-                                          static_cast<float>(mapY[i]), 0, 0, 154, 145, nullptr};
+  constexpr int32_t kMapY[10] = {1155, 1033, 910, 787, 665, 541, 419, 296, 173, 51};
+  for (int32_t i = 0; i < 10; ++i)
+    at(203 + i) = Cell(sheets[3], i % 2 == 0 ? 37.0f : 169.0f, static_cast<float>(kMapY[i]), 0, 0, 154, 145);
+  at(213) = Cell(sheets[3], 37.0f + 104.0f, 1155.0f + 6.0f, 160, 0, 44, 44);
+  at(223) = Cell(sheets[3], 336.0f, 130.0f, 208, 0, 22, 420);
+  at(224) = Cell(sheets[3], 341.0f, 144.0f, 232, 0, 12, 395);
+  at(225) = Cell(sheets[3], 341.0f, 362.0f, 248, 0, 12, 177);
+  // Sheet 6. Digit cells: one row of 16 x 24 cells per digit-row family (0-9, then the glove
+  // row's plus and minus), family f at y 24 f.
+  const char* six = sheets[5];
+  at(114) = Cell(six, 0.0f, 0.0f, 272, 0, 80, 80);  // the frame around the glove icon
+  for (int32_t r = 0; r < 4; ++r) {
+    const float y = 180.0f + 40.0f * static_cast<float>(r);
+    at(116 + r) = Cell(six, 20.0f, y, 200, 24 * r, 60, 24);  // the row's label
+    for (int32_t i = 0; i < 5; ++i) at(120 + 5 * r + i) = Cell(six, 100.0f + 16.0f * static_cast<float>(i), y, 0, 0, 16, 24);
+    for (int32_t i = 0; i < 4; ++i) at(140 + 4 * r + i) = Cell(six, 250.0f + 16.0f * static_cast<float>(i), y, 0, 24, 16, 24);
+    at(156 + r) = Cell(six, 234.0f, y, 160, 24, 16, 24);  // the glove row's sign
   }
-  defs[213] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[3], 0, 37.0f + 104.0f, 1155.0f + 6.0f, 160, 0, 44, 44, nullptr};
-  defs[223] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[3], 0, 336.0f, 130.0f, 208, 0, 22, 420, nullptr};
-  defs[224] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[3], 0, 341.0f, 144.0f, 232, 0, 12, 395, nullptr};
-  defs[225] = {MGSPRITE_POS | MGSPRITE_CELL, sheets[3], 0, 341.0f, 362.0f, 248, 0, 12, 177, nullptr};
+  at(163) = Cell(six, 180.0f, 292.0f, 0, 150, 170, 96);  // the partner's stats box
+  for (int32_t r = 0; r < 3; ++r) {
+    for (int32_t i = 0; i < 4; ++i)
+      at(164 + 4 * r + i) = Cell(six, 260.0f + 16.0f * static_cast<float>(i), 300.0f + 30.0f * static_cast<float>(r), 0, 48, 16, 24);
+  }
+  at(176) = Cell(six, 0.0f, 386.0f, 0, 250, 360, 4);  // the line above the tabs
+  at(177) = Cell(six, 6.0f, 220.0f, 0, 260, 30, 62);
+  at(178) = Cell(six, 324.0f, 220.0f, 30, 260, 30, 62);
+  constexpr int32_t kTabX[5] = {3, 74, 145, 218, 289};
+  for (int32_t p = 0; p < 5; ++p) {
+    at(179 + p) = Cell(six, static_cast<float>(kTabX[p]), 395.0f, 68 * p, 384, 68, 57);
+    at(184 + p) = Cell(six, static_cast<float>(kTabX[p]), 395.0f, 68 * p, 498, 68, 57);
+  }
+  // Sheet 3: the item list's header (two cells), tab title (two cells), tab looks, pop-up frame,
+  // hover bar and buttons (the command's cell chosen by the pop-up), hover frame and scroll bar.
+  const char* three = sheets[2];
+  at(272) = Cell(three, 0.0f, 40.0f, 0, 0, 360, 56);
+  at(279) = Cell(three, 0.0f, 100.0f, 0, 112, 360, 36);
+  at(273) = Cell(three, 188.0f, 142.0f, 0, 184, 104, 48);    // the stored tab, to be chosen
+  at(274) = Cell(three, 188.0f, 142.0f, 104, 184, 104, 48);  // the stored tab, lit
+  at(275) = at(273);
+  at(276) = Cell(three, 66.0f, 142.0f, 208, 184, 104, 48);   // the carried tab, to be chosen
+  at(277) = Cell(three, 66.0f, 142.0f, 0, 232, 104, 48);     // the carried tab, lit
+  at(278) = at(276);
+  at(281) = Cell(three, 14.0f, 211.0f, 0, 440, 159, 45);
+  at(296) = Cell(three, 341.0f, 211.0f, 200, 440, 12, 235);
+  at(297) = Cell(three, 341.0f, 211.0f, 220, 440, 12, 40);
+  at(298) = Cell(three, 180.0f, 213.0f, 0, 280, 150, 134);
+  at(299) = Cell(three, 195.0f, 223.0f, 150, 280, 120, 22);
+  for (int32_t b = 0; b < 4; ++b) at(300 + b) = Cell(three, 195.0f, 223.0f + 31.0f * static_cast<float>(b), 240, 280, 120, 22);
+  // Sheet 1: the walk's bands, counters, progress bar and digits, talk panel and buttons (hover
+  // cells below). Digit cells lie in a row, 16 wide, from (160, 170).
+  const char* one = sheets[0];
+  at(5) = Cell(one, 0.0f, 0.0f, 0, 0, 360, 40);
+  at(6) = Cell(one, 0.0f, 510.0f, 0, 40, 360, 130);
+  at(9) = Cell(one, 196.0f, 44.0f, 0, 170, 150, 40);
+  at(7) = Cell(one, 232.0f, 52.0f, 160, 170, 16, 24);
+  at(8) = Cell(one, 308.0f, 52.0f, 160, 170, 16, 24);
+  at(10) = Cell(one, 20.0f, 60.0f, 0, 220, 160, 12);
+  at(11) = Cell(one, 140.0f, 8.0f, 160, 170, 16, 24);
+  at(12) = Cell(one, 156.0f, 8.0f, 160, 170, 16, 24);
+  at(13) = Cell(one, 15.0f, 120.0f, 0, 240, 330, 200);
+  at(20) = Cell(one, 40.0f, 524.0f, 0, 440, 70, 74);
+  at(21) = Cell(one, 248.0f, 524.0f, 70, 440, 70, 74);
+  at(23) = Cell(one, 13.0f, 7.0f, 140, 440, 107, 27);
+  // Sheet 2: the drops button, the leave question's panel and its two buttons.
+  const char* two = sheets[1];
+  at(107) = Cell(two, 120.0f, 480.0f, 0, 0, 120, 60);
+  at(108) = Cell(two, 30.0f, 250.0f, 0, 120, 300, 150);
+  at(109) = Cell(two, 50.0f, 330.0f, 0, 270, 120, 60);
+  at(110) = Cell(two, 190.0f, 330.0f, 120, 270, 120, 60);
+  // The result's digit rows on sheet 6's digit families (three-digit 4, six-digit 5).
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t i = 0; i < 3; ++i)
+      at(231 + 3 * r + i) = Cell(six, 260.0f + 16.0f * static_cast<float>(i), 96.0f + 40.0f * static_cast<float>(r), 0, 96, 16, 24);
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t i = 0; i < 6; ++i)
+      at(240 + 6 * r + i) = Cell(six, 212.0f + 16.0f * static_cast<float>(i), 390.0f + 50.0f * static_cast<float>(r), 0, 120, 16, 24);
+  // Sheet 8: the workshop's box frames, description frame, result frame and combine button
+  // (normal, hover below; done and done-hover to the right).
+  const char* eight = sheets[7];
+  at(192) = Cell(eight, 0.0f, 160.0f, 0, 0, 360, 90);
+  at(197) = Cell(eight, 60.0f, 292.0f, 0, 90, 240, 104);
+  at(198) = Cell(eight, 140.0f, 165.0f, 240, 90, 80, 80);
+  at(199) = Cell(eight, 112.0f, 409.0f, 0, 200, 138, 48);
+  // Sheet 7: the confirmation's stage frame, panel bar and thumb, button band and buttons.
+  const char* seven = sheets[6];
+  at(255) = Cell(seven, 14.0f, 88.0f, 0, 0, 332, 204);
+  at(257) = Cell(seven, 344.0f, 300.0f, 344, 0, 12, 154);
+  at(258) = Cell(seven, 344.0f, 300.0f, 344, 160, 12, 34);
+  at(259) = Cell(seven, 0.0f, 470.0f, 0, 244, 360, 92);
+  at(260) = Cell(seven, 37.0f, 479.0f, 0, 340, 121, 86);
+  at(261) = Cell(seven, 209.0f, 479.0f, 121, 340, 121, 86);
+  at(262) = Cell(seven, 37.0f, 479.0f, 0, 426, 121, 86);
+  at(263) = Cell(seven, 209.0f, 479.0f, 121, 426, 121, 86);
   return defs;
 }
 
@@ -180,6 +259,10 @@ const MGSPRITEDEF& GB_SpriteDef(int32_t slot) {
   return defs[static_cast<size_t>(slot)];
 }
 
+void GB_LoadImageAt(int32_t slot, const char* name, float x, float y) {
+  if (MgBoard_LoadImage(kGbOwner, name, slot)) MgBoard_SetPos(slot, x, y);
+}
+
 void GB_LoadLoadingScreen() {
   for (int32_t i = 0; i < 4; ++i) MgBoard_LoadSprite(kGbOwner, kLoadingDefs[i], i);
 }
@@ -188,7 +271,7 @@ bool GB_LoadSlotMap(bool (*checkQuit)()) {
   for (const GBLOADROW& row : kLoadRows) {
     switch (row.kind) {
       case ROW_IMAGE:
-        MgBoard_PreloadImage(kGbOwner, row.name, row.first);
+        if (MgBoard_PreloadImage(kGbOwner, row.name, row.first)) MgBoard_PreloadSetPos(row.first, 0.0f, 0.0f);
         if (row.extra) MgBoard_PreloadSetDrawMode(row.first, static_cast<uint32_t>(row.extra));
         break;
       case ROW_SPRITES:

@@ -14,6 +14,9 @@ void GB_LoadLoadingScreen();
 // checkQuit between groups, after each picture and after each cut-in animation. False when
 // checkQuit asked to stop (what was made so far stays in the preload table).
 bool GB_LoadSlotMap(bool (*checkQuit)());
+// Loads a picture into a live slot with its top-left corner at board point (x, y) (a new object
+// would otherwise stand where the engine stands new pictures).
+void GB_LoadImageAt(int32_t slot, const char* name, float x, float y);
 // The static descriptor of a sprite slot of the map.
 const MGSPRITEDEF& GB_SpriteDef(int32_t slot);
 // The twenty battle pictures in their order.

@@ -107,6 +107,11 @@ int32_t CMiniGameGhostBusters::HitTest(int32_t st, int32_t x, int32_t y) {
     case 6: return GB_HitStatus(false, x, y);
     case 14: return GB_HitConfirm(x, y);
     case 26: return GB_HitStatus(true, x, y);
+    case 18: return HitWalk(x, y);
+    case 25:
+    case 32: return HitPanelButtons(x, y);
+    case 38: return y >= 480 && y <= 540 && x >= 120 && x <= 240 ? 59 : 0;
+    case 40: return GB_HitMenuBar(x, y);
     default: return 0;
   }
 }
@@ -114,6 +119,17 @@ int32_t CMiniGameGhostBusters::HitTest(int32_t st, int32_t x, int32_t y) {
 void CMiniGameGhostBusters::Hover(int32_t st, int32_t code) {
   const int32_t left = hoverCode;
   switch (st) {
+    case 18: WalkHover(code); break;
+    case 25:
+    case 32: LeaveQuestionHover(code); break;
+    case 38:
+      SetCell(107, code == 59);
+      break;
+    case 40:
+      // The result's menu bar changes its looks without sounds.
+      if (left >= 4 && left <= 8) SetCell(262 + left, false);
+      if (code >= 4 && code <= 8) SetCell(262 + code, true);
+      break;
     case 12:
       MenuBarHover(left, code);
       if (left >= 35 && left <= 44) MgBoard_Show(203 + left - 35, false);
@@ -152,6 +168,18 @@ void CMiniGameGhostBusters::Hover(int32_t st, int32_t code) {
 
 void CMiniGameGhostBusters::Click(int32_t st, int32_t code) {
   switch (st) {
+    case 18: WalkClick(code); break;
+    case 25:
+    case 32: LeaveQuestionClick(code); break;
+    case 38:
+      if (code == 59) DropsClick();
+      break;
+    case 40:
+      if (GB_MenuBarState(code) != 0) {
+        CloseResult();
+        state = GB_MenuBarState(code);
+      }
+      break;
     case 12:
       if (GB_MenuBarState(code) != 0) {
         PlayEffect("SE_702");

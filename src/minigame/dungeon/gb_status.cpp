@@ -4,6 +4,7 @@
 
 #include "minigame/board.h"
 #include "minigame/dungeon/gb_game.h"
+#include "minigame/dungeon/gb_slots.h"
 #include "minigame/dungeon/gb_rules.h"
 #include "minigame/mg_item.h"
 
@@ -36,7 +37,7 @@ void CMiniGameGhostBusters::OpenStatus(bool fromWalk) {
   char name[32];
   if (glove) {
     std::snprintf(name, sizeof name, "mg07_icon%03d", MgItem_Attribute(MGITEM_CAT2, glove));
-    MgBoard_LoadImage(kGbOwner, name, kIconSlot);
+    GB_LoadImageAt(kIconSlot, name, 4.0f, 4.0f);
     panel.AddImage(PanelCell("mg07_st_glove", 0, 0, 360, 60), 0, 0);
     for (int32_t e = 0, y = 60; e < 16; ++e) {
       const int32_t skill = glove->GetEquip(e);
@@ -45,15 +46,15 @@ void CMiniGameGhostBusters::OpenStatus(bool fromWalk) {
       y += kSkillStep;
     }
   } else {
-    MgBoard_LoadImage(kGbOwner, "mg07_icon000", kIconSlot);
+    GB_LoadImageAt(kIconSlot, "mg07_icon000", 4.0f, 4.0f);
   }
   const int32_t gHp = glove ? glove->GetHp(0) : 0, gAtk = glove ? glove->GetAtk(0) : 0;
   const int32_t gDef = glove ? glove->GetDef(0) : 0, gSpd = glove ? glove->GetSpd(0) : 0;
   const int32_t bits = glove ? glove->GetStatus(0) : 0;
   if (const GBCHARA* p = PlayerRecord()) {
-    if (level >= 0 && level <= kGbLevels) {
-      std::snprintf(name, sizeof name, "mg07_st_lv%d", level < 1 ? 1 : level);
-      MgBoard_LoadImage(kGbOwner, name, kBadgeSlot);
+    if (extra >= 0 && extra <= kGbLevels) {
+      std::snprintf(name, sizeof name, "mg07_st_lv%d", extra < 1 ? 1 : extra);
+      GB_LoadImageAt(kBadgeSlot, name, 0.0f, 0.0f);
     }
     const int32_t j = LevelIndex();
     if (!fromWalk) {
@@ -68,7 +69,7 @@ void CMiniGameGhostBusters::OpenStatus(bool fromWalk) {
     ShowDigitRow(GBDIGIT_FIVE, 130, int64_t{gDef} + partnerDef + p->def[j] + training[2]);
     ShowDigitRow(GBDIGIT_FIVE, 135, int64_t{gSpd} + partnerSpd + p->spd[j] + training[3]);
   } else {
-    MgBoard_LoadImage(kGbOwner, "mg07_st_lv0", kBadgeSlot);
+    GB_LoadImageAt(kBadgeSlot, "mg07_st_lv0", 0.0f, 0.0f);
     for (int32_t row = 0; row < 4; ++row) ShowDigitRow(GBDIGIT_FIVE, 120 + 5 * row, 0);
   }
   const bool record = PlayerRecord() != nullptr;

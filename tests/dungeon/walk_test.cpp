@@ -1,0 +1,183 @@
+// The dungeon walk's rules with a scripted random source: the deal, progress and its display,
+// the counters, the drop draws with their bonus, upgrade and bag rule, the clear and the result's
+// payments; the partner boost.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "minigame/dungeon/gb_game.h"
+#include "minigame/mg_item.h"
+#include "minigame/mg_random.h"
+#include "minigame/mg_record.h"
+#include "script/variables.h"
+#include "storage/system_data.h"
+
+namespace {
+
+const char* kWalkText =
+    "[s]\nsettingno = 1\nmaxcarryitem = 2, 2\ncardselectscore = 5, 10, 15, 30\n"
+    "[st1]\nstageno = 1\ncardappearper = 10, 1, 10, 0, 0, 0, 10, 0\ncardeventperbright = 0, 0, 100, 0, 0\n"
+    "cardeventperdark = 100, 0, 0, 0, 0\ncardeventpersecret = 0, 0, 100, 0, 0\nghostper = 1, 10\n"
+    "treasureper = 21, 10\npassageachieve = 40\nlastboss = 1\nclearbonusitem = 21, 10\n"
+    "clearbonusmoney = 300\nclearbonusscore = 10\n"
+    "[st10]\nstageno = 10\ncardappearper = 10, 0\ncardeventperbright = 1, 1, 1, 1, 1\nghostper = 1, 1\n"
+    "[p2]\ncharano = 2\natk = 100, 100, 100, 100, 100, 100, 100\n"
+    "[glove]\nitemno = 1\ntype = 1\nskill = 33\nupgrade = 2, 30\nrarity = 2\n"
+    "[glove2]\nitemno = 2\ntype = 1\n"
+    "[snack]\nitemno = 21\ntype = 2\nsubtype = 1\nrarity = 9\n"
+    "[boost]\nskillno = 33\ntype = 2\neffect = 33, 0, 150\neffect = 33, 0, 150\neffect = 39, 0, 0\n"
+    "[e]\nenemyno = 1\nhp = 1\ndropitem = 1\n";
+
+class GbWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(MgItem_ListCreate());
+    MgRecord_Clear();
+    ASSERT_TRUE(GB_ReadDataText(&game->data, kWalkText));
+    game->settings = game->data.settings;
+    game->selectedStage = 1;
+    game->partner = 2;
+    game->PrepareRun();
+    MgRandom_SetHook([this](uint32_t n, bool) {
+      calls.push_back(n);
+      if (answers.empty()) return 0u;
+      const uint32_t a = answers.front();
+      answers.pop_front();
+      return a;
+    });
+  }
+  void TearDown() override {
+    MgRandom_SetHook(nullptr);
+    MgItem_ListDelete();
+    MgRecord_Clear();
+  }
+  std::unique_ptr<CMiniGameGhostBusters> game = std::make_unique<CMiniGameGhostBusters>();
+  std::deque<uint32_t> answers;
+  std::vector<uint32_t> calls;
+};
+
+TEST_F(GbWalk, ThreeSpecialCardsAreDealtAgain) {
+  // Card draws (range 30) and event draws alternate: three special bright cards, then a dark one.
+  answers = {0, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0};
+  game->DrawCards();
+  EXPECT_EQ(game->walk.cardKinds[0], 2);
+  EXPECT_EQ(game->walk.cardSpecial[0], 0);
+  EXPECT_EQ(game->walk.cardEvents[0], 0);
+  EXPECT_EQ(game->walk.cardSpecial[1], 1);
+  EXPECT_EQ(game->cardFlags[1], 0) << "a special card needs a carried kind-17 item";
+  EXPECT_EQ(calls.size(), 12u);
+}
+
+TEST_F(GbWalk, ProgressByKindAndPassageAndTheLeadIn) {
+  game->walk.cardKinds[0] = 1;
+  game->walk.picked = 0;
+  game->walk.pickedEvent = 2;  // a passage on a bright card
+  game->ResolveCard();
+  EXPECT_EQ(game->walk.progress, 41);
+  EXPECT_EQ(game->walk.steps, 1);
+  EXPECT_EQ(game->walk.score, 5);
+  EXPECT_EQ(game->state, 22);
+  game->walk.progress = 98;
+  game->walk.cardKinds[0] = 4;
+  game->walk.pickedEvent = 4;
+  game->ResolveCard();
+  EXPECT_EQ(game->walk.progress, 113);
+  EXPECT_EQ(game->walk.score, 35);
+  game->state = 16;
+  EXPECT_EQ(game->Update(), 33) << "the last boss's lead-in";
+  // A ghost: the encounter counts and the instant win goes back to the walk with a drop.
+  game->walk.progress = 0;
+  game->walk.pickedEvent = 0;
+  game->ResolveCard();
+  EXPECT_EQ(game->walk.encounters, 1);
+  EXPECT_EQ(game->state, 28);
+  EXPECT_EQ(game->Update(), 29);
+  EXPECT_EQ(game->Update(), 30);
+  EXPECT_EQ(game->Update(), 22);
+  EXPECT_EQ(game->dropCount, 1) << "the ghost's drop";
+}
+
+TEST_F(GbWalk, PartnerBoostsCompound) {
+  ASSERT_TRUE(game->GiveItem(1, GBITEM_CARRIED | GBITEM_EQUIPPED));
+  game->PrepareRun();
+  EXPECT_EQ(game->partnerChara.atk[0], 225);
+  EXPECT_EQ(game->partnerChara.charano, 2);
+}
+
+TEST_F(GbWalk, TreasuresDoubleWithTheGloveAndAFullBagGetsNothing) {
+  ASSERT_TRUE(game->GiveItem(1, GBITEM_CARRIED | GBITEM_EQUIPPED));
+  game->walk.treasures = 3;
+  game->ClearStageDraws();
+  int32_t treasureDraws = 0;
+  for (uint32_t n : calls) treasureDraws += n == 10 ? 1 : 0;
+  EXPECT_EQ(treasureDraws, 6 + 1) << "six treasure draws after the clear bonus's (10, no bonus)";
+  EXPECT_EQ(game->dropCount, 1) << "a bag of two holds the glove and one find";
+  EXPECT_EQ(game->stageFlags[1], 1);
+}
+
+TEST_F(GbWalk, UpgradeBelowItsChanceOnly) {
+  game->fighters[1].dropUpgrade = 1;
+  GBWEIGHTLIST list{};
+  list.count = 1;
+  list.total = 10;
+  list.entries[0] = {1, 10, 0};
+  answers = {0, 29};
+  EXPECT_EQ(game->DrawWithBonus(list), 2);
+  answers = {0, 30};
+  EXPECT_EQ(game->DrawWithBonus(list), 1);
+  EXPECT_EQ(game->dropCount, 2);
+}
+
+TEST_F(GbWalk, ResultPaysNotBelowZeroAndStageTenOpensNothing) {
+  const int64_t before = Int64Slots[0];
+  game->walk.score = -20;
+  EXPECT_EQ(game->PayResult(), 0);
+  EXPECT_EQ(Int64Slots[0] - before, 300) << "the clear money only";
+  ASSERT_NE(MgRecord_Find(7, 1), nullptr);
+  game->walk.score = 100;
+  EXPECT_EQ(game->PayResult(), 110);
+  EXPECT_EQ(Int64Slots[0] - before, 600 + 110 * int64_t{RewardMultipliers[7]});
+  Int64Slots[0] = before;
+  game->selectedStage = 10;
+  game->PrepareRun();
+  game->ClearStageDraws();
+  EXPECT_EQ(game->stageFlags[10], 1);
+  EXPECT_EQ(game->stageFlags[11], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GbWalk, LeavingByTheQuestionPaysNothingAndKeepsTheFinds) {
+  const int64_t before = Int64Slots[0];
+  game->GiveFound(21);
+  game->state = 18;
+  game->OnButton(1, 50, 20);  // the leave button
+  game->OnButton(0, 50, 20);
+  EXPECT_EQ(game->state, 24);
+  EXPECT_EQ(game->Update(), 25);
+  game->OnButton(1, 250, 360);  // no: back to the walk
+  game->OnButton(0, 250, 360);
+  EXPECT_EQ(game->state, 18);
+  game->state = 24;
+  game->Update();
+  game->OnButton(1, 100, 360);  // yes
+  game->OnButton(0, 100, 360);
+  EXPECT_EQ(game->state, 11);
+  EXPECT_EQ(Int64Slots[0], before) << "nothing paid";
+  EXPECT_EQ(MgItem_CountByCategory(MGITEM_CAT2, 0, GBITEM_CARRIED), 1) << "the find stays";
+  // A talk card waits for a press and a release anywhere.
+  game->walk.pickedEvent = 3;
+  game->ResolveCard();
+  EXPECT_EQ(game->state, 21);
+  game->OnButton(0, 10, 10);
+  EXPECT_EQ(game->state, 21) << "a release without a press";
+  game->OnButton(1, 10, 10);
+  game->OnButton(0, 200, 300);
+  EXPECT_EQ(game->state, 22);
+}
+
+}  // namespace
