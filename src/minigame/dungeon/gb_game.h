@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "minigame/dungeon/gb_battle.h"
 #include "minigame/dungeon/gb_data.h"
+#include "minigame/dungeon/gb_effects.h"
+#include "minigame/dungeon/gb_fist.h"
 #include "minigame/dungeon/gb_item_list.h"
 #include "minigame/dungeon/gb_scroll_panel.h"
 #include "minigame/mg_game.h"
@@ -258,6 +261,74 @@ class CMiniGameGhostBusters : public CMgGame {
   bool TweensDone();
   void Step16();
   bool madeTarget_ = false;
+
+  // ======== battle rules, fist and battle effects (gb_battle_rules.cpp, gb_battle_hud.cpp,
+  // gb_effects.cpp) ========
+ public:
+  // Effective attack (single-precision steps), defence and speed of a side.
+  int32_t GetAttack(int32_t side) const;
+  int32_t GetDefence(int32_t side) const;
+  int32_t GetSpeed(int32_t side) const;
+  // The tests of an attack by a side; each draws from the random source.
+  bool IsHit(int32_t side, int32_t base) const;
+  bool IsWeakPointHit(int32_t side) const;
+  bool IsCriticalHit(int32_t side) const;
+  // GBHITFLAG_* of an attack: hit (base 100), weak point and critical, drawn in that order.
+  int32_t DrawHitFlags(int32_t side) const;
+  // Damage of a normal attack (0 without the hit flag); element receives the attacking
+  // element (0 for a miss). The enemy's attack uses up one damage reduction.
+  int32_t CalcDamage(int32_t side, int32_t hitFlags, int32_t punchKind, int32_t* element);
+  int32_t CalcSkillDamage(int32_t side, int32_t amount) const;
+  // Percent of the glove's first kind-34 effect sharing a bit with the element, else 100.
+  int32_t GetElementDamageRate(int32_t element) const;
+  void CountAction(int32_t side);
+  int32_t GetChain(int32_t side) const;
+  void ResetChains();
+  // Mode 1 adds (showing the stun), 0 reduces (hiding it at 0).
+  void ChangeStun(int32_t mode, int32_t amount);
+  // The enemy's attack state after its hit; true when its chance came up.
+  bool TryInflictAbnormal();
+  // After a flinch: tired and dizzy may end.
+  void TryShakeOff();
+  // Per battle frame while idle: gauge, stun, states, cold, allergy, the cure item.
+  void UpdateBattleFrame();
+  // After an action of a side: skill gauges, turn counters, states, the deferred queue.
+  void AfterAction(int32_t side);
+  void ApplyPartnerSkill(int32_t skill);
+  // After a punch: the drain's heals.
+  void ApplyDrain(int32_t damage);
+  // GBGLOVE_AFTER_HIT with the damage dealt, GBGLOVE_BATTLE_START with the HP missing.
+  void TriggerGloveSkills(int32_t when, int32_t value);
+  // At an encounter: each kind-37 glove effect draws the enemy's element anew.
+  void RedrawEnemyElement();
+  bool HasReviveItem() const;
+  // The HP the carried revive item restores (it is used up); 0 without one.
+  int32_t UseReviveItem();
+  // At battle start: the skills items queued become actions.
+  void FlushQueuedSkills();
+  // The HP limit of a side (the player's maximum counts the training bonus).
+  int32_t HpLimit(int32_t side) const;
+
+  // Displays of the battle screen (empty slots show nothing).
+  void ShowHp();
+  void ShowMaxHp();
+  void ShowEnemyHp();
+  void ShowEnemyGauge();
+  void ShowSkillGauges();
+  void ShowAbnormalState();
+
+  // GBFX_* effects: hits by element (layer 0 the player's, 1 the enemy's), partner skills by
+  // number, the special attack and the stun display.
+  void StartBattleEffect(int32_t type, int32_t layer, int32_t kind);
+  void ShowHitNumber(bool toEnemy, int32_t hitFlags, int32_t value, int32_t cell);
+  void ShowHealNumber(int32_t value);
+
+  CMiniGameGBChara fist;
+  CMiniGameGBEffect stunEffect;
+  CMiniGameGBEffect canvases[4];
+  CGBHitEffect hitEffects[3];
+  int32_t nextHitEffect = 0;
+  // ======== end of the battle block ========
 };
 
 // Observes the game's music, effect and voice requests (tests): kind is "bgm", "stop", "se" or
