@@ -328,3 +328,79 @@ TEST_F(GbBattleBoard, HitNumbersRiseFadeAndFreeThemselves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GbBattleBoard, HudDisplays) {
+  for (int32_t s : {43, 46, 50, 52}) Solid(kGbOwner, s, 10, 10, 0xFFFFFFFF, 0.0f, 0.0f);
+  for (int32_t s = 54; s <= 61; ++s) Solid(kGbOwner, s, 18, 18, 0xFFFFFFFF, 0.0f, 0.0f);
+  for (int32_t s = 67; s <= 70; ++s) Solid(kGbOwner, s, 60, 60, 0xFFFFFFFF, 0.0f, 0.0f);
+  GBCOMBATANT& e = game->fighters[0];
+  GBCOMBATANT& p = game->fighters[1];
+  float sx = 0, sy = 0;
+  // An enemy of maximum 0 (hp 0 in the data, or before any battle) shows an empty bar.
+  e.hp = 0;
+  e.maxHp = 0;
+  game->ShowEnemyHp();
+  MgBoard_GetScaleXY(43, &sx, &sy);
+  EXPECT_EQ(sx, 0.0f);
+  e.hp = 30;
+  e.maxHp = 120;
+  game->ShowEnemyHp();
+  MgBoard_GetScaleXY(43, &sx, &sy);
+  EXPECT_EQ(sx, 25.0f);
+  // The gauge marker: 52 + 0, the share of 255, or 255 once full (also for a maximum of 0).
+  struct {
+    int32_t gauge, max;
+    float x;
+  } gauges[] = {{-5, 100, 52.0f}, {50, 100, 179.5f}, {100, 100, 307.0f}, {10, 0, 307.0f}, {0, 0, 52.0f}};
+  for (const auto& g : gauges) {
+    e.gauge = g.gauge;
+    e.gaugeMax = g.max;
+    game->ShowEnemyGauge();
+    float x = 0, y = 0;
+    MgBoard_GetPos(46, &x, &y);
+    EXPECT_EQ(x, g.x) << g.gauge << "/" << g.max;
+    EXPECT_EQ(y, 82.0f);
+  }
+  // HP 45 of 500 + 100: units and tens shown, the bar at 7.5 percent in its low cell.
+  game->training[0] = 100;
+  p.maxHp = 500;
+  p.hp = 45;
+  game->ShowHp();
+  game->ShowMaxHp();
+  EXPECT_FALSE(MgBoard_IsVisible(54));
+  EXPECT_FALSE(MgBoard_IsVisible(55));
+  EXPECT_TRUE(MgBoard_IsVisible(56));
+  EXPECT_TRUE(MgBoard_IsVisible(57));
+  EXPECT_TRUE(MgBoard_IsVisible(59));
+  EXPECT_FALSE(MgBoard_IsVisible(58));
+  MgBoard_GetScaleXY(52, &sx, &sy);
+  EXPECT_FLOAT_EQ(sx, 7.5f);
+  EXPECT_EQ(MgBoard_Object(52)->cur.srcY, 668);
+  p.hp = 300;
+  game->ShowHp();
+  EXPECT_EQ(MgBoard_Object(52)->cur.srcY, 642);
+  // Skill masks: a full button hides its mask, another shows its share in sixteenths.
+  game->partnerChara.useSkillPoint[0] = 10;
+  game->partnerChara.useSkillPoint[1] = 32;
+  p.skillGauges[0] = 10;
+  p.skillGauges[1] = 20;  // cell 10: the second row's third
+  game->ShowSkillGauges();
+  EXPECT_FALSE(MgBoard_IsVisible(67));
+  EXPECT_TRUE(MgBoard_IsVisible(68));
+  EXPECT_EQ(MgBoard_Object(68)->cur.srcX, 120);
+  EXPECT_EQ(MgBoard_Object(68)->cur.srcY, 60);
+  // The state icon shows the first set state and leaves with the last one.
+  WriteImage("mg07_pt_file2", 400, 1000, 0xFF00FF00);
+  p.abnormalFlags = (1 << GBST_FEAR) | (1 << GBST_TIRED);
+  game->ShowAbnormalState();
+  ASSERT_TRUE(MgBoard_IsUsed(71));
+  EXPECT_EQ(MgBoard_Object(50)->cur.srcX, 616);
+  p.abnormalFlags = 0;
+  game->ShowAbnormalState();
+  EXPECT_FALSE(MgBoard_IsUsed(71));
+  EXPECT_EQ(MgBoard_Object(50)->cur.srcX, 509);
+}
+
+}  // namespace
