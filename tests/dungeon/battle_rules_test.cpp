@@ -1,6 +1,6 @@
 // The dungeon battle's rules on combatants set by hand, with a scripted random source: stats,
 // the attack tests, damage, chains, stun, upkeep, states, carried items, partner and glove
-// skills and the queued skills.
+// skills and the queued skills; then the battle's stack run frame by frame with its input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "minigame/dungeon/gb_game.h"
 #include "minigame/mg_item.h"
 #include "minigame/mg_random.h"
+#include "minigame/mg_tween.h"
 
 namespace {
 
@@ -645,6 +646,191 @@ TEST_F(GbBattleRules, QueuedSkillsBecomeActions) {
   EXPECT_EQ(game->fighters[1].pendingSkills[2], 7);
   for (int32_t i = 0; i < 45; ++i) game->QueueBattleSkill(9);
   EXPECT_EQ(game->fighters[1].pendingSkills[39], 9);
+}
+
+}  // namespace
+
+namespace {
+
+// The battle's stack run frame by frame, as the battle state runs it.
+class GbBattleFlow : public GbBattleRules {
+ protected:
+  void SetUp() override {
+    GbBattleRules::SetUp();
+    MgTween_ClearAll();
+    game->state = 29;
+    game->fighters[0].gaugeMax = 1000;
+    game->fighters[0].atk = 100;
+    game->fighters[1].atk = 60;
+    game->actions.Add(GBACT_IDLE, 0, 0, 0, 0);
+  }
+  void TearDown() override {
+    MgTween_ClearAll();
+    GbBattleRules::TearDown();
+  }
+  // Frames until the idle action is on top again (or the stack empties): the codes run, a
+  // code repeated over frames counted once.
+  std::vector<int32_t> RunUntilIdle(int32_t maxFrames = 2000) {
+    std::vector<int32_t> codes;
+    for (int32_t f = 0; f < maxFrames; ++f) {
+      const MGACTIONNODE* top = game->actions.Last();
+      if (!top || (top->a == GBACT_IDLE && f > 0)) break;
+      if (codes.empty() || codes.back() != top->a) codes.push_back(top->a);
+      Frame();
+    }
+    return codes;
+  }
+  void Frame() {
+    game->fist.Update();
+    game->stunEffect.Update();
+    for (CMiniGameGBEffect& fx : game->canvases) fx.Update();
+    for (CGBHitEffect& h : game->hitEffects) h.Update();
+    game->RunBattleAction();
+  }
+  int32_t Top() const { return game->actions.Last() ? game->actions.Last()->a : -1; }
+};
+
+TEST_F(GbBattleFlow, APunchRunsVoiceHitFistGloveSkillsThenDrainHeals) {
+  Glove({});
+  game->fighters[1].drainCount = 1;
+  game->fighters[1].hp = 100;
+  MgRandom_SetHook([](uint32_t, bool) { return 0u; });  // hit, a weak point, critical
+  // A tap on the top-left cell.
+  game->OnBattleClick(1, 40, 110);
+  EXPECT_EQ(game->fighters[1].punch, 1);
+  EXPECT_EQ(Top(), GBACT_PUNCH);
+  EXPECT_EQ(RunUntilIdle(), (std::vector<int32_t>{4, 19, 12, 15, 21, 16, 17, 21, 5, 16, 17, 16, 17}));
+  EXPECT_EQ(game->GetChain(1), 2);  // the punch and the extra hit
+  EXPECT_LT(game->fighters[0].hp, 1000);
+}
+
+TEST_F(GbBattleFlow, TwoGaugeFillsGrowTheEnemysChain) {
+  GBCOMBATANT& e = game->fighters[0];
+  game->fighters[1].hp = 100000;
+  game->fighters[1].maxHp = 100000;
+  e.gauge = 2000;
+  std::vector<int32_t> damage;
+  for (int32_t round = 0; round < 2; ++round) {
+    MgRandom_SetHook([](uint32_t n, bool) { return n == 100 ? 0u : n == 9 ? 1u : 10u; });  // hit, no weak point
+    const int32_t before = game->fighters[1].hp;
+    Frame();  // idle: the gauge is full
+    EXPECT_EQ(Top(), GBACT_ENEMY_ATTACK);
+    EXPECT_EQ(RunUntilIdle(), (std::vector<int32_t>{3, 11, 14, 20}));
+    damage.push_back(before - game->fighters[1].hp);
+  }
+  EXPECT_EQ(game->GetChain(0), 2);
+  EXPECT_EQ(damage, (std::vector<int32_t>{165, 166}));  // critical: 110 x 1.5, then x 1.01
+}
+
+TEST_F(GbBattleFlow, ACounterChargeTurnsTheEnemysAttack) {
+  GBCOMBATANT& e = game->fighters[0];
+  e.gauge = 1000;
+  game->fighters[1].counterCharges = 1;
+  MgRandom_SetHook([](uint32_t n, bool) { return n == 100 ? 0u : 1u; });
+  Frame();
+  EXPECT_EQ(RunUntilIdle(), (std::vector<int32_t>{3, 11, 14, 13, 15}));
+  EXPECT_EQ(game->fighters[1].hp, 500);  // shown as a miss
+  EXPECT_LT(e.hp, 1000);
+  EXPECT_EQ(game->fighters[1].counterCharges, 0);
+}
+
+TEST_F(GbBattleFlow, TiredAndDizzy) {
+  GBCOMBATANT& p = game->fighters[1];
+  p.abnormalFlags = 1 << GBST_TIRED;
+  game->OnBattleClick(1, 140, 200);
+  EXPECT_EQ(Top(), GBACT_IDLE);
+  // A swipe released while tired resets the fist without an action.
+  game->OnBattleClick(1, 180, 400);
+  ASSERT_TRUE(game->fist.dragging);
+  game->OnBattleMouseMove(180, 300);
+  game->OnBattleClick(0, 180, 300);
+  EXPECT_EQ(Top(), GBACT_IDLE);
+  EXPECT_FALSE(game->fist.dragging);
+  // Dizzy: cell 1 lands on a random cell, and the weak point follows that cell.
+  p.abnormalFlags = 1 << GBST_DIZZY;
+  Script({4});
+  game->OnBattleClick(1, 40, 110);
+  EXPECT_EQ(p.punch, 5);
+  Script({0, 99, 10, 0});
+  Frame();
+  MGACTIONNODE* hit = game->actions.Last()->prev;
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->a, GBACT_PUNCH_HIT);
+  EXPECT_EQ(hit->b, GBHITFLAG_HIT | GBHITFLAG_WEAK);
+  EXPECT_EQ(asked, (std::vector<uint32_t>{100, 100, 20, 150}));  // no draw for the weak point itself
+}
+
+TEST_F(GbBattleFlow, VictoryComesFirstAndARevivesHealsFirst) {
+  game->fighters[0].hp = 0;
+  game->fighters[1].hp = 0;
+  Frame();
+  EXPECT_EQ(Top(), GBACT_WIN_WAIT);
+  EXPECT_EQ(game->actions.Count(), 2);
+  game->actions.Clear();
+  game->actions.Add(GBACT_IDLE, 0, 0, 0, 0);
+  game->fighters[0].hp = 50;
+  ASSERT_TRUE(game->GiveItem(22, GBITEM_CARRIED));
+  Frame();
+  EXPECT_EQ(Top(), GBACT_HEAL);
+  EXPECT_EQ(game->actions.Last()->b, 30);
+  EXPECT_EQ(RunUntilIdle(), (std::vector<int32_t>{16, 17}));
+  EXPECT_EQ(game->fighters[1].hp, 30);
+  // Without one the defeat follows.
+  game->fighters[1].hp = 0;
+  Frame();
+  EXPECT_EQ(Top(), GBACT_LOSS_WAIT);
+}
+
+TEST_F(GbBattleFlow, SkillButtonsAndSkillOneWaitingForTheNextAction) {
+  game->partner = 1;
+  game->partnerChara = game->data.charas[0];  // costs 10
+  GBCOMBATANT& p = game->fighters[1];
+  p.skillGauges[0] = 9;
+  EXPECT_EQ(game->HitTestBattle(120, 580), 0);  // not full: no button at all
+  p.skillGauges[0] = 10;
+  EXPECT_EQ(game->HitTestBattle(120, 580), 31);
+  p.hp = 100;
+  game->OnBattleClick(1, 120, 580);
+  EXPECT_EQ(p.punch, 16);
+  EXPECT_EQ(RunUntilIdle(), (std::vector<int32_t>{7, 9}));
+  EXPECT_EQ(p.skillGauges[0], 0);
+  EXPECT_EQ(p.hp, 100);  // skill 1 waits in the deferred queue
+  EXPECT_EQ(game->deferred.Count(), 1);
+  MgRandom_SetHook([](uint32_t n, bool) { return n == 100 ? 99u : 1u; });  // a miss
+  game->OnBattleClick(1, 40, 110);
+  EXPECT_EQ(RunUntilIdle(), (std::vector<int32_t>{4, 19, 12, 15, 8, 10}));
+  EXPECT_EQ(p.hp, 350);
+  EXPECT_EQ(game->deferred.Count(), 0);
+}
+
+TEST_F(GbBattleFlow, TheDefeatPanelClosesOnAMissedClickToo) {
+  game->actions.Clear();
+  game->actions.Add(GBACT_DEFEAT_PANEL, 0, 0, 0, 0);
+  game->OnBattleClick(1, 10, 10);
+  game->OnBattleClick(0, 20, 600);
+  EXPECT_EQ(game->state, 11);
+  EXPECT_EQ(game->actions.Count(), 0);
+  // A press on the button and a release beside it keeps the panel.
+  game->state = 29;
+  game->actions.Add(GBACT_DEFEAT_PANEL, 0, 0, 0, 0);
+  game->OnBattleClick(1, 150, 350);
+  game->OnBattleClick(0, 20, 600);
+  EXPECT_EQ(game->state, 29);
+  EXPECT_EQ(game->HitTestDefeatPanel(126, 335), 59);
+  EXPECT_EQ(game->HitTestDefeatPanel(230, 335), 0);
+  EXPECT_EQ(game->HitTestTwoButtons(65, 283), 1);
+  EXPECT_EQ(game->HitTestTwoButtons(291, 330), 2);
+  EXPECT_EQ(game->HitTestTwoButtons(170, 300), 0);
+}
+
+TEST_F(GbBattleFlow, BattleHitTest) {
+  struct {
+    int32_t x, y, code;
+  } cases[] = {{13, 7, 55},   {120, 34, 55},  {30, 100, 45},  {129, 169, 45}, {130, 170, 49},
+               {329, 309, 53}, {329, 310, 0}, {120, 314, 54}, {239, 513, 54}, {240, 513, 0}};
+  for (const auto& c : cases) EXPECT_EQ(game->HitTestBattle(c.x, c.y), c.code) << c.x << ", " << c.y;
+  game->OnBattleClick(1, 20, 20);
+  EXPECT_EQ(game->state, 31);
 }
 
 }  // namespace

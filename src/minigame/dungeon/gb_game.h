@@ -323,6 +323,27 @@ class CMiniGameGhostBusters : public CMgGame {
   void ShowHitNumber(bool toEnemy, int32_t hitFlags, int32_t value, int32_t cell);
   void ShowHealNumber(int32_t value);
 
+  // ---- battle flow (gb_battle_flow.cpp) ----
+  // Runs the action on top of the battle's stack (one step of a battle frame).
+  void RunBattleAction();
+  // The battle screen's sprites, the fist, the effect canvases and hit numbers, the player's
+  // element; then the battle starts (action 0).
+  void SetupBattleScreen();
+  void OnBattleMouseMove(int32_t x, int32_t y);
+  void OnBattleClick(int32_t down, int32_t x, int32_t y);
+  // 55 leave, 31-34 full skill buttons, 45-53 target cells, 54 the fist, else 0.
+  int32_t HitTestBattle(int32_t x, int32_t y) const;
+  static int32_t HitTestDefeatPanel(int32_t x, int32_t y);
+  static int32_t HitTestTwoButtons(int32_t x, int32_t y);
+  static void PlayAttackVoice();
+  static void PlayDefendVoice();
+  static void PlaySkillVoice(int32_t number);
+  void PlayEnemyLunge();
+  void PlayEnemyDefeat();
+  void ShowCutIn(int32_t skill);
+  void HideCutIn(int32_t skill);
+  void AddEnemyScore();
+
   CMiniGameGBChara fist;
   CMiniGameGBEffect stunEffect;
   CMiniGameGBEffect canvases[4];
