@@ -44,7 +44,11 @@ const char* kBattleText =
     "[shuffle]\nskillno = 41\neffect = 37, 0, 0\neffect = 37, 0, 0\n"
     "[immune]\nskillno = 42\neffect = 34, 32, 0\n"
     "[rate]\nskillno = 43\neffect = 34, 6, 150\n"
-    "[sharp]\nskillno = 44\neffect = 36, 1, 100\n";
+    "[sharp]\nskillno = 44\neffect = 36, 1, 100\n"
+    "[ghost]\nenemyno = 3\nhp = 80\natk = 5\ndef = 6\nspd = 7\nattrib = 4\naction = 50\natkabnormal = 9, 30\n"
+    "score = 12\n"
+    "[plain]\nenemyno = 4\nhp = 0\natkabnormal = 8, 30\n"
+    "[ab]\nabnormalno = 9\ntype = 2\npursuit = 40\ndurationturn = 4\n";
 
 class GbBattleRules : public ::testing::Test {
  protected:
@@ -821,6 +825,42 @@ TEST_F(GbBattleFlow, TheDefeatPanelClosesOnAMissedClickToo) {
   EXPECT_EQ(game->HitTestTwoButtons(65, 283), 1);
   EXPECT_EQ(game->HitTestTwoButtons(291, 330), 2);
   EXPECT_EQ(game->HitTestTwoButtons(170, 300), 0);
+}
+
+TEST_F(GbBattleFlow, TheEncountersEnemy) {
+  game->stageData.lastBoss = 4;
+  game->stageData.ghosts.count = 2;
+  game->stageData.ghosts.total = 10;
+  game->stageData.ghosts.entries[0] = {3, 4, 0};
+  game->stageData.ghosts.entries[1] = {4, 6, 0};
+  Script({3, 4});
+  EXPECT_EQ(game->DrawEnemyNumber(false), 3);
+  EXPECT_EQ(game->DrawEnemyNumber(false), 4);
+  EXPECT_EQ(game->lastBoss, 0);
+  EXPECT_EQ(game->DrawEnemyNumber(true), 4);
+  EXPECT_EQ(game->lastBoss, 1);
+  GBCOMBATANT& e = game->fighters[0];
+  game->SetupEnemy(3);
+  EXPECT_EQ(e.number, 3);
+  EXPECT_EQ(e.hp, 80);
+  EXPECT_EQ(e.maxHp, 80);
+  EXPECT_EQ(e.spd, 7);
+  EXPECT_EQ(e.element, 4);
+  EXPECT_EQ(e.gaugeMax, 50);
+  EXPECT_EQ(e.enemyAbnormal.abnormalno, 9);
+  EXPECT_EQ(e.enemyAbnormal.pursuit, 40);
+  // A state number not in the table leaves the record zeroed; a number not in the enemy table
+  // fights as number 1 with the previous values.
+  game->SetupEnemy(4);
+  EXPECT_EQ(e.enemyAbnormal.abnormalno, 0);
+  EXPECT_EQ(e.maxHp, 0);
+  game->SetupEnemy(3);
+  game->SetupEnemy(77);
+  EXPECT_EQ(e.number, 1);
+  EXPECT_EQ(e.hp, 80);
+  game->AddEnemyScore();
+  game->AddEnemyScore();
+  EXPECT_EQ(game->walk.score, 24);
 }
 
 TEST_F(GbBattleFlow, BattleHitTest) {

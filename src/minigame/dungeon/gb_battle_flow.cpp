@@ -8,6 +8,7 @@
 #include "minigame/dungeon/gb_battle.h"
 #include "minigame/dungeon/gb_game.h"
 #include "minigame/dungeon/gb_slots.h"
+#include "minigame/mg_item.h"
 #include "minigame/mg_random.h"
 #include "minigame/mg_tween.h"
 
@@ -116,6 +117,58 @@ void CMiniGameGhostBusters::HideCutIn(int32_t skill) {
 }
 
 void CMiniGameGhostBusters::AddEnemyScore() { walk.score = Cut(int64_t{walk.score} + fighters[0].enemy.score); }
+
+// ---- the encounter ----
+
+int32_t CMiniGameGhostBusters::DrawEnemyNumber(bool boss) {
+  if (boss) {
+    lastBoss = 1;
+    return stageData.lastBoss;
+  }
+  return GB_DrawId(stageData.ghosts, 1);
+}
+
+void CMiniGameGhostBusters::SetupEnemy(int32_t number) {
+  GBCOMBATANT& e = fighters[0];
+  const GBENEMY* found = nullptr;
+  const int32_t n = data.enemyCount < 0 ? 0 : data.enemyCount > kGbEnemies ? kGbEnemies : data.enemyCount;
+  for (int32_t i = 0; i < n && !found; ++i)
+    if (data.enemies[i].enemyno == number) found = &data.enemies[i];
+  if (!found) {
+    e.number = 1;
+  } else {
+    e.number = number;
+    e.hp = e.maxHp = found->hp;
+    e.atk = found->atk;
+    e.def = found->def;
+    e.spd = found->spd;
+    e.element = found->attrib;
+    e.gauge = 0;
+    e.gaugeMax = found->action;
+    e.enemy = *found;
+    e.enemyAbnormal = GBABNORMAL{};
+    const int32_t m = data.abnormalCount < 0 ? 0 : data.abnormalCount > kGbAbnormals ? kGbAbnormals : data.abnormalCount;
+    for (int32_t i = 0; i < m; ++i) {
+      if (found->atkAbnormal[0] != 0 && data.abnormals[i].abnormalno == found->atkAbnormal[0]) {
+        e.enemyAbnormal = data.abnormals[i];
+        break;
+      }
+    }
+  }
+  RedrawEnemyElement();
+}
+
+void CMiniGameGhostBusters::LoadFistSprite() {
+  int32_t look = 1;
+  if (const CMgItem* glove = MgItem_FindEx(MGITEM_CAT2, GBKIND_EQUIPMENT, GBITEM_EQUIPPED, 0))
+    look = MgItem_Attribute(MGITEM_CAT2, glove);
+  if (look <= 0 || look > 99) return;
+  char name[24];
+  std::snprintf(name, sizeof name, "mg07_bt_chara%02d", look);
+  // A look without art leaves the slot empty.
+  MgBoard_FreeSlot(kGbOwner, 37);
+  GB_LoadImageAt(37, name, 104.0f, 319.0f);
+}
 
 // ---- the battle screen ----
 

@@ -28,7 +28,7 @@ int32_t Cut(int64_t v) {
 // Truncation toward zero, kept within 32 bits.
 int32_t Trunc(float v) {
   if (!(v == v)) return 0;
-  if (v >= 2147483520.0f) return INT32_MAX;
+  if (v >= 2147483648.0f) return INT32_MAX;
   if (v <= -2147483648.0f) return INT32_MIN;
   return static_cast<int32_t>(v);
 }

@@ -343,6 +343,15 @@ class CMiniGameGhostBusters : public CMgGame {
   void ShowCutIn(int32_t skill);
   void HideCutIn(int32_t skill);
   void AddEnemyScore();
+  // The encounter's enemy: the stage's last boss (setting the last-boss flag) or a weighted draw
+  // from its ghosts (number 1 when the draw passes every entry).
+  int32_t DrawEnemyNumber(bool lastBoss);
+  // Fills the enemy's record from its table entry; a number without one fights as number 1
+  // with the previous values. Then the glove may redraw its element.
+  void SetupEnemy(int32_t number);
+  // The fist in slot 37 by the equipped glove's look ("mg07_bt_chara" and two digits; the first
+  // without a glove); a look of 0 leaves the slot as it was.
+  void LoadFistSprite();
 
   CMiniGameGBChara fist;
   CMiniGameGBEffect stunEffect;
