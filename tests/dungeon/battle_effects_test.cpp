@@ -404,3 +404,23 @@ TEST_F(GbBattleBoard, HudDisplays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GbBattleBoard, BeforeTheBattleScreenNothingMovesSlotZero) {
+  Solid(kGbOwner, 0, 10, 10, 0xFF102030, 5.0f, 6.0f);
+  Solid(kGbOwner, 92, 27, 36, 0xFFFFFFFF, 0.0f, 0.0f);
+  game->ShowHitNumber(true, GBHITFLAG_HIT, 12, 5);
+  game->fist.PlayHurt();
+  for (int32_t i = 0; i < 12; ++i) game->fist.Update();
+  game->fist.OnButton(1, 180, 400);
+  game->fist.OnDrag(180, 440);
+  float x = 0, y = 0;
+  MgBoard_GetPos(0, &x, &y);
+  EXPECT_EQ(x, 5.0f);
+  EXPECT_EQ(y, 6.0f);
+  EXPECT_TRUE(MgBoard_IsVisible(0));
+  game->fist.Reset();
+}
+
+}  // namespace

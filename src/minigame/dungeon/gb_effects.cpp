@@ -126,6 +126,9 @@ void CGBHitEffect::Clear() {
 
 void CGBHitEffect::Show(int32_t kind, int32_t value, int32_t cell) {
   Clear();
+  // A group without its slots (before the battle screen gave them) shows nothing: slot number 0
+  // is no slot.
+  if (slots[0] == 0 || slots[1] == 0 || slots[2] == 0 || slots[3] == 0 || slots[4] == 0) return;
   auto place = [](int32_t slot, int32_t from, float px, float py) {
     MgBoard_CloneSlot(kGbOwner, from, slot);
     MgBoard_SetPos(slot, px, py);

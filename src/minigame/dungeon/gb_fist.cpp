@@ -71,6 +71,7 @@ void CMiniGameGBChara::Reset() {
 }
 
 void CMiniGameGBChara::Place(float dx, float dy, float shadowDx) {
+  if (fistSlot == 0) return;  // not set up: slot 0 is another screen's
   MgBoard_SetPos(fistSlot, fistX + dx, fistY + dy);
   MgBoard_SetPos(shadowSlot, shadowX + shadowDx, shadowY);
 }
@@ -84,8 +85,10 @@ void CMiniGameGBChara::SetArmState(int32_t armed) {
       loopSound = 0;
     }
   } else if (armed == 2) {
-    MgBoard_SetPos(fistSlot, fistX, fistY + 10.0f);
-    MgBoard_SetPos(shadowSlot, shadowX, shadowY + 10.0f);
+    if (fistSlot != 0) {
+      MgBoard_SetPos(fistSlot, fistX, fistY + 10.0f);
+      MgBoard_SetPos(shadowSlot, shadowX, shadowY + 10.0f);
+    }
     const int32_t id = Sound_LoadEffect("SE_739", -1, kCentrePan, 0);
     if (id > 0) {
       Sound_Play(id, 1);
