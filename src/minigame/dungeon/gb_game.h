@@ -262,8 +262,8 @@ class CMiniGameGhostBusters : public CMgGame {
   void Step16();
   bool madeTarget_ = false;
 
-  // ======== battle rules, fist and battle effects (gb_battle_rules.cpp, gb_battle_hud.cpp,
-  // gb_effects.cpp) ========
+  // ======== the battle: rules, displays, effects and the action stack (gb_battle_rules.cpp,
+  // gb_battle_hud.cpp, gb_effects.cpp, gb_battle_flow.cpp) ========
  public:
   // Effective attack (single-precision steps), defence and speed of a side.
   int32_t GetAttack(int32_t side) const;
