@@ -493,6 +493,8 @@ void CMiniGameGhostBusters::OnBattleClick(int32_t down, int32_t x, int32_t y) {
     if (close) {
       for (int32_t s = kDefeatBackdrop; s <= kDefeatButton; ++s) MgBoard_Show(s, false);
       EndBattle();
+      // The run is over: the walk's sprites go as when the player leaves.
+      LeaveDungeon();
       actions.Clear();
       state = 11;
     }
