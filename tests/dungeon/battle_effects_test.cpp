@@ -424,3 +424,36 @@ TEST_F(GbBattleBoard, BeforeTheBattleScreenNothingMovesSlotZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GbBattleBoard, TheBattleScreenSetsUpCanvasesGroupsFistAndElement) {
+  Solid(kGbOwner, 36, 10, 10, 0xFF000000, 102.0f, 509.0f);
+  Solid(kGbOwner, 37, 10, 10, 0xFFFFFFFF, 104.0f, 319.0f);
+  for (int32_t s = 27; s <= 30; ++s) Solid(kGbOwner, s, 10, 10, 0xFFFFFFFF);
+  GBCOMBATANT& p = game->fighters[1];
+  p.element = 1;
+  p.pendingElement = 16;
+  game->actions.Add(GBACT_INTRO, 0, 0, 0, 0);
+  game->deferred.Add(GBACT_SKILL_ONE, 0, 0, 0, 0);
+  game->SetupBattleScreen();
+  for (int32_t s = 27; s <= 30; ++s) EXPECT_FALSE(MgBoard_IsUsed(s));
+  for (int32_t s = 31; s <= 35; ++s) {
+    EXPECT_TRUE(MgBoard_IsUsed(s)) << s;
+    EXPECT_FALSE(MgBoard_IsVisible(s)) << s;
+  }
+  EXPECT_EQ(game->fist.fistSlot, 37);
+  EXPECT_EQ(game->fist.shadowY, 509.0f);
+  EXPECT_EQ(game->hitEffects[2].slots[0], 82);
+  EXPECT_EQ(game->hitEffects[2].slots[4], 86);
+  EXPECT_EQ(p.element, 17);
+  EXPECT_EQ(p.pendingElement, 0);
+  ASSERT_EQ(game->actions.Count(), 1);
+  EXPECT_EQ(game->actions.Last()->a, GBACT_START);
+  EXPECT_EQ(game->deferred.Count(), 0);
+  // Without a pending element the glove's status bits (none here) are read again.
+  game->SetupBattleScreen();
+  EXPECT_EQ(p.element, 0);
+}
+
+}  // namespace
