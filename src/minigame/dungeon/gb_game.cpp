@@ -203,7 +203,7 @@ int32_t CMiniGameGhostBusters::Update() {
       break;
     case 24: OpenLeaveQuestion(); state = 25; break;
     case 28:
-      if (UseSkipItem()) {
+      if (GB_UseSkipItem()) {  // a carried skip item is used up and the encounter skipped
         actions.Clear();
         EndBattle();
         state = 22;

@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "minigame/dungeon/gb_battle.h"
 #include "minigame/dungeon/gb_data.h"
+#include "minigame/dungeon/gb_effects.h"
+#include "minigame/dungeon/gb_fist.h"
 #include "minigame/dungeon/gb_item_list.h"
 #include "minigame/dungeon/gb_scroll_panel.h"
 #include "minigame/mg_game.h"
@@ -68,9 +71,6 @@ enum : int32_t { GBDIGIT_FIVE = 0, GBDIGIT_GLOVE = 1, GBDIGIT_PARTNER = 2, GBDIG
 // Item state bits (value 2 of an inventory item) and item kinds (value 1).
 enum : int32_t { GBITEM_STORED = 1, GBITEM_CARRIED = 2, GBITEM_EQUIPPED = 4 };
 enum : int32_t { GBKIND_NEW = 0, GBKIND_EQUIPMENT = 1, GBKIND_CONSUMABLE = 2, GBKIND_OTHER = 3 };
-
-// When TriggerGloveSkills runs.
-enum : int32_t { GBGLOVE_AFTER_HIT = 0, GBGLOVE_BATTLE_START = 1 };
 
 // Music types of SetBgm.
 enum : int32_t { GBBGM_STOP = 0, GBBGM_MENU = 1, GBBGM_WALK = 2, GBBGM_BATTLE = 3, GBBGM_BOSS = 4 };
@@ -188,56 +188,6 @@ class CMiniGameGhostBusters : public CMgGame {
   void PlayHealVoice();
   void PlayBoostVoice();
 
-  // ---- battle rules (side 0 the enemy, 1 the player) ----
-  // Calls fn(parameter A, parameter B) for every effect of kind of every skill record named by
-  // a glove skill of the equipped glove.
-  void ForEachGloveEffect(int32_t kind, const std::function<void(int32_t, int32_t)>& fn) const;
-  // The partner record's value at the player's level index.
-  int32_t PartnerStat(const int32_t (&table)[kGbLevels]) const;
-  int32_t GetAttack(int32_t side) const;
-  int32_t GetDefence(int32_t side) const;
-  int32_t GetSpeed(int32_t side) const;
-  bool IsHit(int32_t side, int32_t base) const;
-  bool IsWeakPointHit(int32_t side) const;
-  bool IsCriticalHit(int32_t side) const;
-  // The damage of a normal attack (flags: 1 hit, 2 weak point, 4 critical); element receives the
-  // attacking element.
-  int32_t CalcDamage(int32_t side, int32_t flags, int32_t punch, int32_t* element);
-  int32_t CalcSkillDamage(int32_t side, int32_t amount) const;
-  int32_t GetElementDamageRate(int32_t element) const;
-  void CountAction(int32_t side);
-  int32_t GetChain(int32_t side) const;
-  void ResetChains();
-  // Mode 1 adds to the enemy's stun, mode 0 reduces it (at 0 it stops showing).
-  void ChangeStun(int32_t mode, int32_t amount);
-  // The enemy's attack may give the player its state (true when its rate let it through).
-  bool TryInflictAbnormal();
-  // After a flinch: tired and dizzy may end (one in ten times their duration).
-  void TryShakeOff();
-  bool HasReviveItem() const;
-  // A carried revive item (key 13) restores hit points and is used up; the amount restored.
-  int32_t UseReviveItem();
-  // Glove effect kind 37: the enemy's element is drawn again (once per effect).
-  void RedrawEnemyElement();
-  // A partner skill's effects in list order (false without its record or the partner's).
-  bool ApplyPartnerSkill(int32_t skill);
-  // A skill hit of amount on the enemy (its damage dealt, a player action counted).
-  int32_t SkillHit(int32_t amount);
-  // After a punch: while drains remain, skill 3's kind-22 heals of the damage are pushed.
-  void ApplyDrain(int32_t damage);
-  // The glove's skills after a punch or counter of value damage (kinds 22 and 32) or at battle
-  // start (skill 23's heals of the hit points missing): heal, extra-hit and voice actions pushed.
-  void TriggerGloveSkills(int32_t when, int32_t value);
-  // The items' queued skills at battle start: 1 to the deferred queue (action 8); 4, 5, 8, 9 and
-  // 10 onto the stack (action 10); their places freed.
-  void FlushQueuedSkills();
-  // Per battle frame: the enemy's gauge and stun, the states' flags, cold and allergy ticks, the
-  // cure item.
-  void UpdateBattleFrame();
-  // After an action of a side: skill gauges, regeneration, the enemy's gauge, turn counters,
-  // state durations, the deferred action.
-  void AfterAction(int32_t side);
-
   // ---- the screens' steps, each filled in by its screen ----
   // Per state of Update; ResolveCard sets the next state itself.
   // The items screen from the menu (mode 0) or the walk (mode 2).
@@ -296,8 +246,6 @@ class CMiniGameGhostBusters : public CMgGame {
   void LeaveQuestionHover(int32_t code);
   void LeaveQuestionClick(int32_t code);
   void ShowDigit(int32_t slot, int32_t digit, bool shown);
-  // A carried skip item (key 16) is used up and the encounter skipped.
-  bool UseSkipItem();
   void EndBattle() {}
   // Until the battle exists an encounter is won at once (a ghost drops as a battle would).
   void StartEncounter(int32_t boss);
@@ -345,6 +293,104 @@ class CMiniGameGhostBusters : public CMgGame {
   bool TweensDone();
   void Step16();
   bool madeTarget_ = false;
+
+  // ======== the battle: rules, displays, effects and the action stack (gb_battle_rules.cpp,
+  // gb_battle_hud.cpp, gb_effects.cpp, gb_battle_flow.cpp) ========
+ public:
+  // Effective attack (single-precision steps), defence and speed of a side.
+  int32_t GetAttack(int32_t side) const;
+  int32_t GetDefence(int32_t side) const;
+  int32_t GetSpeed(int32_t side) const;
+  // The tests of an attack by a side; each draws from the random source.
+  bool IsHit(int32_t side, int32_t base) const;
+  bool IsWeakPointHit(int32_t side) const;
+  bool IsCriticalHit(int32_t side) const;
+  // GBHITFLAG_* of an attack: hit (base 100), weak point and critical, drawn in that order.
+  int32_t DrawHitFlags(int32_t side) const;
+  // Damage of a normal attack (0 without the hit flag); element receives the attacking
+  // element (0 for a miss). The enemy's attack uses up one damage reduction.
+  int32_t CalcDamage(int32_t side, int32_t hitFlags, int32_t punchKind, int32_t* element);
+  int32_t CalcSkillDamage(int32_t side, int32_t amount) const;
+  // Percent of the glove's first kind-34 effect sharing a bit with the element, else 100.
+  int32_t GetElementDamageRate(int32_t element) const;
+  void CountAction(int32_t side);
+  int32_t GetChain(int32_t side) const;
+  void ResetChains();
+  // Mode 1 adds (showing the stun), 0 reduces (hiding it at 0).
+  void ChangeStun(int32_t mode, int32_t amount);
+  // The enemy's attack state after its hit; true when its chance came up.
+  bool TryInflictAbnormal();
+  // After a flinch: tired and dizzy may end.
+  void TryShakeOff();
+  // Per battle frame while idle: gauge, stun, states, cold, allergy, the cure item.
+  void UpdateBattleFrame();
+  // After an action of a side: skill gauges, turn counters, states, the deferred queue.
+  void AfterAction(int32_t side);
+  void ApplyPartnerSkill(int32_t skill);
+  // After a punch: the drain's heals.
+  void ApplyDrain(int32_t damage);
+  // GBGLOVE_AFTER_HIT with the damage dealt, GBGLOVE_BATTLE_START with the HP missing.
+  void TriggerGloveSkills(int32_t when, int32_t value);
+  // At an encounter: each kind-37 glove effect draws the enemy's element anew.
+  void RedrawEnemyElement();
+  bool HasReviveItem() const;
+  // The HP the carried revive item restores (it is used up); 0 without one.
+  int32_t UseReviveItem();
+  // At battle start: the skills items queued become actions.
+  void FlushQueuedSkills();
+  // The HP limit of a side (the player's maximum counts the training bonus).
+  int32_t HpLimit(int32_t side) const;
+
+  // Displays of the battle screen (empty slots show nothing).
+  void ShowHp();
+  void ShowMaxHp();
+  void ShowEnemyHp();
+  void ShowEnemyGauge();
+  void ShowSkillGauges();
+  void ShowAbnormalState();
+
+  // GBFX_* effects: hits by element (layer 0 the player's, 1 the enemy's), partner skills by
+  // number, the special attack and the stun display.
+  void StartBattleEffect(int32_t type, int32_t layer, int32_t kind);
+  void ShowHitNumber(bool toEnemy, int32_t hitFlags, int32_t value, int32_t cell);
+  void ShowHealNumber(int32_t value);
+
+  // ---- battle flow (gb_battle_flow.cpp) ----
+  // Runs the action on top of the battle's stack (one step of a battle frame).
+  void RunBattleAction();
+  // The battle screen's sprites, the fist, the effect canvases and hit numbers, the player's
+  // element; then the battle starts (action 0).
+  void SetupBattleScreen();
+  void OnBattleMouseMove(int32_t x, int32_t y);
+  void OnBattleClick(int32_t down, int32_t x, int32_t y);
+  // 55 leave, 31-34 full skill buttons, 45-53 target cells, 54 the fist, else 0.
+  int32_t HitTestBattle(int32_t x, int32_t y) const;
+  static int32_t HitTestDefeatPanel(int32_t x, int32_t y);
+  static int32_t HitTestTwoButtons(int32_t x, int32_t y);
+  static void PlayAttackVoice();
+  static void PlayDefendVoice();
+  static void PlaySkillVoice(int32_t number);
+  void PlayEnemyLunge();
+  void PlayEnemyDefeat();
+  void ShowCutIn(int32_t skill);
+  void HideCutIn(int32_t skill);
+  void AddEnemyScore();
+  // The encounter's enemy: the stage's last boss (setting the last-boss flag) or a weighted draw
+  // from its ghosts (number 1 when the draw passes every entry).
+  int32_t DrawEnemyNumber(bool lastBoss);
+  // Fills the enemy's record from its table entry; a number without one fights as number 1
+  // with the previous values. Then the glove may redraw its element.
+  void SetupEnemy(int32_t number);
+  // The fist in slot 37 by the equipped glove's look ("mg07_bt_chara" and two digits; the first
+  // without a glove); a look of 0 leaves the slot as it was.
+  void LoadFistSprite();
+
+  CMiniGameGBChara fist;
+  CMiniGameGBEffect stunEffect;
+  CMiniGameGBEffect canvases[4];
+  CGBHitEffect hitEffects[3];
+  int32_t nextHitEffect = 0;
+  // ======== end of the battle block ========
 };
 
 // Observes the game's music, effect and voice requests (tests): kind is "bgm", "stop", "se" or

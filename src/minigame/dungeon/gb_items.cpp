@@ -151,7 +151,7 @@ bool CMiniGameGhostBusters::HasGloveEffect(int32_t kind) const {
 
 void CMiniGameGhostBusters::ChangeHp(int32_t side, int32_t mode, int32_t value) {
   GBCOMBATANT& c = fighters[side == 0 ? 0 : 1];
-  const int32_t limit = side == 0 ? c.maxHp : Cut(int64_t{c.maxHp} + training[0]);
+  const int32_t limit = HpLimit(side);
   int64_t hp = c.hp;
   switch (mode) {
     case 0: hp += value; break;

@@ -1,0 +1,119 @@
+// One frame of a dungeon battle on the software device, one core: the stun display and four
+// effect canvases each copying a 360-pixel cell from their sheets, three hit numbers rising,
+// and the whole board drawn into its target.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/base_folder.h"
+#include "graphics/gfx_lifecycle.h"
+#include "graphics/graphic_cache.h"
+#include "graphics/image.h"
+#include "minigame/board.h"
+#include "minigame/dungeon/gb_battle.h"
+#include "minigame/dungeon/gb_game.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+#include "storage/archive.h"
+#include "storage/loose_files.h"
+
+namespace {
+
+intptr_t DefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
+
+void Paint(const std::filesystem::path& graph, const std::string& name, int32_t w, int32_t h) {
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = 0x80000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+  Image_WriteBmp24((graph / (name + ".bmp")).string().c_str(), w, h, px.data());
+}
+
+bool Started() {
+  static const bool started = [] {
+    Plat_SelectBackend(PlatBackend::Headless);
+    const auto root = std::filesystem::temp_directory_path() / "morva_bench_battle";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "graph");
+    BaseFolder = root.string() + "/";
+    Paint(root / "graph", "fxsheet", 2160, 1440);
+    Paint(root / "graph", "stunsheet", 2160, 850);
+    FileLock_Init();
+    LooseFiles_Create();
+    for (const char* folder : {"graph", "se", "voice", "bgm"}) LooseFiles_RegisterFolder(folder);
+    Archive_Init();
+    PLATWINDOWDESC d;
+    d.titleSjis = "bench";
+    d.wndProc = DefProc;
+    if (!PlatWindow_Create(d) || Gfx_Startup("bench", kRendererDirect3D) != 1) return false;
+    MgBoard_Reset();
+    return MgBoard_CreateTarget();
+  }();
+  return started;
+}
+
+void BM_DungeonBattleFrame(benchmark::State& state) {
+  if (!Started()) {
+    state.SkipWithError("graphics did not start");
+    return;
+  }
+  auto game = std::make_unique<CMiniGameGhostBusters>();
+  MgBoard_LoadPicture(0, 33, "fxsheet.bmp");
+  MgBoard_LoadPicture(1, 33, "stunsheet.bmp");
+  GRAPHICCACHEENTRY* sheet = MgBoard_TakePicture(0);
+  GRAPHICCACHEENTRY* stun = MgBoard_TakePicture(1);
+  if (!sheet || !stun) {
+    state.SkipWithError("no effect sheets");
+    return;
+  }
+  // A backdrop, the enemy and the fist, the canvases and the hit-number templates.
+  MgBoard_CreateBlank(kGbOwner, 1, 360, 640);
+  MgBoard_FillSlot(1, 0xFF203040u);
+  MgBoard_UploadSlot(1);
+  MgBoard_CreateBlank(kGbOwner, 26, 200, 200);
+  MgBoard_FillSlot(26, 0xFF806040u);
+  MgBoard_UploadSlot(26);
+  MgBoard_CreateBlank(kGbOwner, 31, 360, 85);
+  for (int32_t s = 32; s <= 35; ++s) MgBoard_CreateBlank(kGbOwner, s, 360, 360);
+  MgBoard_CreateBlank(kGbOwner, 37, 150, 190);
+  MgBoard_FillSlot(37, 0xFFFFFFFFu);
+  MgBoard_UploadSlot(37);
+  for (int32_t s = 87; s <= 92; ++s) {
+    MgBoard_CreateBlank(kGbOwner, s, 27, 36);
+    MgBoard_FillSlot(s, 0xFFFFFF00u);
+    MgBoard_UploadSlot(s);
+    MgBoard_Show(s, false);
+  }
+  for (int32_t g = 0; g < 3; ++g) {
+    const int32_t slots[5] = {72 + 5 * g, 73 + 5 * g, 74 + 5 * g, 75 + 5 * g, 76 + 5 * g};
+    game->hitEffects[g].SetSlots(slots);
+  }
+  game->stunEffect.SetupSized(31, stun, 60, 85, nullptr);
+  game->stunEffect.Start(0.0f, 0.0f, 0, true);
+  for (int32_t i = 0; i < 4; ++i) {
+    game->canvases[i].Setup(32 + i, sheet, 23, nullptr);
+    game->canvases[i].Start(0.0f, 0.0f, 0, true);
+  }
+  for (auto _ : state) {
+    for (int32_t g = 0; g < 3; ++g) {
+      if (!game->hitEffects[g].active) {
+        game->nextHitEffect = g;
+        game->ShowHitNumber(true, GBHITFLAG_HIT, 1234 + g, 5 + g);
+      }
+    }
+    game->stunEffect.Update();
+    for (CMiniGameGBEffect& fx : game->canvases) fx.Update();
+    for (CGBHitEffect& h : game->hitEffects) h.Update();
+    MgBoard_Draw(0);
+  }
+  for (CGBHitEffect& h : game->hitEffects) h.Clear();
+  MgBoard_FreeSlot(kGbOwner, -1);
+  GraphicCache_Release(sheet);
+  GraphicCache_Release(stun);
+}
+BENCHMARK(BM_DungeonBattleFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
