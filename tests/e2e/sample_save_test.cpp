@@ -17,42 +17,16 @@
 #include "script/interpreter.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
-#include "support/sample_copy.h"
+#include "support/sample_fixture.h"
 #include "../../tools/sample_art.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class SampleSave : public ::testing::Test {
+class SampleSave : public SampleGameRunsTest {
  protected:
-  void SetUp() override {
-    dir_ = SampleGame_TempDir("e2e_sample_save");
-    ASSERT_TRUE(SampleGame_Copy(dir_));
-    savedConfig_ = ConfigFlags;
-  }
-  void TearDown() override {
-    h_.reset();
-    ConfigFlags = savedConfig_;
-    Gfx_Shutdown();
-    GraphicDefs_Free();
-    SampleGame_Remove(dir_);
-  }
-
-  // One run of the game in a harness of its own, started as start-up does.
-  void Start() {
-    if (h_) {
-      Gfx_Shutdown();
-      GraphicDefs_Free();
-    }
-    h_ = std::make_unique<CHarness>();
-    ASSERT_TRUE(h_->LoadFolder(dir_.string()));
-    ConfigFlags |= 0x10000000;
-    ASSERT_TRUE(h_->Start());
-    GfxDevice_BindSettings(GFXSETTINGS{});
-    ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
-    GraphicDefs_LoadFile();
-  }
+  void SetUp() override { CopyGame("e2e_sample_save"); }
 
   uint32_t Pixel(int x, int y) {
     std::vector<uint32_t> px(1280 * 720);
@@ -60,10 +34,6 @@ class SampleSave : public ::testing::Test {
     EXPECT_TRUE(GfxDevice_ReadCapture(px.data(), 0, 0, 1280, 720, 1280 * 4));
     return px[static_cast<size_t>(y) * 1280 + x];
   }
-
-  fs::path dir_;
-  std::unique_ptr<CHarness> h_;
-  int32_t savedConfig_ = 0;
 };
 
 bool Near(uint32_t p, int r, int g, int b) {
@@ -74,7 +44,7 @@ bool Near(uint32_t p, int r, int g, int b) {
 }  // namespace
 
 TEST_F(SampleSave, TheNextRunShowsTheSavesThumbnailAndResumesAtDusk) {
-  Start();
+  StartRun();
   // The story lowers the music under voices, and names the scene at dusk in the caption.
   ASSERT_TRUE(h_->RunUntil([&] { return PlatHeadless_Window().titleUtf8 == "夕暮れの丘"; }, 3000));
   EXPECT_EQ(ConfigFlags >> 18 & 3, 2) << "ducking mode 1: bit 19";
@@ -85,7 +55,7 @@ TEST_F(SampleSave, TheNextRunShowsTheSavesThumbnailAndResumesAtDusk) {
   ASSERT_TRUE(fs::exists(dir_ / "save" / "thumb000.gra"));
   EXPECT_EQ(fs::file_size(dir_ / "save" / "thumb000.gra"), 16u + 160 * 90 * 4);
 
-  Start();
+  StartRun();
   ASSERT_TRUE(h_->RunUntil([&] { return h_->WaitState() == kWaitClick; }, 50));
   CDisplayObject* thumb = SceneList_FindById(9);
   ASSERT_NE(thumb, nullptr);

@@ -12,7 +12,7 @@
 #include "script/interpreter.h"
 #include "storage/sys_settings.h"
 #include "support/harness.h"
-#include "support/sample_copy.h"
+#include "support/sample_fixture.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
 
@@ -20,46 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SampleWindow : public ::testing::Test {
+class SampleWindow : public SampleGameRunsTest {
  protected:
-  void SetUp() override {
-    dir_ = SampleGame_TempDir("e2e_sample_window");
-    ASSERT_TRUE(SampleGame_Copy(dir_));
-    savedConfig_ = ConfigFlags;
-  }
-  void TearDown() override {
-    h_.reset();
-    ConfigFlags = savedConfig_;
-    ReadControl = 0;
-    Gfx_Shutdown();
-    GraphicDefs_Free();
-    SampleGame_Remove(dir_);
-  }
-  // One run of the game in a harness of its own, started as start-up does.
-  void Start() {
-    if (h_) {
-      Gfx_Shutdown();
-      GraphicDefs_Free();
-    }
-    h_ = std::make_unique<CHarness>();
-    ASSERT_TRUE(h_->LoadFolder(dir_.string()));
-    ConfigFlags |= 0x10000000;
-    ASSERT_TRUE(h_->Start());
-    GfxDevice_BindSettings(GFXSETTINGS{});
-    ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
-    GraphicDefs_LoadFile();
-  }
+  void SetUp() override { CopyGame("e2e_sample_window"); }
   bool RunToFirstLine() {
     return h_->RunUntil([&] { return MsgWin_Show(0, 0, 1) == 1; }, 3000);
   }
-
-  fs::path dir_;
-  std::unique_ptr<CHarness> h_;
-  int32_t savedConfig_ = 0;
 };
 
 TEST_F(SampleWindow, SpaceSwitchesAutoModeAndASecondRunShowsTheReadMark) {
-  Start();
+  StartRun();
   ASSERT_TRUE(RunToFirstLine());
   EXPECT_EQ(MsgWin_IsRead(), 0) << "a first run: the line is new";
   h_->Key(h_->Passes() + 1, PLAT_VK_SPACE);
@@ -73,7 +43,7 @@ TEST_F(SampleWindow, SpaceSwitchesAutoModeAndASecondRunShowsTheReadMark) {
 
   // Without the save made at dusk the next run tells the story again.
   fs::remove(dir_ / "save" / "save000.sav");
-  Start();
+  StartRun();
   ASSERT_TRUE(RunToFirstLine());
   EXPECT_EQ(MsgWin_IsRead(), 1) << "the line was read in the first run";
   h_->Run(5000);

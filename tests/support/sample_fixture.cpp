@@ -44,3 +44,32 @@ void SampleGameTest::StartStory() {
   GraphicDefs_LoadFile();
   TextSys_Init();
 }
+
+void SampleGameRunsTest::CopyGame(const std::string& name, unsigned options) {
+  savedConfig_ = ConfigFlags;
+  dir_ = SampleGame_TempDir(name);
+  ASSERT_TRUE(SampleGame_Copy(dir_, options));
+}
+
+void SampleGameRunsTest::TearDown() {
+  h_.reset();
+  ConfigFlags = savedConfig_;
+  ReadControl = 0;
+  Gfx_Shutdown();
+  GraphicDefs_Free();
+  SampleGame_Remove(dir_);
+}
+
+void SampleGameRunsTest::StartRun() {
+  if (h_) {
+    Gfx_Shutdown();
+    GraphicDefs_Free();
+  }
+  h_ = std::make_unique<CHarness>();
+  ASSERT_TRUE(h_->LoadFolder(dir_.string()));
+  ConfigFlags |= 0x10000000;
+  ASSERT_TRUE(h_->Start());
+  GfxDevice_BindSettings(GFXSETTINGS{});
+  ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
+  GraphicDefs_LoadFile();
+}

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "support/harness.h"
@@ -33,4 +34,20 @@ class SampleGameTest : public ::testing::Test {
 
  private:
   int32_t savedConfig_ = 0, savedSpeed_ = 0;
+};
+
+// The copied game played over several runs, each in a harness of its own, as the program
+// starts (animations on): a later run finds what an earlier one saved.
+class SampleGameRunsTest : public ::testing::Test {
+ protected:
+  void CopyGame(const std::string& name, unsigned options = 0);
+  void TearDown() override;
+  // Ends the run before (if any) and starts a new one.
+  void StartRun();
+
+  std::filesystem::path dir_;
+  std::unique_ptr<CHarness> h_;
+
+ private:
+  int32_t savedConfig_ = 0;
 };
