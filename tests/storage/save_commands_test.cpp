@@ -70,10 +70,7 @@ class SaveLoadE2E : public ::testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
   void Image(const std::string& name, int32_t w, int32_t h, uint32_t argb) {
-    const std::vector<uint8_t> bytes =
-        EpaWriter_FromBgra(2, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, argb));
-    std::ofstream(dir / "graph" / (name + ".epa"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(EpaWriter_WriteSolid((dir / "graph" / (name + ".epa")).string(), w, h, argb));
   }
   void Start(const ScriptBuilder& s) {
     ASSERT_TRUE(s.WriteFiles(dir.string()));

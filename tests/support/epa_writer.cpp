@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -150,4 +151,12 @@ std::vector<uint8_t> EpaWriter_FromBgra(int format, int32_t width, int32_t heigh
   image.height = height;
   image.planes = EpaWriter_PlanesFromBgra(pixels, format);
   return EpaWriter_Build(image);
+}
+
+bool EpaWriter_WriteSolid(const std::string& path, int32_t width, int32_t height, uint32_t argb) {
+  const std::vector<uint8_t> bytes =
+      EpaWriter_FromBgra(2, width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, argb));
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(f);
 }

@@ -64,3 +64,5 @@ std::vector<uint8_t> EpaWriter_PlanesFromBgra(const std::vector<uint32_t>& pixel
 // A compressed EPA image of format 1 (24-bit) or 2 (32-bit) holding the given pixels.
 std::vector<uint8_t> EpaWriter_FromBgra(int format, int32_t width, int32_t height,
                                         const std::vector<uint32_t>& pixels);
+// Writes a 32-bit EPA file of width x height pixels all of one colour (0xAARRGGBB) to path.
+bool EpaWriter_WriteSolid(const std::string& path, int32_t width, int32_t height, uint32_t argb);
