@@ -20,6 +20,7 @@
 #include "ui/read_control.h"
 #include "ui/scroll_bar.h"
 #include "ui/touch.h"
+#include "ui/wait_end.h"
 
 
 namespace {
@@ -73,11 +74,7 @@ int32_t ServiceClickWait(uint32_t now, int32_t steps) {
   } else if (duration != 0 && duration != -1) {
     if (now - LevelStart() > static_cast<uint32_t>(duration)) {
       RemoveClickMark();
-      switch ((SystemFlags >> 4) & 0xF) {
-        case 1: Sound_StopVoice(0, -1); break;
-        case 2: Sound_StopVoice(1000, -1); break;
-        default: break;
-      }
+      WaitEnd_StopVoicePerSettings();
       Backlog_CommitLast();
       EndClickWait();
     }
