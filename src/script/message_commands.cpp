@@ -77,11 +77,7 @@ int32_t PlayVoice(const char* voice, const char* nameText) {
   int32_t voiceId = -1;
   const int32_t factor = VoiceVolumes_Lookup(voice, &voiceId);
   if (factor == 0) return 0;
-  switch ((SystemFlags >> 12) & 15) {
-    case 1: Sound_StopVoice(0, -1); break;
-    case 2: Sound_StopVoice(1000, -1); break;
-    default: break;
-  }
+  Sound_StopVoiceForNew();
   const int32_t volume = static_cast<int32_t>(static_cast<int64_t>(VoiceVolume) * factor / 10000);
   int32_t pan = (ConfigFlags >> 20) & 7;
   if ((ConfigFlags & kConfigPanBySpeaker) && nameText) {

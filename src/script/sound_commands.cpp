@@ -164,11 +164,7 @@ void PlayVoiceByRule(const char* name, int32_t pan, const int32_t* idOperand) {
   int32_t tableId = -1;
   const int32_t v = VoiceVolumes_Lookup(name, &tableId);
   if (v == 0) return;
-  switch ((static_cast<uint32_t>(SystemFlags) >> 12) & 0xF) {
-    case 1: Sound_StopVoice(0, -1); break;
-    case 2: Sound_StopVoice(1000, -1); break;
-    default: break;
-  }
+  Sound_StopVoiceForNew();
   const uint32_t volume = static_cast<uint32_t>(VoiceVolume) * static_cast<uint32_t>(v) / 10000u;
   Sound_PlayVoice(name, pan, idOperand ? *idOperand : tableId, static_cast<int32_t>(volume), 0);
 }

@@ -85,6 +85,9 @@ int32_t Sound_MuteAll(int32_t flag);
 // ---- voices ----------------------------------------------------------------------------------
 // Stops voice id (-1: every named voice) with a fade of fadeMs (0: at once).
 int32_t Sound_StopVoice(int32_t fadeMs, int32_t id);
+// Before a new voice: the playing one stops at once (voice mode 1 of the system settings) or
+// fades out over a second (mode 2); other modes let it play on.
+void Sound_StopVoiceForNew();
 void Sound_TogglePauseVoices();
 void Sound_SetVoiceVolume(int32_t volume, int32_t id);
 // Whether a named voice (any, or id) plays; 0 also when no answer comes within 3,000 ms.

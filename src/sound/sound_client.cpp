@@ -365,17 +365,21 @@ int32_t Sound_PlayVoiceList(const VOICELIST* list, int32_t panPreset, int32_t id
   return req->result;
 }
 
+void Sound_StopVoiceForNew() {
+  switch ((static_cast<uint32_t>(SystemFlags) >> 12) & 0xF) {
+    case 1: Sound_StopVoice(0, -1); break;
+    case 2: Sound_StopVoice(1000, -1); break;
+    default: break;
+  }
+}
+
 int32_t Sound_PlayNamedVoice(const char* name, int32_t panPreset, int32_t idOverride, int32_t /*unused*/,
                              int32_t backlog) {
   if (!name) return 0;
   int32_t tableId = 0;
   const int32_t volume = VoiceVolumes_Lookup(name, &tableId);
   if (volume == 0) return 0;
-  switch ((static_cast<uint32_t>(SystemFlags) >> 12) & 0xF) {
-    case 1: Sound_StopVoice(0, -1); break;
-    case 2: Sound_StopVoice(1000, -1); break;
-    default: break;
-  }
+  Sound_StopVoiceForNew();
   const uint32_t v = static_cast<uint32_t>(volume) * static_cast<uint32_t>(VoiceVolume) / 10000u;
   const int32_t length = Sound_PlayVoice(name, panPreset, idOverride != 0 ? idOverride : tableId,
                                          static_cast<int32_t>(v), 0);
