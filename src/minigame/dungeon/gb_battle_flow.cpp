@@ -173,18 +173,20 @@ void CMiniGameGhostBusters::LoadFistSprite() {
 // ---- the battle screen ----
 
 void CMiniGameGhostBusters::SetupBattleScreen() {
+  const GBBATTLELOOK look = {fighters[0].number, fighters[0].element, partner};
+  auto load = [&look](int32_t s) { MgBoard_LoadSprite(kGbOwner, GB_BattleSpriteDef(s, look), s); };
   for (int32_t s = 27; s <= 30; ++s) MgBoard_FreeSlot(kGbOwner, s);
-  for (int32_t s : {45, 46, 47, 42, 44, 43, 48}) MgBoard_LoadSprite(kGbOwner, GB_SpriteDef(s), s);
+  for (int32_t s : {45, 46, 47, 42, 44, 43, 48}) load(s);
   MgBoard_SetOrigin(43, 0.0f, 5.0f);
   for (int32_t s = 87; s <= 92; ++s) {
-    MgBoard_LoadSprite(kGbOwner, GB_SpriteDef(s), s);
+    load(s);
     MgBoard_Show(s, false);
   }
-  for (int32_t s : {49, 53, 51, 52}) MgBoard_LoadSprite(kGbOwner, GB_SpriteDef(s), s);
-  for (int32_t s = 54; s <= 62; ++s) MgBoard_LoadSprite(kGbOwner, GB_SpriteDef(s), s);
+  for (int32_t s : {49, 53, 51, 52}) load(s);
+  for (int32_t s = 54; s <= 62; ++s) load(s);
   if (partner >= 1 && partner <= 3)
-    for (int32_t s = 63; s <= 66; ++s) MgBoard_LoadSprite(kGbOwner, GB_SpriteDef(s), s);
-  for (int32_t s = 67; s <= 70; ++s) MgBoard_LoadSprite(kGbOwner, GB_SpriteDef(s), s);
+    for (int32_t s = 63; s <= 66; ++s) load(s);
+  for (int32_t s = 67; s <= 70; ++s) load(s);
   ShowSkillGauges();
   fist.Setup(37, 36);
   MgBoard_CreateBlank(kGbOwner, 31, 360, 85);

@@ -259,6 +259,17 @@ const MGSPRITEDEF& GB_SpriteDef(int32_t slot) {
   return defs[static_cast<size_t>(slot)];
 }
 
+MGSPRITEDEF GB_BattleSpriteDef(int32_t slot, const GBBATTLELOOK&) { return GB_SpriteDef(slot); }
+
+bool GB_EnemySpriteDef(int32_t number, MGSPRITEDEF* def) {
+  static char name[24];
+  if (!def || number < 1 || number > 999) return false;
+  std::snprintf(name, sizeof name, "mg07_bt_enemy%03d", number);
+  const float x = number >= 200 ? 0.0f : 80.0f, y = number >= 200 ? 0.0f : 110.0f;
+  *def = {MGSPRITE_POS, name, 0, x, y, 0, 0, 0, 0, nullptr};
+  return true;
+}
+
 void GB_LoadImageAt(int32_t slot, const char* name, float x, float y) {
   if (MgBoard_LoadImage(kGbOwner, name, slot)) MgBoard_SetPos(slot, x, y);
 }

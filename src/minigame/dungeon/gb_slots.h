@@ -19,5 +19,17 @@ bool GB_LoadSlotMap(bool (*checkQuit)());
 void GB_LoadImageAt(int32_t slot, const char* name, float x, float y);
 // The static descriptor of a sprite slot of the map.
 const MGSPRITEDEF& GB_SpriteDef(int32_t slot);
+// What the battle screen's looks depend on: the enemy's number and element bits, the partner.
+struct GBBATTLELOOK {
+  int32_t enemyNumber;
+  int32_t enemyElement;
+  int32_t partner;
+};
+// The descriptor of a battle-screen slot (42 to 92) for this battle's enemy and partner.
+MGSPRITEDEF GB_BattleSpriteDef(int32_t slot, const GBBATTLELOOK& look);
+// The enemy picture of slot 26 for an enemy number: ordinary numbers (below 200) each with its
+// own cell, position and size; from 200 a full-board picture at (0, 0). False: no art for it
+// (the slot stays empty). The name stays valid until the next call.
+bool GB_EnemySpriteDef(int32_t number, MGSPRITEDEF* def);
 // The twenty battle pictures in their order.
 extern const char* const kGbPictureNames[20];
