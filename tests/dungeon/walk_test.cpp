@@ -11,6 +11,8 @@
 #include "minigame/mg_item.h"
 #include "minigame/mg_random.h"
 #include "minigame/mg_record.h"
+#include "minigame/mg_tween.h"
+#include "minigame/dungeon/gb_battle.h"
 #include "script/variables.h"
 #include "storage/system_data.h"
 
@@ -87,16 +89,28 @@ TEST_F(GbWalk, ProgressByKindAndPassageAndTheLeadIn) {
   EXPECT_EQ(game->walk.score, 35);
   game->state = 16;
   EXPECT_EQ(game->Update(), 33) << "the last boss's lead-in";
-  // A ghost: the encounter counts and the instant win goes back to the walk with a drop.
+  // A ghost: the encounter counts and the battle starts with its intro; once the ghost has
+  // fallen the battle goes back to the walk with its drop.
   game->walk.progress = 0;
   game->walk.pickedEvent = 0;
   game->ResolveCard();
   EXPECT_EQ(game->walk.encounters, 1);
   EXPECT_EQ(game->state, 28);
   EXPECT_EQ(game->Update(), 29);
-  EXPECT_EQ(game->Update(), 30);
+  ASSERT_NE(game->actions.Last(), nullptr);
+  EXPECT_EQ(game->actions.Last()->a, GBACT_INTRO);
+  EXPECT_EQ(game->fighters[0].number, 1);
+  EXPECT_EQ(game->fighters[0].hp, 1);
+  game->fighters[0].hp = 0;
+  game->actions.Clear();
+  game->actions.Add(GBACT_IDLE, 0, 0, 0, 0);
+  MgTween_ClearAll();
+  int32_t state = 29;
+  for (int32_t i = 0; i < 400 && state == 29; ++i) state = game->Update();
+  EXPECT_EQ(state, 30);
   EXPECT_EQ(game->Update(), 22);
   EXPECT_EQ(game->dropCount, 1) << "the ghost's drop";
+  MgTween_ClearAll();
 }
 
 TEST_F(GbWalk, PartnerBoostsCompound) {

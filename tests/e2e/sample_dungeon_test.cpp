@@ -19,6 +19,7 @@
 #include "graphics/graphic_def.h"
 #include "minigame/board.h"
 #include "support/png_io.h"
+#include "minigame/dungeon/gb_battle.h"
 #include "minigame/dungeon/gb_game.h"
 #include "minigame/mg_item.h"
 #include "minigame/mg_random.h"
@@ -250,11 +251,29 @@ TEST_F(SampleDungeonThread, FromTheMenusThroughTheWorkshopToAStageResult) {
     EXPECT_TRUE(Heard("se:SE_736"));
     const int64_t runReward = Int64Slots[900], runMoney = Int64Slots[901];
     Tap(h, 60, 170);
-    // The last boss's lead-in, its battle (won at once until battles exist), the clear.
-    ASSERT_TRUE(h.RunUntil([] { return MiniGame_State() == 38; }, 2000));
+    // The last boss's cut-in, then its battle: once the intro has run, one swipe of the fist
+    // from its rest up to the middle row beats it; then the clear.
+    ASSERT_TRUE(h.RunUntil(
+        [] {
+          const MGACTIONNODE* top = Game()->actions.Last();
+          return MiniGame_State() == 29 && top && top->a == GBACT_IDLE;
+        },
+        2000));
     EXPECT_TRUE(Heard("se:SE_756"));
+    EXPECT_TRUE(Heard("se:SE_737"));
     EXPECT_TRUE(Heard("bgm:BGM903"));
     EXPECT_EQ(Game()->lastBoss, 1);
+    EXPECT_FALSE(MgBoard_IsVisible(20)) << "the walk's sprites hide during the battle";
+    p = h.Passes();
+    h.MoveTo(p + 1, 180 + kMiniGameBoardLeft, 450 + kMiniGameBoardTop);
+    h.Press(p + 2, 180 + kMiniGameBoardLeft, 450 + kMiniGameBoardTop);
+    h.MoveTo(p + 3, 180 + kMiniGameBoardLeft, 350 + kMiniGameBoardTop);
+    h.MoveTo(p + 4, 180 + kMiniGameBoardLeft, 250 + kMiniGameBoardTop);
+    h.Release(p + 5, 180 + kMiniGameBoardLeft, 250 + kMiniGameBoardTop);
+    ASSERT_TRUE(h.RunUntil([] { return MiniGame_State() == 30 || MiniGame_State() == 16 || MiniGame_State() >= 36; }, 2000));
+    EXPECT_LE(Game()->fighters[0].hp, 0) << "the boss fell to the swipe";
+    EXPECT_TRUE(Heard("se:SE_752"));
+    ASSERT_TRUE(h.RunUntil([] { return MiniGame_State() == 38; }, 2000));
     EXPECT_EQ(Game()->dropCount, 1) << "the clear bonus item";
     Tap(h, 180, 510);  // the drops button
     ASSERT_EQ(MiniGame_State(), 40);

@@ -19,6 +19,8 @@ int32_t g_pause = 0;
 
 constexpr int32_t kEnemySlot = 26, kLeaveButton = 23;
 constexpr int32_t kDefeatBackdrop = 105, kDefeatAnim = 106, kDefeatButton = 107;
+// The walk's sprites, hidden while a battle runs.
+constexpr int32_t kWalkSlots[] = {4, 9, 10, 11, 12, 19, 20, 21};
 
 bool Inside(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
 
@@ -156,6 +158,61 @@ void CMiniGameGhostBusters::SetupEnemy(int32_t number) {
     }
   }
   RedrawEnemyElement();
+}
+
+void CMiniGameGhostBusters::StartEncounter(int32_t boss) {
+  const int32_t owner = static_cast<int32_t>(kGbOwner);
+  for (int32_t s : kWalkSlots) MgBoard_Show(s, false);
+  SetupEnemy(DrawEnemyNumber(boss != 0));
+  const GBBATTLELOOK look = {fighters[0].number, fighters[0].element, partner};
+  MgBoard_FreeSlot(kGbOwner, kEnemySlot);
+  MGSPRITEDEF enemy{};
+  if (GB_EnemySpriteDef(fighters[0].number, &enemy)) MgBoard_LoadSprite(kGbOwner, enemy, kEnemySlot);
+  MgBoard_LoadSprite(kGbOwner, GB_BattleSpriteDef(50, look), 50);
+  LoadFistSprite();
+  MgBoard_FreeSlot(kGbOwner, 36);
+  GB_LoadImageAt(36, "mg07_bt_chshd", 102.0f, 509.0f);
+  // The intro: the enemy fades in while four copies of it shrink onto it one after another.
+  for (int32_t s = 27; s <= 30; ++s) {
+    MgBoard_CloneSlot(kGbOwner, kEnemySlot, s);
+    MgBoard_SetScale(s, 300.0f);
+  }
+  for (int32_t s = kEnemySlot; s <= 30; ++s) MgBoard_SetAlpha(s, 0);
+  MgTween_Add(owner, MGTWEEN_FADE, kEnemySlot, 255, 70);
+  MgTween_Add(owner, MGTWEEN_SCALE, 27, -200, 40);
+  MgTween_Add(owner, MGTWEEN_FADE, 27, 128, 40);
+  MgTween_AddDelayed(owner, MGTWEEN_FADE, 27, -128, 1, 40);
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t s = 28 + i, start = 30 + 10 * i;
+    MgTween_AddDelayed(owner, MGTWEEN_SCALE, s, -200, 20, start);
+    MgTween_AddDelayed(owner, MGTWEEN_FADE, s, 128, 20, start);
+    MgTween_AddDelayed(owner, MGTWEEN_FADE, s, -128, 1, start + 20);
+  }
+  actions.Clear();
+  deferred.Clear();
+  actions.Add(GBACT_INTRO, 0, 0, 0, 0);
+  PlayEffect("SE_737");
+  SetBgm(boss ? GBBGM_BOSS : GBBGM_BATTLE);
+}
+
+void CMiniGameGhostBusters::UpdateBattle() {
+  if (!actions.Last()) return;
+  fist.Update();
+  stunEffect.Update();
+  for (CMiniGameGBEffect& fx : canvases) fx.Update();
+  for (CGBHitEffect& h : hitEffects) h.Update();
+  RunBattleAction();
+}
+
+void CMiniGameGhostBusters::EndBattle() {
+  fist.Reset();
+  for (CMiniGameGBEffect& fx : canvases) fx.Stop();
+  for (CGBHitEffect& h : hitEffects) h.Clear();
+  stunEffect.Stop();
+  for (int32_t s = kEnemySlot; s <= 92; ++s) MgBoard_FreeSlot(kGbOwner, s);
+  for (int32_t s : kWalkSlots)
+    if (s != 11 || walk.progress > 9) MgBoard_Show(s, true);
+  fighters[1].pendingElement = 0;
 }
 
 void CMiniGameGhostBusters::LoadFistSprite() {
@@ -403,7 +460,7 @@ void CMiniGameGhostBusters::RunBattleAction() {
       break;
     case GBACT_VICTORY: {
       actions.Clear();
-      // The battle drop is the walk's (DrawBattleDrop) and joins here with it.
+      DrawBattleDrop();
       AddEnemyScore();
       if (!lastBoss) {
         static const char* const kLines[3] = {"DUN_S20068", "DUN_S20069", "DUN_S20070"};

@@ -261,6 +261,10 @@ void CMiniGameGhostBusters::PressRule(int32_t down, int32_t x, int32_t y) {
 }
 
 void CMiniGameGhostBusters::OnMouseMove(int32_t x, int32_t y) {
+  if (state == 29) {
+    OnBattleMouseMove(x, y);
+    return;
+  }
   if ((state == 4 || state == 27) && itemList.open) {
     itemList.OnMouseMove(x, y);
     return;
@@ -297,6 +301,7 @@ void CMiniGameGhostBusters::OnButton(int32_t down, int32_t x, int32_t y) {
       if (itemList.open) ItemListAction(itemList.OnClick(down, x, y));
       break;
     case 10: WorkshopClick(down, x, y); break;
+    case 29: OnBattleClick(down, x, y); break;
     case 12:
       // The thumb starts a drag; a release that ends a drag clicks nothing.
       if (!down && dragging) {

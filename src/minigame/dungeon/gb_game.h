@@ -246,10 +246,11 @@ class CMiniGameGhostBusters : public CMgGame {
   void LeaveQuestionHover(int32_t code);
   void LeaveQuestionClick(int32_t code);
   void ShowDigit(int32_t slot, int32_t digit, bool shown);
-  void EndBattle() {}
-  // Until the battle exists an encounter is won at once (a ghost drops as a battle would).
+  // The battle: the encounter (an ordinary ghost, or the stage's last boss), one frame of the
+  // running battle, and the battle screen torn down.
   void StartEncounter(int32_t boss);
   void UpdateBattle();
+  void EndBattle();
   void ClearStage();
   void DropsClick();
   void OpenResult();

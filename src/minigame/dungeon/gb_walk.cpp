@@ -430,35 +430,6 @@ void CMiniGameGhostBusters::LeaveDungeon() {
   MgBoard_FreeGlyph(-1);
 }
 
-// The encounter until the battle is built: won at once; a ghost drops as a battle would.
-void CMiniGameGhostBusters::StartEncounter(int32_t boss) {
-  GBCOMBATANT& enemy = fighters[0];
-  enemy = GBCOMBATANT{};
-  const int32_t number = boss ? stageData.lastBoss : GB_DrawId(stageData.ghosts, 0);
-  const int32_t n = data.enemyCount < kGbEnemies ? data.enemyCount : kGbEnemies;
-  for (int32_t i = 0; i < n; ++i)
-    if (data.enemies[i].enemyno == number) enemy.enemy = data.enemies[i];
-  enemy.number = number;
-  enemy.hp = enemy.maxHp = enemy.enemy.hp;
-  enemy.atk = enemy.enemy.atk;
-  enemy.def = enemy.enemy.def;
-  enemy.spd = enemy.enemy.spd;
-  enemy.element = enemy.enemy.attrib;
-  enemy.gaugeMax = enemy.enemy.action;
-  const int32_t states = data.abnormalCount < kGbAbnormals ? data.abnormalCount : kGbAbnormals;
-  for (int32_t i = 0; i < states && enemy.enemy.atkAbnormal[0] != 0; ++i)
-    if (data.abnormals[i].abnormalno == enemy.enemy.atkAbnormal[0]) enemy.enemyAbnormal = data.abnormals[i];
-  RedrawEnemyElement();
-  if (boss) lastBoss = 1;
-  SetBgm(boss ? GBBGM_BOSS : GBBGM_BATTLE);
-}
-
-void CMiniGameGhostBusters::UpdateBattle() {
-  if (!lastBoss) DrawBattleDrop();
-  walk.score = Cut(int64_t{walk.score} + fighters[0].enemy.score);
-  state = 30;
-}
-
 void CMiniGameGhostBusters::ClearStage() {
   MgBoard_Show(105, true);
   MgBoard_Show(106, true);
