@@ -283,25 +283,24 @@ std::vector<uint32_t> Banner(uint32_t colour, int marks) {
   return c.Pixels();
 }
 
-// The cut-in animation: the picture's rectangle copied into the blank, which slides in from the
-// left and stays.
-std::vector<uint8_t> SlideIn(const std::string& picture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t srcX,
-                             int32_t srcY, int32_t width) {
+// The cut-ins copy their picture into their blank and end; they move with the board's own
+// tweens, not their own (a blank with two animations, as the stage-clear and game-over one, would
+// add up the moves of both).
+// A half-size cut-in (a 180 x 320 blank shown at 200 %): the banner across the blank's middle.
+std::vector<uint8_t> BannerCutIn(const std::string& picture) {
   AnmWriter a(1);
   a.Image(0, picture + ".epa");
-  a.Cmd(0, 6, {0, x, y, w, h, srcX, srcY});
-  a.Cmd(0, 7, {-width, 0, 0}).Cmd(0, 7, {width, 0, 250}).Cmd(0, 0);
+  a.Cmd(0, 6, {0, 0, 110, 180, 100, 0, 0}).Cmd(0, 0);
   return a.Build();
 }
 
-// The partner skills' cut-in: band and skill tag.
+// A partner skill's cut-in: the partner's band and the skill's tag.
 std::vector<uint8_t> SkillCutIn(int partner, int skill) {
   const std::string picture = "mg07_bt_cutinp" + std::to_string(partner);
   AnmWriter a(1);
   a.Image(0, picture + ".epa");
   a.Cmd(0, 6, {0, 0, 220, 360, 200, 0, 0});
-  a.Cmd(0, 6, {0, 250, 380, 90, 40, 90 * (skill - 1), 200});
-  a.Cmd(0, 7, {-360, 0, 0}).Cmd(0, 7, {360, 0, 250}).Cmd(0, 0);
+  a.Cmd(0, 6, {0, 250, 380, 90, 40, 90 * (skill - 1), 200}).Cmd(0, 0);
   return a.Build();
 }
 
@@ -329,7 +328,7 @@ bool BattleArt(sample_pack::PACK& p) {
       {"mg07_bt_cutinlb", 0xFFB42832u, 3}, {"mg07_bt_cutinsc", 0xFFDCA028u, 2}, {"mg07_bt_cutingo", 0xFF505064u, 0}};
   for (const auto& b : banners) {
     ok = ok && p.Picture(b.name, 180, 100, true, Banner(b.colour, b.marks)) &&
-         p.File(std::string(b.name) + ".anm", SlideIn(b.name, 0, 110, 180, 100, 0, 0, 180));
+         p.File(std::string(b.name) + ".anm", BannerCutIn(b.name));
   }
   return ok;
 }
