@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "minigame/dungeon/gb_battle_sheet.h"
 #include "minigame/dungeon/gb_game.h"
 
 const char* const kGbPictureNames[20] = {
@@ -200,10 +201,13 @@ std::array<MGSPRITEDEF, kGbLastSlot + 1> MakeDefs() {
   at(13) = Cell(one, 15.0f, 120.0f, 0, 240, 330, 200);
   at(20) = Cell(one, 40.0f, 524.0f, 0, 440, 70, 74);
   at(21) = Cell(one, 248.0f, 524.0f, 70, 440, 70, 74);
-  at(23) = Cell(one, 13.0f, 7.0f, 140, 440, 107, 27);
-  // Sheet 2: the drops button, the leave question's panel and its two buttons.
+  // The leave button lives on the battle sheet: the battle keeps it live with its own hover cell.
+  at(23) = Cell(gb_sheet::kSheet, 13.0f, 7.0f, gb_sheet::kLeave.x, gb_sheet::kLeave.y, gb_sheet::kLeave.w, gb_sheet::kLeave.h);
+  // Sheet 2: the leave question's panel and its two buttons.
   const char* two = sheets[1];
-  at(107) = Cell(two, 120.0f, 480.0f, 0, 0, 120, 60);
+  // The drops panel's button is the defeat panel's, on the battle sheet.
+  at(107) = Cell(gb_sheet::kSheet, 126.0f, 335.0f, gb_sheet::kPanelButton.x, gb_sheet::kPanelButton.y,
+                 gb_sheet::kPanelButton.w, gb_sheet::kPanelButton.h);
   at(108) = Cell(two, 30.0f, 250.0f, 0, 120, 300, 150);
   at(109) = Cell(two, 50.0f, 330.0f, 0, 270, 120, 60);
   at(110) = Cell(two, 190.0f, 330.0f, 120, 270, 120, 60);
@@ -259,14 +263,79 @@ const MGSPRITEDEF& GB_SpriteDef(int32_t slot) {
   return defs[static_cast<size_t>(slot)];
 }
 
-MGSPRITEDEF GB_BattleSpriteDef(int32_t slot, const GBBATTLELOOK&) { return GB_SpriteDef(slot); }
+namespace {
+
+MGSPRITEDEF SheetCell(const char* sheet, float x, float y, const gb_sheet::CELL& c) {
+  return Cell(sheet, x, y, c.x, c.y, c.w, c.h);
+}
+
+MGSPRITEDEF BattleCell(float x, float y, const gb_sheet::CELL& c) { return SheetCell(gb_sheet::kSheet, x, y, c); }
+
+// The look of the enemy's bar and icon: the first element bit of 1, 2, 4, 8, 16, else none (5).
+int32_t ElementLook(int32_t bits) {
+  for (int32_t i = 0; i < 5; ++i)
+    if (bits & (1 << i)) return i;
+  return 5;
+}
+
+}  // namespace
+
+MGSPRITEDEF GB_BattleSpriteDef(int32_t slot, const GBBATTLELOOK& look) {
+  using namespace gb_sheet;
+  static constexpr float kButtonX[4] = {101.0f, 164.0f, 227.0f, 290.0f};
+  const MGSPRITEDEF none{};
+  switch (slot) {
+    case 36: return {MGSPRITE_POS, "mg07_bt_chshd", 0, static_cast<float>(kShadow.x), static_cast<float>(kShadow.y), 0, 0, 0, 0, nullptr};
+    case 42: return BattleCell(40.0f, 71.0f, kEnemyBarBack);
+    case 43: return BattleCell(40.0f, 71.0f, kEnemyBar(ElementLook(look.enemyElement)));
+    case 44: return BattleCell(39.0f, 69.0f, kEnemyBarFrame);
+    case 45: return BattleCell(30.0f, 59.0f, kElementIcon(ElementLook(look.enemyElement)));
+    case 46: return BattleCell(52.0f, 82.0f, kGaugeMarker);
+    case 47: return BattleCell(300.0f, 103.0f, kMark);
+    case 48: {
+      const int32_t place = PlatePlace(look.enemyNumber);
+      return place < 0 ? none : BattleCell(76.0f, 42.0f, kPlate(place));
+    }
+    case 49: return BattleCell(0.0f, 545.0f, kHudBase);
+    case 50: {
+      const int32_t* at = kPortraitAt[FACE_CALM];
+      return Cell(kSheet, 0.0f, 484.0f, at[0], at[1], kPortraitW, kPortraitH);
+    }
+    case 51: return BattleCell(7.0f, 622.0f, kHpBarBack);
+    case 52: return Cell(kSheet, 7.0f, 622.0f, kHpBarX, kHpBarY[0], kHpBarW, kHpBarH);
+    case 53: return BattleCell(4.0f, 619.0f, kHpFrame);
+    case 62: return BattleCell(98.0f, 550.0f, kSkillPanel);
+    case 87: return BattleCell(193.0f, 206.0f, kStrongLabel);
+    case 88: return BattleCell(193.0f, 206.0f, kMissLabel);
+    default: break;
+  }
+  if (slot >= 54 && slot <= 61) {
+    const float x = (slot < 58 ? 197.0f : 278.0f) + 17.0f * static_cast<float>((slot - 54) % 4);
+    return Cell(kSheet, x, 619.0f, kHudDigitX, kHudDigitY, kHudDigitSize, kHudDigitSize);
+  }
+  if (slot >= 63 && slot <= 66) {
+    if (look.partner < 1 || look.partner > 3) return none;
+    return BattleCell(kButtonX[slot - 63], 553.0f, kSkillButton(look.partner, slot - 63));
+  }
+  if (slot >= 67 && slot <= 70)
+    return Cell(kMaskSheet, kButtonX[slot - 67], 553.0f, 0, 0, kMaskCell, kMaskCell);
+  if (slot >= 89 && slot <= 92) {
+    // Strong, taken, heal and plain digit sheets, each showing its 0 until a number is set.
+    static constexpr int32_t kRow[4] = {1, 2, 3, 0};
+    return BattleCell(0.0f, 0.0f, kHitDigits[kRow[slot - 89]]);
+  }
+  return none;
+}
 
 bool GB_EnemySpriteDef(int32_t number, MGSPRITEDEF* def) {
   static char name[24];
-  if (!def || number < 1 || number > 999) return false;
+  if (!def) return false;
+  gb_sheet::PLACE at{};
+  if (number >= 1 && number <= 100) at = gb_sheet::Enemy(number);
+  else if (number >= 200 && number <= 204) at = gb_sheet::kBossPlace;
+  else return false;
   std::snprintf(name, sizeof name, "mg07_bt_enemy%03d", number);
-  const float x = number >= 200 ? 0.0f : 80.0f, y = number >= 200 ? 0.0f : 110.0f;
-  *def = {MGSPRITE_POS, name, 0, x, y, 0, 0, 0, 0, nullptr};
+  *def = Cell(name, static_cast<float>(at.x), static_cast<float>(at.y), 0, 0, at.w, at.h);
   return true;
 }
 

@@ -25,7 +25,9 @@ struct GBBATTLELOOK {
   int32_t enemyElement;
   int32_t partner;
 };
-// The descriptor of a battle-screen slot (42 to 92) for this battle's enemy and partner.
+// The descriptor of a battle-screen slot (the fist's shadow 36, the HUD and displays 42 to 70,
+// the hit-number templates 87 to 92) for this battle's enemy and partner; a descriptor without
+// an image for a slot that has no art for this look (the slot stays empty).
 MGSPRITEDEF GB_BattleSpriteDef(int32_t slot, const GBBATTLELOOK& look);
 // The enemy picture of slot 26 for an enemy number: ordinary numbers (below 200) each with its
 // own cell, position and size; from 200 a full-board picture at (0, 0). False: no art for it
