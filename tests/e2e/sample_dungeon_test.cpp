@@ -270,12 +270,21 @@ TEST_F(SampleDungeonThread, FromTheMenusThroughTheWorkshopToAStageResult) {
     h.MoveTo(p + 3, 180 + kMiniGameBoardLeft, 350 + kMiniGameBoardTop);
     h.MoveTo(p + 4, 180 + kMiniGameBoardLeft, 250 + kMiniGameBoardTop);
     h.Release(p + 5, 180 + kMiniGameBoardLeft, 250 + kMiniGameBoardTop);
+    // The punch lands: its hit number rises over the boss while the hit effect plays.
+    ASSERT_TRUE(h.RunUntil(
+        [] {
+          const MGACTIONNODE* top = Game()->actions.Last();
+          return top && top->a == GBACT_FIST_WAIT;
+        },
+        200));
+    h.Run(4);
+    EXPECT_TRUE(Golden_Match("e2e/dungeon_battle", Board()));
     ASSERT_TRUE(h.RunUntil([] { return MiniGame_State() == 30 || MiniGame_State() == 16 || MiniGame_State() >= 36; }, 2000));
     EXPECT_LE(Game()->fighters[0].hp, 0) << "the boss fell to the swipe";
     EXPECT_TRUE(Heard("se:SE_752"));
     ASSERT_TRUE(h.RunUntil([] { return MiniGame_State() == 38; }, 2000));
     EXPECT_EQ(Game()->dropCount, 1) << "the clear bonus item";
-    Tap(h, 180, 510);  // the drops button
+    Tap(h, 180, 360);  // the drops button
     ASSERT_EQ(MiniGame_State(), 40);
     const int32_t score = 5 + 5 + 50 + 100;  // two bright cards, the boss, the clear bonus
     EXPECT_EQ(Int64Slots[901] - runMoney, 300) << "the clear money";

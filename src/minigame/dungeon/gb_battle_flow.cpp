@@ -170,8 +170,7 @@ void CMiniGameGhostBusters::StartEncounter(int32_t boss) {
   if (GB_EnemySpriteDef(fighters[0].number, &enemy)) MgBoard_LoadSprite(kGbOwner, enemy, kEnemySlot);
   MgBoard_LoadSprite(kGbOwner, GB_BattleSpriteDef(50, look), 50);
   LoadFistSprite();
-  MgBoard_FreeSlot(kGbOwner, 36);
-  GB_LoadImageAt(36, "mg07_bt_chshd", 102.0f, 509.0f);
+  MgBoard_LoadSprite(kGbOwner, GB_BattleSpriteDef(36, look), 36);
   // The intro: the enemy fades in while four copies of it shrink onto it one after another.
   for (int32_t s = 27; s <= 30; ++s) {
     MgBoard_CloneSlot(kGbOwner, kEnemySlot, s);
@@ -240,6 +239,7 @@ void CMiniGameGhostBusters::SetupBattleScreen() {
     MgBoard_Show(s, false);
   }
   for (int32_t s : {49, 53, 51, 52}) load(s);
+  MgBoard_SetOrigin(52, 0.0f, 6.0f);  // the HP bar shrinks toward its left end
   for (int32_t s = 54; s <= 62; ++s) load(s);
   if (partner >= 1 && partner <= 3)
     for (int32_t s = 63; s <= 66; ++s) load(s);
