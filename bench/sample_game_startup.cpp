@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "app/frame_loop.h"
+#include "platform/heap.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 
@@ -43,6 +44,7 @@ void BM_SampleGameFirstFrame(benchmark::State& state) {
     fs::create_directories(folder);
     for (const auto& entry : fs::directory_iterator(game))
       if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
+    PlatHeap_Configure();  // as the program's main function does
     Plat_SelectBackend(PlatBackend::Real);
     FrameLoop_SetObserver(Observe);
     g_start = Clock::now();

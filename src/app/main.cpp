@@ -5,8 +5,10 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "platform/heap.h"
 
 int main() {
+  PlatHeap_Configure();
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   std::string base = ec ? std::string(".") : exe.parent_path().string();

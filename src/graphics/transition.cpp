@@ -354,7 +354,7 @@ uint32_t Transition_StartRule(const char* name, int32_t duration, int32_t flags)
   }
   if (!T().oldCanvas) T().oldCanvas = Canvas_Create(0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT);
   if (!T().newCanvas) T().newCanvas = Canvas_Create(0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT);
-  if (!T().workCanvas) T().workCanvas = Canvas_Create(0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT);
+  if (!T().workCanvas) T().workCanvas = Canvas_Create(0, 0, GFX_GAME_WIDTH, kCaptureTileSize);
   auto ok = [](const CANVAS* c) { return c && c->pixels; };
   if (!T().ruleImage || !ok(T().oldCanvas) || !ok(T().newCanvas) || !ok(T().workCanvas)) {
     ReleaseRule();
@@ -370,8 +370,8 @@ uint32_t Transition_StartRule(const char* name, int32_t duration, int32_t flags)
   D3DRender_DrawFrame(false, true, false);
   GfxDevice_CaptureBackBuffer();
   GfxDevice_ReadCapture(T().newCanvas->pixels, 0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT, kRowBytes);
-  // The blend writes colour only: the work picture is opaque throughout.
-  const size_t count = static_cast<size_t>(GFX_GAME_WIDTH) * GFX_GAME_HEIGHT;
+  // The blend writes colour only: the work band is opaque throughout.
+  const size_t count = static_cast<size_t>(GFX_GAME_WIDTH) * kCaptureTileSize;
   for (size_t i = 0; i < count; ++i) T().workCanvas->pixels[i] = 0xFF000000u;
   T().kind = kTransRule;
   T().duration = duration;

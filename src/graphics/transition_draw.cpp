@@ -300,18 +300,39 @@ void Wave(const PROGRESS& pr) {
   pass(false);
 }
 
+// The blend goes band by band (the screen rows of one row of tiles) through a work picture of
+// one band, so the transition holds two full pictures and one band rather than three full
+// pictures. Rows where two bands overlap are blended twice to the same values.
 void Rule(const PROGRESS& pr) {
   constexpr int32_t kRowBytes = GFX_GAME_WIDTH * 4;
   if (T().oldCanvas && T().newCanvas && T().workCanvas) {
-    Pixel_RuleBlend(T().oldCanvas->pixels, T().newCanvas->pixels, T().ruleImage, T().ruleWidth, T().ruleHeight,
-                    T().ruleRowBytes, T().workCanvas->pixels, 0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT, kRowBytes,
-                    static_cast<int32_t>(pr.p));
+    uint32_t* band = T().workCanvas->pixels;
+    const int32_t bandRows = T().workCanvas->height;
+    int32_t bandTop = -1;
     for (uint32_t i = 0; i < T().tileCount; ++i) {
       const CAPTURETILE& t = T().tiles[i];
-      if (!t.newTexture) continue;
       const GPURECT& s = t.screenRect;
-      const uint32_t* from = T().workCanvas->pixels + static_cast<size_t>(s.top) * GFX_GAME_WIDTH + s.left;
-      if (GfxDevice_WriteStaging(from, t.textureRect.left, t.textureRect.top, s.right - s.left, s.bottom - s.top,
+      const int32_t rows = s.bottom - s.top;
+      if (rows <= 0 || rows > bandRows) continue;
+      if (s.top != bandTop) {
+        bandTop = s.top;
+        const size_t offset = static_cast<size_t>(bandTop) * GFX_GAME_WIDTH;
+        // The rule rows from the band's top on; a band below the rule image keeps taking its
+        // last row, as a pixel below it does.
+        const uint32_t* rule = T().ruleImage;
+        int32_t ruleHeight = T().ruleHeight;
+        if (rule && ruleHeight > 0) {
+          const int32_t skip = std::min(bandTop, ruleHeight - 1);
+          rule = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(rule) +
+                                                   static_cast<ptrdiff_t>(T().ruleRowBytes) * skip);
+          ruleHeight -= skip;
+        }
+        Pixel_RuleBlend(T().oldCanvas->pixels + offset, T().newCanvas->pixels + offset, rule, T().ruleWidth,
+                        ruleHeight, T().ruleRowBytes, band, 0, 0, GFX_GAME_WIDTH, rows, kRowBytes,
+                        static_cast<int32_t>(pr.p));
+      }
+      if (!t.newTexture) continue;
+      if (GfxDevice_WriteStaging(band + s.left, t.textureRect.left, t.textureRect.top, s.right - s.left, rows,
                                  kRowBytes))
         GfxDevice_UpdateFromStaging(t.newTexture);
     }

@@ -74,7 +74,7 @@ struct TRANSITIONSTATE {
   int32_t ruleWidth = 0, ruleHeight = 0, ruleRowBytes = 0;
   CANVAS* oldCanvas = nullptr;
   CANVAS* newCanvas = nullptr;
-  CANVAS* workCanvas = nullptr;
+  CANVAS* workCanvas = nullptr;  // one band of screen rows (a row of tiles), opaque
   uint32_t tileCount = 0;
   CAPTURETILE tiles[kCaptureTileMax];
   BLENDVERTEX blendVertices[kBlendVertexCount] = {};

@@ -73,10 +73,11 @@ bool GlyphAtlas_Init() {
   if (!RendererIsDirect3D()) return false;
   if (g_started) GlyphAtlas_Shutdown();
   GlyphSprites_FreeAll();
+  // A free page gets its cleared pixels when it is first set up for a size; until then only
+  // its texture exists.
   for (ATLASPAGE& p : GlyphAtlasPages) {
     p = ATLASPAGE{};
     p.texture = GfxDevice_CreateSquareTexture(kAtlasPageSize, true);
-    p.pixels.assign(static_cast<size_t>(kAtlasPageSize) * kAtlasPageSize, 0u);
   }
   g_started = true;
   return true;

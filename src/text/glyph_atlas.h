@@ -34,7 +34,7 @@ struct ATLASPAGE {
   int32_t columns = 0;
   int32_t rows = 0;
   int32_t references = 0;
-  std::vector<uint32_t> pixels;  // 256 x 256, 0xAARRGGBB
+  std::vector<uint32_t> pixels;  // 256 x 256, 0xAARRGGBB; empty until the page is first set up
   std::vector<ATLASCELL> cells;
   GpuTexturePtr texture;
 };

@@ -206,6 +206,32 @@ TEST_F(Transitions, RuleImageWipe) {
   EXPECT_EQ(TransitionState.ruleImage, nullptr);
 }
 
+// A rule image smaller than the screen: columns right of it and rows below it (the whole
+// lowest row of tiles) take its nearest edge pixel.
+TEST_F(Transitions, RuleImageSmallerThanTheScreen) {
+  StartDataFiles();
+  constexpr int kW = 600, kH = 400;
+  std::vector<uint32_t> rule(size_t{kW} * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t v = static_cast<uint32_t>((x * 3 + y * 5) % 256);
+      rule[size_t(y) * kW + x] = 0xFF000000u | v * 0x010101u;
+    }
+  Write("graph/small_rule.bmp", TestImage_Bmp32(kW, kH, rule));
+  TwoScenes();
+  const uint32_t start = Transition_StartRule("small_rule", 1000, 0);
+  ASSERT_EQ(TransitionState.kind, 1000u);
+  const std::vector<uint32_t> f = At(start, 500);
+  // Below the rule a column turns as its last rule row does.
+  for (int x : {0, 599, 900})
+    for (int y : {399, 600, 719}) {
+      const bool sameOld = OldAt(x, y) == OldAt(x, 399), sameNew = NewAt(x, y) == NewAt(x, 399);
+      if (sameOld && sameNew) EXPECT_EQ(Pixel(f, x, y), Pixel(f, x, 399)) << x << "," << y;
+    }
+  EXPECT_TRUE(Golden_Match("transition/rule_small_500", Crop(f, 0, 0, 1280, 720)));
+  Transition_End();
+}
+
 TEST_F(Transitions, TheEndShowsTheNewSceneAndKeepsItAsTheNextStart) {
   TwoScenes();
   const uint32_t start = Transition_Start(1, 1000, 0, 0);

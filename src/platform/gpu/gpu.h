@@ -52,6 +52,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -283,7 +284,8 @@ class CGpuSurface {
   GPUSURFACEDESC m_desc{};
   int m_kind = 0;  // GpuSurfaceKind, see gpu_internal.h
   uint32_t* m_pixels = nullptr;
-  std::unique_ptr<uint32_t[]> m_storage;
+  // calloc'ed: fresh zero pages stay untouched until drawn into (see gpu_resources.cpp).
+  std::unique_ptr<uint32_t, void (*)(void*)> m_storage{nullptr, std::free};
   bool m_locked = false;
   bool m_countsAsDefault = false;
 };

@@ -2,13 +2,19 @@
 #include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_shader.h"
 
+#include <cstdlib>
 #include <new>
 
 namespace {
 
-bool AllocatePixels(std::unique_ptr<uint32_t[]>* storage, uint32_t** pixels, const GPUSURFACEDESC& desc) {
+// Zeroed through calloc rather than by writing zeros: a block the allocator maps fresh comes
+// back zero without being touched, so the parts of a texture never drawn into (the unused
+// rows of an edge tile, a glyph page not yet taken, a capture set not yet used) cost address
+// space only, not memory.
+bool AllocatePixels(std::unique_ptr<uint32_t, void (*)(void*)>* storage, uint32_t** pixels,
+                    const GPUSURFACEDESC& desc) {
   size_t count = static_cast<size_t>(desc.width) * desc.height;
-  storage->reset(new (std::nothrow) uint32_t[count]());
+  storage->reset(static_cast<uint32_t*>(std::calloc(count != 0 ? count : 1, sizeof(uint32_t))));
   *pixels = storage->get();
   return *pixels != nullptr;
 }
