@@ -1,5 +1,6 @@
 // The sample game started on the real display (run it under a virtual X server): the time from
-// the start of the program's main function to its first presented frame; the game is then
+// the start of the program's main function to its first presented frame (the title movie's
+// first picture counts: it is what the player sees first); the game is then
 // asked to quit. Also the process's peak resident memory by then.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/frame_loop.h"
+#include "graphics/gfx_device.h"
 #include "platform/heap.h"
 #include "platform/platform.h"
 #include "platform/window.h"
@@ -23,10 +25,11 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 Clock::time_point g_start;
+uint64_t g_presentsBefore = 0;
 double g_firstFrameMs = -1;
 
 void Observe() {
-  if (g_firstFrameMs < 0 && FrameLoop_PresentedFrames() > 0) {
+  if (g_firstFrameMs < 0 && GfxDevice_PresentCount() > g_presentsBefore) {
     g_firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - g_start).count();
     PlatWindow_PostQuit(0);
   }
@@ -47,6 +50,7 @@ void BM_SampleGameFirstFrame(benchmark::State& state) {
     PlatHeap_Configure();  // as the program's main function does
     Plat_SelectBackend(PlatBackend::Real);
     FrameLoop_SetObserver(Observe);
+    g_presentsBefore = GfxDevice_PresentCount();
     g_start = Clock::now();
     App_Main(folder.string() + "/", "morva-bench-start");
     FrameLoop_SetObserver(nullptr);

@@ -497,12 +497,19 @@ GpuResult GfxDevice_TestCooperativeLevel() {
 
 // ---- presenting -------------------------------------------------------------------------
 
+namespace {
+uint64_t Presents = 0;
+}  // namespace
+
 bool GfxDevice_Present() {
   GFXDEVICE& g = GfxDevice;
   bool shown = g.device && g.device->Present() == GpuResult::Ok;
   g.presentParity = g.presentParity ? 0 : 1;
+  if (shown) ++Presents;
   return shown;
 }
+
+uint64_t GfxDevice_PresentCount() { return Presents; }
 
 void GfxDevice_ArmPresentToggle() { GfxDevice.presentParity = 1; }
 

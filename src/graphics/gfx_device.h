@@ -107,6 +107,8 @@ void GfxDevice_DrawBorders();
 // Presents the back buffer (when there is a device) and inverts the present parity. False
 // when there is no device or it did not present (lost).
 bool GfxDevice_Present();
+// Frames presented since the program started, of every kind (scene, movie, paint).
+uint64_t GfxDevice_PresentCount();
 void GfxDevice_ArmPresentToggle();
 // Presents only while the parity is 0 (a paint that comes between two frames).
 bool GfxDevice_PresentOnPaint();

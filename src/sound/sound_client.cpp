@@ -161,8 +161,9 @@ int32_t Sound_Start(uintptr_t window) {
   }
   SoundClient.bgmIni = Client.bgmIni.get();
   Client.nextId = kSoundSlots;
-  // SDL's audio is started here, on the main thread, before the thread opens its device.
-  Client.audioStarted = PlatSound_StartAudio(true);
+  // SDL's audio is started here, on the main thread, before the thread opens its device; the
+  // thread falls back to the dummy driver when there is no output (which can take a while).
+  Client.audioStarted = PlatSound_StartAudio(false);
   Client.thread = PlatThread_Start(SoundThread_Main, reinterpret_cast<void*>(window), &Client.threadId);
   if (!Client.thread) {
     ReleaseClient();

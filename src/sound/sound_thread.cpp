@@ -498,6 +498,7 @@ void SoundThread_Free(SOUNDTHREAD* t) {
 
 uint32_t SoundThread_Main(void* window) {
   PlatThread_CreateQueue();
+  PlatSound_FallBackToDummyDriver();  // no output: the sound plays on to nothing, timed as ever
   SOUNDTHREAD t;
   if (!SoundThread_Init(&t, reinterpret_cast<uintptr_t>(window))) {
     PlatSound_ReleaseThreadData();

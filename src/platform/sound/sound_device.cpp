@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <new>
 
@@ -140,16 +141,30 @@ bool DefaultOutputOpens() {
 }
 }  // namespace
 
+// Starts of the audio subsystem not yet stopped: a fallback that failed has stopped its start
+// already, and a later stop must not stop it (or the events SDL counts with it) again.
+namespace {
+std::atomic<int32_t> g_audioStarts{0};
+}  // namespace
+
 bool PlatSound_StartAudio(bool allowDummyDriver) {
   if (Plat_IsHeadless()) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (!allowDummyDriver || DefaultOutputOpens()) return true;
+  ++g_audioStarts;
+  return !allowDummyDriver || PlatSound_FallBackToDummyDriver();
+}
+
+bool PlatSound_FallBackToDummyDriver() {
+  if (Plat_IsHeadless() || DefaultOutputOpens()) return true;
   // No output: the driver is chosen when the subsystem starts, so start it again on the
-  // dummy driver (a device opened later then gets that one).
+  // dummy driver (a device opened later then gets that one). Stopping a driver may wait for
+  // its device watcher (a tenth of a second for some), which is why this runs on the thread
+  // that plays the sound rather than before the first frame.
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (!ok) --g_audioStarts;
   return ok;
 }
 
@@ -158,7 +173,11 @@ void PlatSound_ReleaseThreadData() {
 }
 
 void PlatSound_StopAudio() {
-  if (!Plat_IsHeadless()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (Plat_IsHeadless()) return;
+  int32_t starts = g_audioStarts.load();
+  while (starts > 0 && !g_audioStarts.compare_exchange_weak(starts, starts - 1)) {
+  }
+  if (starts > 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 SndResult PlatSound_RenderHeadless(int16_t* dest, uint32_t frames) {

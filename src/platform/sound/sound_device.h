@@ -178,6 +178,10 @@ std::unique_ptr<CSndDevice> PlatSound_CreateDevice(const SNDDEVICEOPTIONS& optio
 // instead (devices created later then open on it). The headless backend does nothing and
 // answers true.
 bool PlatSound_StartAudio(bool allowDummyDriver = false);
+// After a start without the dummy driver: when no output opens, restarts the audio subsystem
+// on the dummy driver (still one start to stop). False when that failed: the subsystem is then
+// stopped and needs no stop. The headless backend answers true.
+bool PlatSound_FallBackToDummyDriver();
 void PlatSound_StopAudio();
 // Frees what the audio library keeps for the calling thread; a thread that made a real device
 // calls it as it ends (a thread the library did not start would leave it behind).
