@@ -274,14 +274,15 @@ void CMiniGameSoukoban::PlaceCargos() {
 void CMiniGameSoukoban::ShowCharacterLook(int32_t direction, bool moving, bool pushing, int32_t counter) {
   // Per direction (down, up, left, right): standing, then walking and pushing at 0/8/16/24.
   static constexpr int32_t kStanding[4] = {0, 5, 10, 16};
-  static constexpr int32_t kWalk[4][4] = {{1, -1, 2, -1}, {6, -1, 7, -1}, {11, 10, 12, 10}, {17, 16, 18, 16}};
-  static constexpr int32_t kPush[4][4] = {{3, -1, 4, -1}, {8, -1, 9, -1}, {14, 13, 15, 13}, {20, 19, 21, 19}};
+  // Walking, then pushing.
+  static constexpr int32_t kSteps[2][4][4] = {{{1, -1, 2, -1}, {6, -1, 7, -1}, {11, 10, 12, 10}, {17, 16, 18, 16}},
+                                              {{3, -1, 4, -1}, {8, -1, 9, -1}, {14, 13, 15, 13}, {20, 19, 21, 19}}};
   const int32_t row = direction == kSoukobanUp ? 1 : direction == kSoukobanLeft ? 2 : direction == kSoukobanRight ? 3 : 0;
   int32_t look = kStanding[row];
   if (moving) {
     const int32_t at = counter % 32;
     if (at % 8 != 0) return;
-    look = (pushing ? kPush : kWalk)[row][at / 8];
+    look = kSteps[pushing ? 1 : 0][row][at / 8];
     if (look < 0) return;
   }
   SetLook(kSoukobanCharacterSlot, skb::CharacterLook(param == 3 ? 1 : 0, look));

@@ -158,12 +158,12 @@ void CGBHitEffect::Show(int32_t kind, int32_t value, int32_t cell) {
     MgBoard_Show(slots[4], true);
   }
   if (kind == GBHIT_PLAIN || kind == GBHIT_STRONG) {
-    static constexpr float kPlainColumns[3] = {0.0f, 100.0f, 200.0f};
-    static constexpr float kStrongColumns[3] = {-150.0f, -50.0f, 50.0f};
+    // Columns of the plain and of the strong numbers, then rows, by target cell.
+    static constexpr float kColumns[2][3] = {{0.0f, 100.0f, 200.0f}, {-150.0f, -50.0f, 50.0f}};
     static constexpr float kRows[3] = {-60.0f, 20.0f, 100.0f};
     float dx = 0.0f, dy = 100.0f;
     if (cell >= 1 && cell <= 9) {
-      dx = (kind == GBHIT_PLAIN ? kPlainColumns : kStrongColumns)[(cell - 1) % 3];
+      dx = kColumns[kind == GBHIT_PLAIN ? 0 : 1][(cell - 1) % 3];
       dy = kRows[(cell - 1) / 3];
     }
     for (int32_t s : slots) MgBoard_MoveBy(s, dx, dy);
