@@ -47,7 +47,8 @@ void BM_MemcpyFrame(benchmark::State& state) {
   }
 }
 
-// Renderer and streaming texture: upload, clear, copy, present.
+// Renderer and streaming texture without alpha (as the window layer makes it): upload,
+// copy, present.
 void Renderer(benchmark::State& state, uint32_t flags) {
   if (!VideoReady()) {
     state.SkipWithError("no display");
@@ -55,7 +56,7 @@ void Renderer(benchmark::State& state, uint32_t flags) {
   }
   SDL_Window* win = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_SHOWN);
   SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, flags) : nullptr;
-  SDL_Texture* tex = ren ? SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH)
+  SDL_Texture* tex = ren ? SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH)
                          : nullptr;
   if (!tex) {
     state.SkipWithError(SDL_GetError());
@@ -66,7 +67,6 @@ void Renderer(benchmark::State& state, uint32_t flags) {
     std::vector<uint32_t> frame = Frame(2);
     for (auto _ : state) {
       SDL_UpdateTexture(tex, nullptr, frame.data(), kW * 4);
-      SDL_RenderClear(ren);
       SDL_RenderCopy(ren, tex, nullptr, nullptr);
       SDL_RenderPresent(ren);
     }
@@ -98,7 +98,7 @@ void BM_PresentWindowSurface(benchmark::State& state) {
   SDL_Surface* src = nullptr;
   std::vector<uint32_t> frame = Frame(3);
   if (surface)
-    src = SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888);
+    src = SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_RGB888);
   if (!src) {
     state.SkipWithError(SDL_GetError());
   } else {

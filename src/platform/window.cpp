@@ -143,9 +143,14 @@ void TranslateAndQueue(const SDL_Event& e, bool modal) {
 void Repaint() {
   WindowState& s = S();
   if (s.ren == nullptr) return;
-  SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 255);
-  SDL_RenderClear(s.ren);
-  if (s.haveFrame && s.tex != nullptr) SDL_RenderCopy(s.ren, s.tex, nullptr, nullptr);
+  // The frame is stretched over the whole window and replaces what is there (the texture
+  // does not blend), so the window is cleared only while there is no frame.
+  if (s.haveFrame && s.tex != nullptr) {
+    SDL_RenderCopy(s.ren, s.tex, nullptr, nullptr);
+  } else {
+    SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 255);
+    SDL_RenderClear(s.ren);
+  }
   SDL_RenderPresent(s.ren);
 }
 
@@ -769,14 +774,17 @@ bool PlatWindow_Present(const uint8_t* bgra, int width, int height, int pitch) {
   if (s.ren == nullptr) return false;
   if (s.tex == nullptr || s.texW != width || s.texH != height) {
     if (s.tex != nullptr) SDL_DestroyTexture(s.tex);
-    // ARGB8888 is a 32-bit 0xAARRGGBB value: in memory, on this little-endian machine, the
-    // bytes B, G, R, A of the device's back buffer.
-    s.tex = SDL_CreateTexture(s.ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    // RGB888 is a 32-bit 0x??RRGGBB value: in memory, on this little-endian machine, the
+    // bytes B, G, R and one ignored of the device's back buffer. A presented frame shows its
+    // colours whatever its alpha bytes hold, and a texture without alpha is copied, not
+    // blended (a straight row copy when the window's pixels have the same layout).
+    s.tex = SDL_CreateTexture(s.ren, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (s.tex == nullptr) {
       s.texW = s.texH = 0;
       s.haveFrame = false;
       return false;
     }
+    SDL_SetTextureBlendMode(s.tex, SDL_BLENDMODE_NONE);
     s.texW = width;
     s.texH = height;
   }

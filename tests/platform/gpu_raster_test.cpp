@@ -526,20 +526,25 @@ TEST(GpuFastPaths, KernelsAreExactForEveryByte) {
         dev->SetRenderState(GpuRenderState::SrcBlend, GpuBlend::SrcAlpha);
         dev->SetRenderState(GpuRenderState::DestBlend, GpuBlend::InvSrcAlpha);
         dev->SetTexture(0, a);
-        for (auto& v : quad) v.diffuse = mode == 2 ? (d << 24) | (((255 - d) * 0x010101u) ^ 0x5A3C00u) : 0xFFFFFFFF;
+        uint32_t diffuse = 0xFFFFFFFF;  // a picture drawn as it is
+        if (mode == 2) diffuse = (d << 24) | (((255 - d) * 0x010101u) ^ 0x5A3C00u);  // tinted and fading
+        if (mode == 3) diffuse = (d << 24) | 0xFFFFFF;                                // fading
+        if (mode == 4) diffuse = (((d * 157 + 91) & 255) << 24) | 0xFFFFFF;            // fading, other pairs
+        for (auto& v : quad) v.diffuse = diffuse;
       }
       TDraw(*dev, GpuPrimitive::TriangleStrip, quad, GpuVertexFormat::Tex2);
+      std::vector<uint32_t> px = TRead(*dev, target);  // recorded draws are drawn here
       GpuRaster_SetFastPaths(true);
-      return TRead(*dev, target);
+      return px;
     };
-    for (int mode : {0, 1, 2}) {
+    for (int mode : {0, 1, 2, 3, 4}) {
       std::vector<uint32_t> general = draw(false, mode);
       for (int level = 0; level <= 3; ++level) {
         GpuFast_ForceLevel(level);
         std::vector<uint32_t> fast = draw(true, mode);
         GpuFast_ForceLevel(-1);
         ASSERT_EQ(general, fast) << "destination / weight " << d << " level " << level
-                                 << (mode == 1 ? " cross-fade" : mode ? " fade" : " blend");
+                                 << " mode " << mode;
       }
     }
   }

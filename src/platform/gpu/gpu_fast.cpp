@@ -92,6 +92,16 @@ inline __attribute__((always_inline)) void Div255RoundV(V16& x) {
   x = (y + (y >> 8)) >> 8;
 }
 
+// True when every lane of v is zero.
+template <int P>
+inline __attribute__((always_inline)) bool AllZero(const typename Vec<P>::V32& v) {
+  uint64_t w[P / 2];
+  std::memcpy(w, &v, sizeof w);
+  uint64_t any = 0;
+  for (int i = 0; i < P / 2; ++i) any |= w[i];
+  return any == 0;
+}
+
 // Runs body(dst, texels) over whole steps of P pixels. A span of P or more ends with one
 // more step over its last P pixels, made on their values before the others are written
 // and kept only for the pixels no whole step covered; a shorter span goes through padded
@@ -133,6 +143,14 @@ inline __attribute__((always_inline)) void SelectBlendAlphaBody(uint32_t* dst, c
     s = (s & mask) | fill;
     V32 dd;
     std::memcpy(&dd, d, sizeof dd);
+    // Alpha 0 everywhere keeps the target, 255 everywhere takes the source: the rounding
+    // below gives exactly that.
+    const V32 sa = s & 0xFF000000u;
+    if (AllZero<P>(sa) || AllZero<P>(sa ^ 0xFF000000u)) {
+      const V32 out = (sa[0] ? s : dd) | force;
+      std::memcpy(d, &out, sizeof out);
+      return;
+    }
     V32 a = s >> 24;
     a |= a << 16;
     const V16 a16 = (V16)a, inv = (V16)(0x00FF00FFu - a);
@@ -434,49 +452,60 @@ MORVA_GPU_FETCH(Avx512, __attribute__((target("avx512f,avx512bw"))), 16, MORVA_G
 
 #if defined(__x86_64__)
 // The fading picture: texels with a colour white on red, green and blue (m 65280, no fill)
-// and any alpha, blended SRCALPHA, INVSRCALPHA. With the source S = 256 t, a colour channel
-// is D + floor((A * (t - D) + 32640) / 65280), the colour rule's blend rearranged; A * (t - D)
-// is one multiply-add of 16-bit pairs: (A & 127) * d + (A >> 7) * 128 d. The sum is brought
-// above zero by 255 * 65280 before the division. Alpha takes the general formula.
+// and any alpha A (in steps), blended SRCALPHA, INVSRCALPHA. A colour channel is
+// floor(z / 255) with z = floor(N / 256), N = A * t + (65280 - A) * D + 32640 the colour
+// rule's blend numerator over 65280 (t, D the texel's and the target's bytes); z <= 65152,
+// so all of it is done in 16-bit lanes, two channels of a pixel per pair of lanes:
+//   z = floor((A * (t - D + 256) + 32640) / 256) - A + 255 * D
+// where P = A * (t - D + 256) < 2^25 is taken as its high and low halves, floor((P + 32640)
+// / 256) = 256 * high + (avg(low, 32639) >> 7), and the sum is exact modulo 2^16 because z
+// fits in 16 bits. floor(z / 255) = (z * 0x8081) >> 23 for z < 66052. (Checked against the
+// blend formula for every A <= 65280, t and D.) Alpha takes the general formula.
 template <int P>
-inline __attribute__((always_inline)) void FadeStepPrepare(const typename Vec<P>::V32& tx, uint32_t m3,
-                                                            typename Vec<P>::V32& a, typename Vec<P>::V32& pairs) {
+inline __attribute__((always_inline)) void FadeAlpha(const typename Vec<P>::V32& tx, uint32_t m3,
+                                                      typename Vec<P>::V32& a) {
   using V = typename Vec<P>::V32;
   a = (tx >> 24) << 8;
   if (m3 == 0) a = (V){};
   else if (m3 != 65280u) MulUnitV(a, m3);
-  pairs = (a & 127u) | ((a >> 7) << 16);
 }
 
-template <int P>
-inline __attribute__((always_inline)) void FadeChannelFinish(const typename Vec<P>::V32& product,
-                                                              const typename Vec<P>::V32& d8, int shift,
-                                                              typename Vec<P>::V32& out) {
-  using V = typename Vec<P>::V32;
-  const V z = (product + (32640u + 16646400u)) >> 8;
-  V q = (z + (z >> 8) + (z >> 16)) >> 8;
-  const V r = z - ((q << 8) - q);
-  q -= (V)(r >= 255u);
-  out |= (d8 + q - 255u) << shift;
-}
-
-#define MORVA_GPU_FADE(SUFFIX, ATTR, P, MADD)                                                                \
+#define MORVA_GPU_FADE(SUFFIX, ATTR, P, VT, MULHI, AVG)                                                     \
   ATTR inline __attribute__((always_inline)) void FadeStep##SUFFIX(uint32_t* d, const uint32_t* tx, uint32_t m3, \
                                                                     bool opaque) {                         \
     using V = Vec<P>::V32;                                                                                  \
-    V texel, dd, a, pairs;                                                                                  \
+    using H = Vec<P>::V16;                                                                                  \
+    V texel, dd, a;                                                                                         \
     std::memcpy(&texel, tx, sizeof texel);                                                                  \
     std::memcpy(&dd, d, sizeof dd);                                                                         \
-    FadeStepPrepare<P>(texel, m3, a, pairs);                                                                \
-    V out = (V){} + (opaque ? 0xFF000000u : 0u);                                                            \
-    _Pragma("GCC unroll 3") for (int k = 0; k < 3; ++k) {                                                  \
-      const V d8 = (dd >> (8 * k)) & 0xFFu;                                                                 \
-      const V delta = ((texel >> (8 * k)) & 0xFFu) - d8;                                                    \
-      const V y = (delta & 0xFFFFu) | (delta << 23);                                                        \
-      const V product = (V)MADD(pairs, y);                                                                  \
-      FadeChannelFinish<P>(product, d8, 8 * k, out);                                                        \
+    const V ta = texel & 0xFF000000u;                                                                       \
+    if (AllZero<P>(ta) || m3 == 0) { /* A = 0: the target stays */                                          \
+      const V out = dd | (opaque ? 0xFF000000u : 0u);                                                       \
+      std::memcpy(d, &out, sizeof out);                                                                     \
+      return;                                                                                               \
     }                                                                                                       \
-    if (!opaque) BlendChannelV(out, a, a, dd >> 24, 65280u - a, 24);                                        \
+    if (AllZero<P>(ta ^ 0xFF000000u)) { /* A = m3 */                                                        \
+      if (m3 == 65280u) {                                                                                   \
+        std::memcpy(d, &texel, sizeof texel);                                                               \
+        return;                                                                                             \
+      }                                                                                                     \
+      a = (V){} + m3;                                                                                       \
+    } else {                                                                                                \
+      FadeAlpha<P>(texel, m3, a);                                                                           \
+    }                                                                                                       \
+    const H a16 = (H)(a | (a << 16));                                                                       \
+    H q[2];                                                                                                 \
+    _Pragma("GCC unroll 2") for (int h = 0; h < 2; ++h) {                                                  \
+      const H t = (H)((texel >> (8 * h)) & 0x00FF00FFu), dst = (H)((dd >> (8 * h)) & 0x00FF00FFu);         \
+      const H up = t - dst + 256;                                                                           \
+      const H high = (H)MULHI((VT)a16, (VT)up), low = a16 * up;                                             \
+      const H c = (H)AVG((VT)low, (VT)((H){} + 32639)) >> 7;                                                \
+      const H z = (high << 8) + c - a16 + (dst << 8) - dst;                                                 \
+      q[h] = (H)MULHI((VT)z, (VT)((H){} + 0x8081)) >> 7;                                                    \
+    }                                                                                                       \
+    V out = ((V)q[0] | ((V)q[1] << 8)) & 0x00FFFFFFu;                                                       \
+    if (opaque) out |= 0xFF000000u;                                                                         \
+    else BlendChannelV(out, a, a, dd >> 24, 65280u - a, 24);                                                \
     std::memcpy(d, &out, sizeof out);                                                                       \
   }                                                                                                         \
   ATTR void Fade##SUFFIX(uint32_t* dst, const uint32_t* texels, size_t n, uint32_t m3, bool opaque) {         \
@@ -499,12 +528,10 @@ inline __attribute__((always_inline)) void FadeChannelFinish(const typename Vec<
       for (size_t k = P - rest; k < P; ++k) dst[last + k] = tail[k];                                        \
   }
 
-#define MORVA_MADD8(X, Y) _mm256_madd_epi16((__m256i)(X), (__m256i)(Y))
-#define MORVA_MADD16(X, Y) _mm512_madd_epi16((__m512i)(X), (__m512i)(Y))
-MORVA_GPU_FADE(Avx2, __attribute__((target("avx2"))), 8, MORVA_MADD8)
-MORVA_GPU_FADE(Avx512, __attribute__((target("avx512f,avx512bw"))), 16, MORVA_MADD16)
-#undef MORVA_MADD8
-#undef MORVA_MADD16
+MORVA_GPU_FADE(Sse2, , 4, __m128i, _mm_mulhi_epu16, _mm_avg_epu16)
+MORVA_GPU_FADE(Avx2, __attribute__((target("avx2"))), 8, __m256i, _mm256_mulhi_epu16, _mm256_avg_epu16)
+MORVA_GPU_FADE(Avx512, __attribute__((target("avx512f,avx512bw"))), 16, __m512i, _mm512_mulhi_epu16,
+               _mm512_avg_epu16)
 #endif
 
 int DetectLevel() {
@@ -592,9 +619,10 @@ void GpuFast_StepsBlend(uint32_t* dst, const GPUSTEPSOURCE& src, size_t n, bool 
   }
 #if defined(__x86_64__)
   const int level = GpuFast_Level();
-  if (alpha && level >= 2 && src.texels && src.m[0] == 65280u && src.m[1] == 65280u && src.m[2] == 65280u &&
+  if (alpha && level >= 1 && src.texels && src.m[0] == 65280u && src.m[1] == 65280u && src.m[2] == 65280u &&
       !(src.f[0] | src.f[1] | src.f[2] | src.f[3])) {
-    if (level == 2) FadeAvx2(dst, src.texels, n, src.m[3], opaqueTarget);
+    if (level == 1) FadeSse2(dst, src.texels, n, src.m[3], opaqueTarget);
+    else if (level == 2) FadeAvx2(dst, src.texels, n, src.m[3], opaqueTarget);
     else FadeAvx512(dst, src.texels, n, src.m[3], opaqueTarget);
     return;
   }
