@@ -20,6 +20,7 @@
 #include "graphics/renderer.h"
 #include "graphics/scene_list.h"
 #include "graphics/transition_internal.h"
+#include "platform/heap.h"
 #include "text/glyph_sprites.h"
 
 TRANSITIONSTATE TransitionState;
@@ -385,6 +386,9 @@ uint32_t Transition_StartRule(const char* name, int32_t duration, int32_t flags)
     D3DTransition_FreeRuleWork();
     return 0;
   }
+  // The wipe is where a scene change peaks: both scenes, the rule picture and the capture tiles
+  // at once. What the heap holds free goes back first.
+  PlatHeap_ReturnFreePages();
   CaptureRuleScenes();
   T().kind = kTransRule;
   T().duration = duration;
