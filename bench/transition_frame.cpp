@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/canvas.h"
+#include "graphics/d3d_transition.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/scene_list.h"
 #include "graphics/transition.h"
@@ -48,7 +49,8 @@ BENCHMARK(BM_TransitionHalfWay)
     ->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(10)->Arg(11)->Arg(12)->Arg(13)
     ->Arg(20)->Arg(21)->Arg(22)->Arg(23)->Arg(24)->Arg(25)->Arg(26)->Arg(27)->Arg(30)->Arg(1001)->Arg(1002);
 
-// The rule wipe with a rule picture of its own (the canvases are filled as a start fills them).
+// The rule wipe with a rule picture of its own (the capture tiles are filled as a start fills
+// them).
 void BM_RuleHalfWay(benchmark::State& state) {
   if (!Started()) {
     state.SkipWithError("graphics did not start");
@@ -56,12 +58,11 @@ void BM_RuleHalfWay(benchmark::State& state) {
   }
   std::vector<uint32_t> rule = bench::GradientFrame(0x5C);
   TRANSITIONSTATE& t = TransitionState;
-  t.oldCanvas = Canvas_Create(0, 0, kW, kH);
-  t.newCanvas = Canvas_Create(0, 0, kW, kH);
-  t.workCanvas = Canvas_Create(0, 0, kW, kH);
-  const std::vector<uint32_t> a = bench::GradientFrame(0x35), b = bench::GradientFrame(0xA7);
-  std::memcpy(t.oldCanvas->pixels, a.data(), a.size() * 4);
-  std::memcpy(t.newCanvas->pixels, b.data(), b.size() * 4);
+  D3DTransition_Prepare(1);
+  if (!D3DTransition_CreateRuleWork()) {
+    state.SkipWithError("no rule work set");
+    return;
+  }
   t.ruleImage = rule.data();
   t.ruleWidth = kW;
   t.ruleHeight = kH;

@@ -3,6 +3,7 @@
 // shutdown. What each kind draws per frame is in transition_draw.cpp.
 #include "graphics/transition.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +20,7 @@
 #include "graphics/renderer.h"
 #include "graphics/scene_list.h"
 #include "graphics/transition_internal.h"
+#include "platform/heap.h"
 #include "text/glyph_sprites.h"
 
 TRANSITIONSTATE TransitionState;
@@ -116,11 +118,12 @@ void ReleaseRule() {
   T().ruleWidth = T().ruleHeight = T().ruleRowBytes = 0;
 }
 
-void FreeCanvases() {
-  Canvas_Free(T().oldCanvas);
-  Canvas_Free(T().newCanvas);
-  Canvas_Free(T().workCanvas);
-  T().oldCanvas = T().newCanvas = T().workCanvas = nullptr;
+// Both scenes into the capture tiles, unmapped (the game picture lies in the top-left
+// 1280 x 720 pixels also in a letterboxed full screen): the old one into the old set, the new
+// one into the new set.
+void CaptureRuleScenes() {
+  CaptureScene(false, false, true);
+  CaptureScene(true, false, false);
 }
 
 void DestroyStars() {
@@ -208,7 +211,7 @@ bool D3DTransition_InitResources() {
     }
   }
   T().tileCount = n;
-  T().oldCanvas = T().newCanvas = T().workCanvas = nullptr;
+  T().workCanvas = nullptr;
   T().colourObject = nullptr;
   T().ruleImage = nullptr;
   for (CDisplayObject*& o : T().starObjects) o = nullptr;
@@ -225,7 +228,7 @@ bool D3DTransition_InitResources() {
 
 void D3DTransition_FreeResources() {
   DestroyStars();
-  FreeCanvases();
+  D3DTransition_FreeRuleWork();
   ForgetColourObject();
   ReleaseRule();
   for (CAPTURETILE& t : T().tiles) {
@@ -242,6 +245,7 @@ void D3DTransition_ReleaseForReset() {
     t.oldTexture.reset();
     t.newTexture.reset();
   }
+  T().ruleTile.reset();
   EffectPlugin_ReleaseForReset();
 }
 
@@ -253,8 +257,33 @@ bool D3DTransition_RestoreAfterReset() {
   }
   // A running transition is captured again. With no kind running a tile transition may be:
   // it needs the tiles of a cross-fade.
-  D3DTransition_Prepare(T().kind == 0 ? kTransCrossFade : T().kind);
+  if (T().kind == kTransRule && T().workCanvas) {
+    if (!D3DTransition_CreateRuleWork()) return false;
+    CaptureRuleScenes();
+  } else {
+    D3DTransition_Prepare(T().kind == 0 ? kTransCrossFade : T().kind);
+  }
   return EffectPlugin_RestoreAfterReset();
+}
+
+bool D3DTransition_CreateRuleWork() {
+  if (!T().workCanvas) {
+    T().workCanvas = Canvas_Create(0, 0, kCaptureTileSize, kCaptureTileSize);
+    // The blend writes colour only: the work tile is opaque throughout.
+    if (T().workCanvas && T().workCanvas->pixels)
+      std::fill_n(T().workCanvas->pixels, size_t{kCaptureTileSize} * kCaptureTileSize, 0xFF000000u);
+  }
+  for (GpuTexturePtr& read : T().ruleRead)
+    if (!read) read = GfxDevice_CreateSquareTexture(kCaptureTileSize, false);
+  if (!T().ruleTile) T().ruleTile = GfxDevice_CreateSquareTexture(kCaptureTileSize, true);
+  return T().workCanvas && T().workCanvas->pixels && T().ruleRead[0] && T().ruleRead[1] && T().ruleTile;
+}
+
+void D3DTransition_FreeRuleWork() {
+  Canvas_Free(T().workCanvas);
+  T().workCanvas = nullptr;
+  for (GpuTexturePtr& read : T().ruleRead) read.reset();
+  T().ruleTile.reset();
 }
 
 void D3DTransition_SetColour(uint32_t colour) { T().colour = colour & 0xFFFFFFu; }
@@ -352,27 +381,15 @@ uint32_t Transition_StartRule(const char* name, int32_t duration, int32_t flags)
   } else if (entry) {
     GraphicCache_Release(entry);
   }
-  if (!T().oldCanvas) T().oldCanvas = Canvas_Create(0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT);
-  if (!T().newCanvas) T().newCanvas = Canvas_Create(0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT);
-  if (!T().workCanvas) T().workCanvas = Canvas_Create(0, 0, GFX_GAME_WIDTH, kCaptureTileSize);
-  auto ok = [](const CANVAS* c) { return c && c->pixels; };
-  if (!T().ruleImage || !ok(T().oldCanvas) || !ok(T().newCanvas) || !ok(T().workCanvas)) {
+  if (!T().ruleImage || !D3DTransition_CreateRuleWork()) {
     ReleaseRule();
-    FreeCanvases();
+    D3DTransition_FreeRuleWork();
     return 0;
   }
-  constexpr int32_t kRowBytes = GFX_GAME_WIDTH * 4;
-  // Both scenes unmapped: the game picture lies in the top-left 1280 x 720 pixels also in a
-  // letterboxed full screen.
-  D3DRender_DrawFrame(false, false, false);
-  GfxDevice_CaptureBackBuffer();
-  GfxDevice_ReadCapture(T().oldCanvas->pixels, 0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT, kRowBytes);
-  D3DRender_DrawFrame(false, true, false);
-  GfxDevice_CaptureBackBuffer();
-  GfxDevice_ReadCapture(T().newCanvas->pixels, 0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT, kRowBytes);
-  // The blend writes colour only: the work band is opaque throughout.
-  const size_t count = static_cast<size_t>(GFX_GAME_WIDTH) * kCaptureTileSize;
-  for (size_t i = 0; i < count; ++i) T().workCanvas->pixels[i] = 0xFF000000u;
+  // The wipe is where a scene change peaks: both scenes, the rule picture and the capture tiles
+  // at once. What the heap holds free goes back first.
+  PlatHeap_ReturnFreePages();
+  CaptureRuleScenes();
   T().kind = kTransRule;
   T().duration = duration;
   if (flags & 2) Clock_Resync();
@@ -401,7 +418,7 @@ void D3DTransition_End() {
   switch (T().kind) {
     case kTransRule:
       ReleaseRule();
-      FreeCanvases();
+      D3DTransition_FreeRuleWork();
       break;
     case kTransStarLeft:
     case kTransStarRight:

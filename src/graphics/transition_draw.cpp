@@ -1,5 +1,5 @@
 // One frame of each transition kind, drawn from the capture tiles (the scene last shown and the
-// new scene), the rule canvases, the star objects or the colour object. Every position goes
+// new scene), the star objects or the colour object. Every position goes
 // through the screen mapping, so full-screen scaling and letterboxing apply.
 #include <algorithm>
 #include <cmath>
@@ -300,45 +300,68 @@ void Wave(const PROGRESS& pr) {
   pass(false);
 }
 
-// The blend goes band by band (the screen rows of one row of tiles) through a work picture of
-// one band, so the transition holds two full pictures and one band rather than three full
-// pictures. Rows where two bands overlap are blended twice to the same values.
+// The texels of a capture tile as 32-bit pixels: a tile that locks is read in place, a render
+// target is copied into the system-memory texture read first. Unlock with UnlockTile.
+const GpuTexturePtr* LockTile(const GpuTexturePtr& tile, const GpuTexturePtr& read, GPULOCKEDRECT* locked) {
+  if (tile->LockRect(0, locked) == GpuResult::Ok) return &tile;
+  GpuSurfacePtr from, to;
+  if (!read || tile->GetSurfaceLevel(0, &from) != GpuResult::Ok || read->GetSurfaceLevel(0, &to) != GpuResult::Ok ||
+      GfxDevice.device->GetRenderTargetData(from, to) != GpuResult::Ok || read->LockRect(0, locked) != GpuResult::Ok)
+    return nullptr;
+  return &read;
+}
+
+// The blend goes tile by tile, from the two capture sets into one work tile, so the wipe holds
+// no full-screen picture of its own. Each tile takes the rule at its own screen pixels; rows and
+// columns past the rule image take its nearest edge pixel.
 void Rule(const PROGRESS& pr) {
-  constexpr int32_t kRowBytes = GFX_GAME_WIDTH * 4;
-  if (T().oldCanvas && T().newCanvas && T().workCanvas) {
-    uint32_t* band = T().workCanvas->pixels;
-    const int32_t bandRows = T().workCanvas->height;
-    int32_t bandTop = -1;
-    for (uint32_t i = 0; i < T().tileCount; ++i) {
-      const CAPTURETILE& t = T().tiles[i];
-      const GPURECT& s = t.screenRect;
-      const int32_t rows = s.bottom - s.top;
-      if (rows <= 0 || rows > bandRows) continue;
-      if (s.top != bandTop) {
-        bandTop = s.top;
-        const size_t offset = static_cast<size_t>(bandTop) * GFX_GAME_WIDTH;
-        // The rule rows from the band's top on; a band below the rule image keeps taking its
-        // last row, as a pixel below it does.
-        const uint32_t* rule = T().ruleImage;
-        int32_t ruleHeight = T().ruleHeight;
-        if (rule && ruleHeight > 0) {
-          const int32_t skip = std::min(bandTop, ruleHeight - 1);
-          rule = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(rule) +
-                                                   static_cast<ptrdiff_t>(T().ruleRowBytes) * skip);
-          ruleHeight -= skip;
-        }
-        Pixel_RuleBlend(T().oldCanvas->pixels + offset, T().newCanvas->pixels + offset, rule, T().ruleWidth,
-                        ruleHeight, T().ruleRowBytes, band, 0, 0, GFX_GAME_WIDTH, rows, kRowBytes,
-                        static_cast<int32_t>(pr.p));
-      }
-      if (!t.newTexture) continue;
-      if (GfxDevice_WriteStaging(band + s.left, t.textureRect.left, t.textureRect.top, s.right - s.left, rows,
-                                 kRowBytes))
-        GfxDevice_UpdateFromStaging(t.newTexture);
-    }
-  }
+  constexpr int32_t kTileBytes = kCaptureTileSize * 4;
   GfxDevice_SetDrawMode(kModeTexturedAlpha);
-  D3DTransition_DrawQuads(false);
+  if (!T().workCanvas || !T().ruleTile || !GfxDevice.device) {
+    D3DTransition_DrawQuads(false);
+    return;
+  }
+  uint32_t* work = T().workCanvas->pixels;
+  for (uint32_t i = 0; i < T().tileCount; ++i) {
+    const CAPTURETILE& t = T().tiles[i];
+    const GPURECT& s = t.screenRect;
+    const GPURECT& d = t.textureRect;
+    const int32_t cols = s.right - s.left, rows = s.bottom - s.top;
+    if (!t.oldTexture || !t.newTexture || rows <= 0 || cols <= 0 || d.right - d.left != cols ||
+        d.bottom - d.top != rows)
+      continue;
+    GPULOCKEDRECT oldBits, newBits;
+    const GpuTexturePtr* oldLocked = LockTile(t.oldTexture, T().ruleRead[0], &oldBits);
+    if (!oldLocked) continue;
+    const GpuTexturePtr* newLocked = LockTile(t.newTexture, T().ruleRead[1], &newBits);
+    if (!newLocked) {
+      (*oldLocked)->UnlockRect(0);
+      continue;
+    }
+    const uint32_t* rule = T().ruleImage;
+    int32_t ruleWidth = T().ruleWidth, ruleHeight = T().ruleHeight;
+    if (rule && ruleWidth > 0 && ruleHeight > 0) {
+      const int32_t skipX = std::min(s.left, ruleWidth - 1), skipY = std::min(s.top, ruleHeight - 1);
+      rule = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(rule) +
+                                               static_cast<ptrdiff_t>(T().ruleRowBytes) * skipY) +
+             skipX;
+      ruleWidth -= skipX;
+      ruleHeight -= skipY;
+    }
+    auto at = [&d](const GPULOCKEDRECT& l) {
+      return reinterpret_cast<const uint32_t*>(l.bits + static_cast<ptrdiff_t>(l.pitch) * d.top) + d.left;
+    };
+    uint32_t* out = work + static_cast<size_t>(d.top) * kCaptureTileSize + d.left;
+    // Both reads have the tile's pitch (32-bit textures of the tile's size).
+    if (oldBits.pitch == kTileBytes && newBits.pitch == kTileBytes)
+      Pixel_RuleBlend(at(oldBits), at(newBits), rule, ruleWidth, ruleHeight, T().ruleRowBytes, out, 0, 0, cols,
+                      rows, kTileBytes, static_cast<int32_t>(pr.p));
+    (*newLocked)->UnlockRect(0);
+    (*oldLocked)->UnlockRect(0);
+    if (GfxDevice_WriteStaging(out, d.left, d.top, cols, rows, kTileBytes) &&
+        GfxDevice_UpdateFromStaging(T().ruleTile))
+      D3DTransition_DrawTile(t, T().ruleTile);
+  }
 }
 
 void StarWipe(const PROGRESS& pr) {
@@ -418,15 +441,18 @@ void Transition_DrawColourQuad(float x0, float y0, float x1, float y1, const uin
   Transition_DrawQuad(x0, y0, x1, y1, 0.0f, 0.0f, 0.0f, 0.0f, colours);
 }
 
-void D3DTransition_DrawQuads(bool useOld) {
+void D3DTransition_DrawTile(const CAPTURETILE& t, const GpuTexturePtr& texture) {
   const uint32_t colours[4] = {kOpaque, kOpaque, kOpaque, kOpaque};
+  GfxDevice_SetStageTexture(texture);
+  Transition_DrawQuad(t.corners[0][0], t.corners[0][1], t.corners[3][0], t.corners[3][1], kTexelLow, kTexelLow,
+                      kTexelHigh, kTexelHigh, colours);
+}
+
+void D3DTransition_DrawQuads(bool useOld) {
   for (uint32_t i = 0; i < T().tileCount; ++i) {
     const CAPTURETILE& t = T().tiles[i];
     const GpuTexturePtr& texture = useOld ? t.oldTexture : t.newTexture;
-    if (!texture) continue;
-    GfxDevice_SetStageTexture(texture);
-    Transition_DrawQuad(t.corners[0][0], t.corners[0][1], t.corners[3][0], t.corners[3][1], kTexelLow, kTexelLow,
-                        kTexelHigh, kTexelHigh, colours);
+    if (texture) D3DTransition_DrawTile(t, texture);
   }
 }
 

@@ -72,9 +72,13 @@ struct TRANSITIONSTATE {
   // The rule image of kind 1000: pixels of a graphic-cache entry (released by pointer).
   const uint32_t* ruleImage = nullptr;
   int32_t ruleWidth = 0, ruleHeight = 0, ruleRowBytes = 0;
-  CANVAS* oldCanvas = nullptr;
-  CANVAS* newCanvas = nullptr;
-  CANVAS* workCanvas = nullptr;  // one band of screen rows (a row of tiles), opaque
+  // The rule wipe reads its two scenes from the capture tiles (old and new set) and blends
+  // tile by tile: each tile's texels are read back into ruleRead (system memory), blended into
+  // workCanvas (one tile, opaque) and drawn through ruleTile. Made by the rule's start, freed
+  // by its end; ruleTile is a device texture and goes with a device reset.
+  CANVAS* workCanvas = nullptr;
+  GpuTexturePtr ruleRead[2];  // old, new
+  GpuTexturePtr ruleTile;
   uint32_t tileCount = 0;
   CAPTURETILE tiles[kCaptureTileMax];
   BLENDVERTEX blendVertices[kBlendVertexCount] = {};
@@ -88,9 +92,16 @@ extern TRANSITIONSTATE TransitionState;
 // The progress range of a kind (kinds without one keep the previous value: false).
 bool Transition_ExtentOf(uint32_t kind, int32_t* extent);
 
+// The rule wipe's working set (see TRANSITIONSTATE): made where missing, false when any part
+// cannot be made; and freed.
+bool D3DTransition_CreateRuleWork();
+void D3DTransition_FreeRuleWork();
+
 // ---- drawing from the capture tiles (transition_draw.cpp) ----
 // Every tile of one set in place, opaque (the caller set the draw mode).
 void D3DTransition_DrawQuads(bool useOld);
+// One tile's square from a texture laid out as a capture tile, in place, opaque.
+void D3DTransition_DrawTile(const CAPTURETILE& tile, const GpuTexturePtr& texture);
 // The part of the new set inside rect, in place.
 void D3DTransition_DrawNewRect(const IRECT& rect);
 // The part of one set inside rect, drawn with its top-left corner at (dx, dy); alpha is the

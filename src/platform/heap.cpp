@@ -10,3 +10,5 @@ void PlatHeap_Configure() {
   // Setting the threshold also fixes it, so freeing a large block never raises it.
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
 }
+
+void PlatHeap_ReturnFreePages() { malloc_trim(0); }

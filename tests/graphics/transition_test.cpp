@@ -193,7 +193,8 @@ TEST_F(Transitions, RuleImageWipe) {
   Write("graph/diagonal.bmp", TestImage_Bmp32(1280, 720, rule));
   TwoScenes();
   EXPECT_EQ(Transition_StartRule("missing", 1000, 0), 0u);
-  EXPECT_EQ(TransitionState.oldCanvas, nullptr);
+  EXPECT_EQ(TransitionState.workCanvas, nullptr);
+  EXPECT_FALSE(TransitionState.ruleTile);
   const uint32_t start = Transition_StartRule("diagonal", 1000, 0);
   ASSERT_EQ(TransitionState.kind, 1000u);
   std::vector<uint32_t> f = At(start, 500);
@@ -202,7 +203,9 @@ TEST_F(Transitions, RuleImageWipe) {
   EXPECT_NEAR(Channel(Pixel(f, 1279, 719), 16), Channel(OldAt(1279, 719), 16), 1);
   EXPECT_TRUE(Golden_Match("transition/rule_500", Crop(f, 0, 0, 1280, 720)));
   Transition_End();
-  EXPECT_EQ(TransitionState.oldCanvas, nullptr);
+  EXPECT_EQ(TransitionState.workCanvas, nullptr);
+  EXPECT_FALSE(TransitionState.ruleTile);
+  EXPECT_FALSE(TransitionState.ruleRead[0]);
   EXPECT_EQ(TransitionState.ruleImage, nullptr);
 }
 
@@ -298,6 +301,23 @@ TEST_F(Transitions, ADeviceLossMidTransitionRecapturesAndTheNextFrameMatches) {
     EXPECT_TRUE(TransitionState.tiles[i].oldTexture);
     EXPECT_TRUE(TransitionState.tiles[i].newTexture);
   }
+  EXPECT_TRUE(At(start, 400) == before) << "the frame after the reset differs";
+}
+
+// The rule wipe reads its scenes from the capture tiles: a reset captures them again.
+TEST_F(Transitions, ADeviceLossMidRuleWipeRecapturesAndTheNextFrameMatches) {
+  StartDataFiles();
+  std::vector<uint32_t> rule(size_t{300} * 200);
+  for (size_t i = 0; i < rule.size(); ++i) rule[i] = 0xFF000000u | static_cast<uint32_t>(i % 251) * 0x010101u;
+  Write("graph/reset_rule.bmp", TestImage_Bmp32(300, 200, rule));
+  TwoScenes();
+  const uint32_t start = Transition_StartRule("reset_rule", 1000, 0);
+  ASSERT_EQ(TransitionState.kind, 1000u);
+  const std::vector<uint32_t> before = At(start, 400);
+  GfxDevice.device->TestHook_Lose();
+  GfxDevice.device->TestHook_MakeResettable();
+  ASSERT_EQ(D3DRender_CheckDevice(true), 1);
+  EXPECT_TRUE(TransitionState.ruleTile);
   EXPECT_TRUE(At(start, 400) == before) << "the frame after the reset differs";
 }
 
