@@ -6,13 +6,16 @@
 #include <string>
 
 // An incremental digest. Init, any number of Update calls, then Final; the record may be
-// initialised again afterwards. The whole state lives in the record: no allocation.
+// initialised again afterwards. It owns a library context, so it is not copyable; the
+// destructor releases a context that was never finished.
 struct PLATMD5 {
-  uint32_t state[4] = {};
-  uint64_t length = 0;     // bytes added so far
-  uint8_t block[64] = {};  // the bytes of the block not yet complete
-  bool started = false;    // Init was called and Final not yet
+  void* ctx = nullptr;
   bool failed = false;
+
+  PLATMD5() = default;
+  PLATMD5(const PLATMD5&) = delete;
+  PLATMD5& operator=(const PLATMD5&) = delete;
+  ~PLATMD5();
 };
 
 constexpr size_t PLATMD5_DIGEST_SIZE = 16;
