@@ -1,6 +1,7 @@
 // The real window on a real (virtual) display: size, synthetic input through xdotool, full
 // screen, and the boxes answered from the keyboard. Skipped without a display or xdotool.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -23,6 +24,7 @@
 #include "platform/platform.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
+#include "platform/window_internal.h"
 #include "support/command_output.h"
 #include "support/display_turn.h"
 
@@ -39,11 +41,22 @@ intptr_t RecordingProc(uint32_t msg, uintptr_t wp, intptr_t lp) {
 }
 
 // The X window id of our shown window titled exactly title, waiting for it up to twenty
-// seconds. (Searched by process and compared here: xdotool's name search does not match
-// Japanese. Only shown windows count: a window cannot take the focus before it is shown.)
+// seconds. The main window is asked for by its own id (a search walks every window of the
+// display and gives up when another test's window goes away meanwhile); other windows (the
+// boxes) are searched by process and compared here: xdotool's name search does not match
+// Japanese. Only shown windows count: a window cannot take the focus before it is shown.
 std::string FindWindow(const std::string& title) {
+  std::string own;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  SDL_Window* main = PlatWin_SdlWindow();
+  if (main != nullptr && SDL_GetWindowWMInfo(main, &info) && info.subsystem == SDL_SYSWM_X11)
+    own = std::to_string(info.info.x11.window);
   auto end = Clock::now() + std::chrono::seconds(20);
   while (Clock::now() < end) {
+    if (!own.empty() && (SDL_GetWindowFlags(main) & SDL_WINDOW_SHOWN) != 0 &&
+        Test_CommandOutput("xdotool getwindowname " + own + " 2>/dev/null") == title)
+      return own;
     std::string ids = Test_CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " 2>/dev/null");
     size_t start = 0;
     while (start < ids.size()) {
