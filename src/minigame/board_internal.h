@@ -27,7 +27,8 @@ CPlatCriticalSection& Board_Lock();
 inline bool Board_SlotInRange(int32_t slot) { return slot >= 0 && slot < kBoardSlots; }
 
 // The animation players of one object as the board drives them.
-void BoardAnim_Load(CDisplayObject* object, int32_t animSlot, const char* file);
+// Records the file in the object's animation slot and, when start is set, starts it.
+void BoardAnim_Load(CDisplayObject* object, int32_t animSlot, const char* file, bool start);
 void BoardAnim_Stop(CDisplayObject* object);
 void BoardAnim_Restart(CDisplayObject* object);
 void BoardAnim_StartSlot(CDisplayObject* object, int32_t animSlot);

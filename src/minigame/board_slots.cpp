@@ -25,8 +25,9 @@ void Destroy(Table table, int32_t slot) {
   if (table == Board().slots) Board().drawVariant[slot] = 0;
 }
 
-// Steps 3 to 7 of a sprite descriptor on a new object.
-void ApplyDef(CDisplayObject* object, const MGSPRITEDEF& def) {
+// Steps 3 to 7 of a sprite descriptor on a new object. An animation starts at once on a live
+// object; one of the preload table waits until its game starts it.
+void ApplyDef(CDisplayObject* object, const MGSPRITEDEF& def, bool live) {
   if (def.flags & MGSPRITE_POS) CDisplayObject::SetPosition(object, def.x, def.y, false);
   if (def.flags & MGSPRITE_CELL) {
     object->width = def.width;
@@ -34,7 +35,7 @@ void ApplyDef(CDisplayObject* object, const MGSPRITEDEF& def) {
     CDisplayObject::SetSourceOffset(object, def.srcX, def.srcY, false);
     object->dirtyBits |= DIRTY_ALL;
   }
-  if (def.flags & MGSPRITE_ANIM) BoardAnim_Load(object, 0, def.anim);
+  if (def.flags & MGSPRITE_ANIM) BoardAnim_Load(object, 0, def.anim, live);
   object->drawMode = def.drawMode;
   CDisplayObject::SetOrigin(object, static_cast<float>(object->width) * 0.5f,
                             static_cast<float>(object->height) * 0.5f);
@@ -53,7 +54,7 @@ CDisplayObject* LoadImage(Table table, uint32_t owner, const char* name, int32_t
 
 CDisplayObject* LoadSprite(Table table, uint32_t owner, const MGSPRITEDEF& def, int32_t slot) {
   CDisplayObject* object = LoadImage(table, owner, def.image, slot);
-  if (object) ApplyDef(object, def);
+  if (object) ApplyDef(object, def, table == Board().slots);
   return object;
 }
 
@@ -182,7 +183,7 @@ CDisplayObject* MgBoard_CreateChild(uint32_t owner, const MGSPRITEDEF& def, int3
     CDisplayObject::SetSourceOffset(child, def.srcX, def.srcY, false);
     child->dirtyBits |= DIRTY_ALL;
   }
-  if (def.flags & MGSPRITE_ANIM) BoardAnim_Load(child, 0, def.anim);
+  if (def.flags & MGSPRITE_ANIM) BoardAnim_Load(child, 0, def.anim, true);
   const float ox = static_cast<float>(child->width) * 0.5f, oy = static_cast<float>(child->height) * 0.5f;
   CDisplayObject::SetOrigin(child, ox, oy);
   if (flags & MGCHILD_ON_PARENT_ORIGIN)
@@ -325,7 +326,9 @@ void MgBoard_PreloadSetScale(int32_t slot, float scale) {
 }
 void MgBoard_PreloadSetAnimation(int32_t slot, const char* file) { MgBoard_PreloadSetAnimationAt(slot, 0, file); }
 void MgBoard_PreloadSetAnimationAt(int32_t slot, int32_t animSlot, const char* file) {
-  WithPreload(slot, [&](CDisplayObject* o) { BoardAnim_Load(o, animSlot, file); });
+  // Loaded only: the loader runs beside the frames, and a running player joins the frame's
+  // list of animations, which only the main thread touches. The game starts it when shown.
+  WithPreload(slot, [&](CDisplayObject* o) { BoardAnim_Load(o, animSlot, file, false); });
 }
 
 void MgBoard_SwapPreload() {

@@ -198,7 +198,7 @@ void MgBoard_RotateXYZBy(int32_t slot, float dx, float dy, float dz) {
 }
 
 void MgBoard_LoadAnimation(int32_t slot, const char* file) {
-  With(slot, [&](CDisplayObject* o) { BoardAnim_Load(o, 0, file); });
+  With(slot, [&](CDisplayObject* o) { BoardAnim_Load(o, 0, file, true); });
 }
 
 void MgBoard_StopAnimation(int32_t slot) { With(slot, [](CDisplayObject* o) { BoardAnim_Stop(o); }); }
@@ -247,13 +247,14 @@ void ForTree(CDisplayObject* object, F visit) {
 
 }  // namespace
 
-void BoardAnim_Load(CDisplayObject* object, int32_t animSlot, const char* file) {
+void BoardAnim_Load(CDisplayObject* object, int32_t animSlot, const char* file, bool start) {
   if (!object || !file || animSlot < 0 || animSlot >= kDobjAnimSlots) return;
   GRAPHICDEFPART& part = object->source.anime[animSlot];
   part = GRAPHICDEFPART{};
   part.used = 1;
   std::strncpy(part.name, file, sizeof part.name - 1);
-  StartPlayer(object, animSlot);
+  if (start) StartPlayer(object, animSlot);
+  else StopPlayer(object, animSlot);
 }
 
 void BoardAnim_Stop(CDisplayObject* object) {

@@ -351,6 +351,13 @@ TEST_F(BoardSlots, AnimationsStopAndStartAgainFromTheirFile) {
   EXPECT_TRUE(MgBoard_IsAnimationIdle(8));
   MgBoard_StartAnimationSlot(8, 0);
   EXPECT_FALSE(MgBoard_IsAnimationIdle(8));
+  // An animation given to a preloaded object is only recorded: it runs once the game starts it.
+  ASSERT_NE(MgBoard_PreloadBlank(1, 9, 4, 4), nullptr);
+  MgBoard_PreloadSetAnimationAt(9, 1, "spin.anm");
+  MgBoard_SwapPreload();
+  EXPECT_TRUE(MgBoard_IsAnimationIdle(9));
+  MgBoard_StartAnimationSlot(9, 1);
+  EXPECT_FALSE(MgBoard_IsAnimationIdle(9));
 }
 
 TEST_F(BoardSlots, HoldNotePartsTurnAboutOnePivot) {
