@@ -8,7 +8,9 @@
 // base + dx * i + dy * j at pixel (i, j); stepping along a span adds dx, which gives the
 // same integers as evaluating each pixel afresh. A span whose attributes are a constant
 // colour and texture rows read one texel per pixel goes to a kernel that works on whole
-// rows; every other span is shaded pixel by pixel.
+// rows; a span of one texture stage with any other sampling, or with a colour changing
+// along the row, is sampled into planes and blended by the steps kernels; every other span
+// is shaded pixel by pixel.
 #include "platform/gpu/gpu_raster.h"
 
 #include "platform/gpu/gpu_bands.h"
