@@ -488,8 +488,10 @@ TEST(GpuFastPaths, GiveTheGeneralPathsPixels) {
   for (int k = 0; k < GPU_PATH_COUNT; ++k) EXPECT_GT(px[k], 0u) << GpuRaster_PathName(k);
 }
 
-// Every source, alpha and destination value through the blend and cross-fade kernels, and
-// through the modulated-colour kernel with every vertex alpha (a fading picture).
+// Every source, alpha and destination value through the blend and cross-fade kernels,
+// through the modulated-colour kernel with every vertex alpha (a fading picture), and
+// through the kernels for a colour that changes along the row (a soft edge over a picture,
+// a plain ramp of colour and alpha blended or copied).
 TEST(GpuFastPaths, KernelsAreExactForEveryByte) {
   auto dev = TDevice(8, 8);
   std::vector<uint32_t> grid(256 * 256);
@@ -522,6 +524,15 @@ TEST(GpuFastPaths, KernelsAreExactForEveryByte) {
         dev->SetTexture(0, a);
         dev->SetTexture(1, b);
         for (auto& v : quad) v.diffuse = d * 0x01010101u;
+      } else if (mode >= 5) {  // corners of different colours: each row a ramp of its own
+        const bool copy = mode == 7;
+        dev->SetRenderState(GpuRenderState::SrcBlend, copy ? GpuBlend::One : GpuBlend::SrcAlpha);
+        dev->SetRenderState(GpuRenderState::DestBlend, copy ? GpuBlend::Zero : GpuBlend::InvSrcAlpha);
+        dev->SetTexture(0, mode == 5 ? a : nullptr);
+        quad[0].diffuse = (d << 24) | (mode == 5 ? 0xFFFFFFu : 0x102030u);
+        quad[1].diffuse = ((255 - d) << 24) | 0x80FF40u;
+        quad[2].diffuse = 0xFF000000u | (d * 0x010101u);
+        quad[3].diffuse = mode == 5 ? 0x00FFFFFFu : ((d * 77 + 13) & 255) * 0x01010101u;
       } else {
         dev->SetRenderState(GpuRenderState::SrcBlend, GpuBlend::SrcAlpha);
         dev->SetRenderState(GpuRenderState::DestBlend, GpuBlend::InvSrcAlpha);
@@ -537,7 +548,7 @@ TEST(GpuFastPaths, KernelsAreExactForEveryByte) {
       GpuRaster_SetFastPaths(true);
       return px;
     };
-    for (int mode : {0, 1, 2, 3, 4}) {
+    for (int mode : {0, 1, 2, 3, 4, 5, 6, 7}) {
       std::vector<uint32_t> general = draw(false, mode);
       for (int level = 0; level <= 3; ++level) {
         GpuFast_ForceLevel(level);

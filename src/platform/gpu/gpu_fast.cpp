@@ -209,10 +209,10 @@ inline __attribute__((always_inline)) void LerpCopyBody(uint32_t* dst, const uin
 
 // The colour rule's MODULATE in place: t = (m * t + 32640) / 65280 rounded down, m, t <=
 // 65280. With y = (m * t + 32640) >> 8 < 2^24, floor(y / 255) is estimated low by at most
-// one and corrected. (Vectors go by reference: by value they would change the calling
-// convention between instruction sets.)
-template <class V>
-inline __attribute__((always_inline)) void MulUnitV(V& t, uint32_t m) {
+// one and corrected. m is one value or one per lane. (Vectors go by reference: by value
+// they would change the calling convention between instruction sets.)
+template <class V, class M>
+inline __attribute__((always_inline)) void MulUnitV(V& t, const M& m) {
   const V y = (t * m + 32640u) >> 8;
   const V q = (y + (y >> 8) + (y >> 16)) >> 8;
   const V r = y - ((q << 8) - q);
@@ -235,7 +235,8 @@ enum { STEPS_ALPHA, STEPS_COPY };
 
 template <int P, int kBlend>
 inline __attribute__((always_inline)) void StepsStep(uint32_t* d, const uint32_t* tx, const uint32_t* planes,
-                                                      size_t planeStride, const GPUSTEPSOURCE& src, bool opaque) {
+                                                      const uint32_t* cols, size_t planeStride,
+                                                      const GPUSTEPSOURCE& src, bool opaque) {
   using V = typename Vec<P>::V32;
   V texel = {}, dd;
   std::memcpy(&dd, d, sizeof dd);
@@ -246,10 +247,18 @@ inline __attribute__((always_inline)) void StepsStep(uint32_t* d, const uint32_t
     V t = {};
     if (tx) t = ((texel >> (8 * k)) & 0xFFu) << 8;
     else if (planes) std::memcpy(&t, planes + k * planeStride, sizeof t);
+    const uint8_t use = cols ? src.colourTo[k] : static_cast<uint8_t>(GPU_FAST_COLOUR_NONE);
+    V c = {};
+    if (use != GPU_FAST_COLOUR_NONE) std::memcpy(&c, cols + k * planeStride, sizeof c);
+    if (use == GPU_FAST_COLOUR_M) {
+      MulUnitV(t, c);
+      s[k] = t + src.f[k];
+      continue;
+    }
     const uint32_t m = src.m[k];
     if (m == 0) t = (V){};
     else if (m != 65280u) MulUnitV(t, m);  // 65280 keeps t
-    s[k] = t + src.f[k];
+    s[k] = use == GPU_FAST_COLOUR_F ? t + c : t + src.f[k];
   }
   V out = (V){} + (opaque ? 0xFF000000u : 0u);
   if constexpr (kBlend == STEPS_ALPHA) {
@@ -269,20 +278,22 @@ inline __attribute__((always_inline)) void StepsStep(uint32_t* d, const uint32_t
 template <int P, int kBlend>
 inline __attribute__((always_inline)) void StepsBody(uint32_t* dst, const GPUSTEPSOURCE& src, size_t n, bool opaque) {
   auto step = [&](uint32_t* d, size_t at, const uint32_t* planes, size_t stride) __attribute__((always_inline)) {
-    StepsStep<P, kBlend>(d, src.texels ? src.texels + at : nullptr, planes ? planes + at : nullptr, stride, src,
-                         opaque);
+    StepsStep<P, kBlend>(d, src.texels ? src.texels + at : nullptr, planes ? planes + at : nullptr,
+                         src.colours ? src.colours + at : nullptr, stride, src, opaque);
   };
   if (n < P) {
-    uint32_t d[P] = {}, t[P] = {}, pl[4 * P] = {};
+    uint32_t d[P] = {}, t[P] = {}, pl[4 * P] = {}, co[4 * P] = {};
     std::memcpy(d, dst, n * 4);
     GPUSTEPSOURCE padded = src;
     if (src.texels) {
       std::memcpy(t, src.texels, n * 4);
       padded.texels = t;
     }
-    if (src.planes)
-      for (int k = 0; k < 4; ++k) std::memcpy(pl + k * P, src.planes + k * GPU_FAST_CHUNK, n * 4);
-    StepsStep<P, kBlend>(d, padded.texels, src.planes ? pl : nullptr, P, padded, opaque);
+    for (int k = 0; k < 4; ++k) {
+      if (src.planes) std::memcpy(pl + k * P, src.planes + k * GPU_FAST_CHUNK, n * 4);
+      if (src.colours) std::memcpy(co + k * P, src.colours + k * GPU_FAST_CHUNK, n * 4);
+    }
+    StepsStep<P, kBlend>(d, padded.texels, src.planes ? pl : nullptr, src.colours ? co : nullptr, P, padded, opaque);
     std::memcpy(dst, d, n * 4);
     return;
   }
@@ -307,7 +318,10 @@ void StepsAnyScalar(uint32_t* dst, const GPUSTEPSOURCE& src, size_t n, bool opaq
       uint32_t t = 0;
       if (src.texels) t = ((src.texels[i] >> (8 * k)) & 0xFFu) << 8;
       else if (src.planes) t = src.planes[k * GPU_FAST_CHUNK + i];
-      s[k] = Gpu_MulUnit(static_cast<int32_t>(src.m[k]), static_cast<int32_t>(t)) + static_cast<int32_t>(src.f[k]);
+      uint32_t m = src.m[k], f = src.f[k];
+      if (src.colours && src.colourTo[k] == GPU_FAST_COLOUR_M) m = src.colours[k * GPU_FAST_CHUNK + i];
+      if (src.colours && src.colourTo[k] == GPU_FAST_COLOUR_F) f = src.colours[k * GPU_FAST_CHUNK + i];
+      s[k] = Gpu_MulUnit(static_cast<int32_t>(m), static_cast<int32_t>(t)) + static_cast<int32_t>(f);
     }
     dst[i] = Gpu_BlendPixel(srcBlend, dstBlend, s, dst[i], opaque);
   }
@@ -619,7 +633,7 @@ void GpuFast_StepsBlend(uint32_t* dst, const GPUSTEPSOURCE& src, size_t n, bool 
   }
 #if defined(__x86_64__)
   const int level = GpuFast_Level();
-  if (alpha && level >= 1 && src.texels && src.m[0] == 65280u && src.m[1] == 65280u && src.m[2] == 65280u &&
+  if (alpha && level >= 1 && src.texels && !src.colours && src.m[0] == 65280u && src.m[1] == 65280u && src.m[2] == 65280u &&
       !(src.f[0] | src.f[1] | src.f[2] | src.f[3])) {
     if (level == 1) FadeSse2(dst, src.texels, n, src.m[3], opaqueTarget);
     else if (level == 2) FadeAvx2(dst, src.texels, n, src.m[3], opaqueTarget);

@@ -31,13 +31,20 @@ void GpuFast_LerpCopy(uint32_t* dst, const uint32_t* t0, const uint32_t* t1, siz
 // input: from a texel row (t = byte * 256), from planes of samples in steps (one plane per
 // channel, B, G, R, A, GPU_FAST_CHUNK apart), or 0 when both are null. So m = 65280, f = 0
 // keeps the input, m = 0, f = c gives the constant c and m = c, f = 0 modulates.
+//
+// A colour that changes along the span (a ramp of colour or alpha) comes as planes of one
+// colour in steps per pixel (B, G, R, A, GPU_FAST_CHUNK apart); colourTo[k] says which of
+// m[k] and f[k] channel k takes from them instead of the constant.
 inline constexpr size_t GPU_FAST_CHUNK = 256;  // pixels in one plane of samples
+enum : uint8_t { GPU_FAST_COLOUR_NONE, GPU_FAST_COLOUR_M, GPU_FAST_COLOUR_F };
 struct GPUSTEPSOURCE {
   const uint32_t* texels;  // or null
   const uint32_t* planes;  // or null: 4 * GPU_FAST_CHUNK values
   uint32_t m[4], f[4];
+  const uint32_t* colours;  // or null: 4 * GPU_FAST_CHUNK colour values
+  uint8_t colourTo[4];
 };
-// Blends n pixels (n <= GPU_FAST_CHUNK when planes are read) with any blend factors;
+// Blends n pixels (n <= GPU_FAST_CHUNK when planes or colours are read) with any blend factors;
 // SRCALPHA/INVSRCALPHA and ONE/ZERO go through vector code.
 void GpuFast_StepsBlend(uint32_t* dst, const GPUSTEPSOURCE& src, size_t n, bool opaqueTarget, uint32_t srcBlend,
                         uint32_t dstBlend);

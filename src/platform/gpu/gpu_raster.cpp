@@ -8,7 +8,9 @@
 // base + dx * i + dy * j at pixel (i, j); stepping along a span adds dx, which gives the
 // same integers as evaluating each pixel afresh. A span whose attributes are a constant
 // colour and texture rows read one texel per pixel goes to a kernel that works on whole
-// rows; every other span is shaded pixel by pixel.
+// rows; a span of one texture stage with any other sampling, or with a colour changing
+// along the row, is sampled into planes and blended by the steps kernels; every other span
+// is shaded pixel by pixel.
 #include "platform/gpu/gpu_raster.h"
 
 #include "platform/gpu/gpu_bands.h"
@@ -544,12 +546,69 @@ void FetchSamples(const SAMPLERVIEW& v, int64_t s, int64_t t, int64_t ds, int64_
   }
 }
 
+// The colour of each pixel of a span whose colour changes along the row, into planes of
+// steps (B, G, R, A, GPU_FAST_CHUNK apart): the general path's DiffuseAt pixel by pixel.
+void FillColourPlanes(const PRIMITIVE& prim, int64_t j, int64_t x0, size_t n, uint32_t* colours) {
+  for (int k = 0; k < 4; ++k) {
+    const int64_t step = prim.diffuse[k].dx;
+    int64_t dv = PlaneAt(prim.diffuse[k], x0, j) + kRound16;
+    uint32_t* out = colours + k * GPU_FAST_CHUNK;
+    for (size_t i = 0; i < n; ++i, dv += step) out[i] = static_cast<uint32_t>(Gpu_Clamp(dv >> 16, 0, GPU_ONE));
+  }
+}
+
+// A span of a one-stage pipeline whose colour changes along the row (soft edges, ramps of
+// alpha): the colour of each pixel and, when textured, stage 0's samples into planes, then
+// one kernel call per chunk.
+bool ShadeSpanRamp(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64_t x0, size_t n) {
+  const GPUDRAWCONTEXT& c = *pl.ctx;
+  const bool textured = pl.sampleMask & 1;
+  GPUSTEPSOURCE src{};
+  for (int ch = 0; ch < 4; ++ch) {
+    const int kind = ch < 3 ? pl.rgbSource : pl.alphaSource;
+    if (kind == SRC_TEXEL) {
+      (textured ? src.m : src.f)[ch] = static_cast<uint32_t>(GPU_ONE);  // no texture: white
+    } else {
+      src.colourTo[ch] = kind == SRC_MODULATE && textured ? GPU_FAST_COLOUR_M : GPU_FAST_COLOUR_F;
+    }
+  }
+  alignas(64) uint32_t colours[4 * GPU_FAST_CHUNK];
+  alignas(64) uint32_t planes[4 * GPU_FAST_CHUNK];
+  src.colours = colours;
+  src.planes = textured ? planes : nullptr;
+  SAMPLERVIEW view{};
+  int64_t s = 0, t = 0, ds = 0, dt = 0;
+  if (textured) {
+    view = MakeSampler(c.textures[0], c.samplers[0], prim.minify[0]);
+    s = PlaneAt(prim.s[0], x0, j);
+    t = PlaneAt(prim.t[0], x0, j);
+    ds = prim.s[0].dx;
+    dt = prim.t[0].dx;
+  }
+  uint32_t* dst = c.target.pixels + static_cast<size_t>(j) * static_cast<size_t>(c.target.pitch) + static_cast<size_t>(x0);
+  for (size_t done = 0; done < n;) {
+    const size_t m = std::min(n - done, GPU_FAST_CHUNK);
+    FillColourPlanes(prim, j, x0 + static_cast<int64_t>(done), m, colours);
+    if (textured) {
+      if (view.linear) FetchSamples<true>(view, s, t, ds, dt, m, planes);
+      else FetchSamples<false>(view, s, t, ds, dt, m, planes);
+      s += ds * static_cast<int64_t>(m);
+      t += dt * static_cast<int64_t>(m);
+    }
+    GpuFast_StepsBlend(dst + done, src, m, c.target.opaque, c.srcBlend, c.dstBlend);
+    done += m;
+  }
+  CountPath(GPU_PATH_STEPS_RAMP, n);
+  return true;
+}
+
 // A span of a one-stage pipeline with one colour along the row and any texture stepping
 // (scaled, rotated, waved): stage 0 sampled into planes, then one kernel call per chunk.
 bool ShadeSpanSteps(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64_t x0, size_t n) {
   const GPUDRAWCONTEXT& c = *pl.ctx;
   if (c.shader || !pl.selectable || !g_fastPaths.load(std::memory_order_relaxed)) return false;
-  if (prim.diffuse[0].dx | prim.diffuse[1].dx | prim.diffuse[2].dx | prim.diffuse[3].dx) return false;
+  if (prim.diffuse[0].dx | prim.diffuse[1].dx | prim.diffuse[2].dx | prim.diffuse[3].dx)
+    return ShadeSpanRamp(pl, prim, j, x0, n);
   int32_t v[4];
   for (int k = 0; k < 4; ++k) v[k] = DiffuseAt(prim.diffuse[k], x0, j);
   const bool textured = pl.sampleMask & 1;
@@ -1074,8 +1133,8 @@ void GpuRaster_ResetPathPixels() {
 }
 
 const char* GpuRaster_PathName(int path) {
-  static const char* const kNames[GPU_PATH_COUNT] = {"select", "lerp", "steps-row", "steps-sampled", "aligned",
-                                                     "general"};
+  static const char* const kNames[GPU_PATH_COUNT] = {"select", "lerp",    "steps-row", "steps-sampled",
+                                                     "steps-ramp", "aligned", "general"};
   return path >= 0 && path < GPU_PATH_COUNT ? kNames[path] : "?";
 }
 bool GpuRaster_FastPaths() { return g_fastPaths.load(); }

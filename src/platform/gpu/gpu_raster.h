@@ -63,6 +63,7 @@ enum GpuRasterPath {
   GPU_PATH_LERP,            // whole rows through the cross-fade shader
   GPU_PATH_STEPS_ROW,       // whole rows (or no texture) with a colour in steps
   GPU_PATH_STEPS_SAMPLED,   // scaled, rotated or shifted sampling with one colour per row
+  GPU_PATH_STEPS_RAMP,      // a colour changing along the row, any sampling
   GPU_PATH_ALIGNED,         // whole rows, pixel by pixel
   GPU_PATH_GENERAL,         // pixel by pixel
   GPU_PATH_COUNT
