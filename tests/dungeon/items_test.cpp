@@ -169,8 +169,12 @@ TEST_F(GbItems, EscapeAndStoreTheRest) {
   EXPECT_EQ(game->fighters[1].escape, 1);
   MgItem_Renumber();
   for (CMgItem* i = MgItem_First(); i; i = MgItem_Next(i)) {
-    if (MgItem_Attribute(MGITEM_CAT2, i) == 53) EXPECT_EQ(i->value2, GBITEM_STORED);
-    if (MgItem_Attribute(MGITEM_CAT2, i) == 1) EXPECT_EQ(i->value2, GBITEM_CARRIED | GBITEM_EQUIPPED);
+    if (MgItem_Attribute(MGITEM_CAT2, i) == 53) {
+      EXPECT_EQ(i->value2, GBITEM_STORED);
+    }
+    if (MgItem_Attribute(MGITEM_CAT2, i) == 1) {
+      EXPECT_EQ(i->value2, GBITEM_CARRIED | GBITEM_EQUIPPED);
+    }
   }
   (void)glove, (void)stone;
 }

@@ -24,12 +24,6 @@ constexpr int32_t kWalkSlots[] = {4, 9, 10, 11, 12, 19, 20, 21};
 
 bool Inside(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
 
-int32_t Cut(int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
 }  // namespace
 
 // ---- hit tests ----
@@ -118,7 +112,7 @@ void CMiniGameGhostBusters::HideCutIn(int32_t skill) {
   MgBoard_Show(92 + skill, false);
 }
 
-void CMiniGameGhostBusters::AddEnemyScore() { walk.score = Cut(int64_t{walk.score} + fighters[0].enemy.score); }
+void CMiniGameGhostBusters::AddEnemyScore() { walk.score = GB_Cut(int64_t{walk.score} + fighters[0].enemy.score); }
 
 // ---- the encounter ----
 
@@ -280,7 +274,7 @@ void CMiniGameGhostBusters::RunBattleAction() {
   GBCOMBATANT& player = fighters[1];
   auto punchLands = [&](int32_t flags, int32_t damage, int32_t element, int32_t cell, int32_t animation) {
     ShowHitNumber(true, flags, damage, cell);
-    ChangeHp(0, 0, Cut(-int64_t{damage}));
+    ChangeHp(0, 0, GB_Cut(-int64_t{damage}));
     ShowEnemyHp();
     CountAction(1);
     StartBattleEffect(GBFX_HIT, 0, element);
@@ -310,7 +304,7 @@ void CMiniGameGhostBusters::RunBattleAction() {
       deferred.Clear();
       actions.Add(GBACT_IDLE, 0, 0, 0, 0);
       FlushQueuedSkills();
-      if (player.hp < HpLimit(1)) TriggerGloveSkills(GBGLOVE_BATTLE_START, Cut(int64_t{HpLimit(1)} - player.hp));
+      if (player.hp < HpLimit(1)) TriggerGloveSkills(GBGLOVE_BATTLE_START, GB_Cut(int64_t{HpLimit(1)} - player.hp));
       break;
     case GBACT_INTRO:
       if (TweensDone()) SetupBattleScreen();
@@ -335,7 +329,7 @@ void CMiniGameGhostBusters::RunBattleAction() {
           actions.Add(GBACT_LOSS_WAIT, 0, 0, 0, 0);
         }
       } else if (enemy.gauge >= enemy.gaugeMax) {
-        enemy.gauge = Cut(int64_t{enemy.gauge} - enemy.gaugeMax);
+        enemy.gauge = GB_Cut(int64_t{enemy.gauge} - enemy.gaugeMax);
         actions.Add(GBACT_ENEMY_ATTACK, 0, 0, 0, 0);
       }
       break;
@@ -358,7 +352,7 @@ void CMiniGameGhostBusters::RunBattleAction() {
     case GBACT_CHARGED: punch(player.punch); break;
     case GBACT_EXTRA_HIT:
       ShowHitNumber(true, GBHITFLAG_HIT, b, player.punch);
-      ChangeHp(0, 0, Cut(-int64_t{b}));
+      ChangeHp(0, 0, GB_Cut(-int64_t{b}));
       ShowEnemyHp();
       CountAction(1);
       StartBattleEffect(GBFX_HIT, 0, 0);
@@ -370,7 +364,7 @@ void CMiniGameGhostBusters::RunBattleAction() {
       if (button < 1 || button > 4 || partner < 1 || partner > 3) break;
       const int32_t skill = 4 * (partner - 1) + button;
       int32_t& gauge = player.skillGauges[button - 1];
-      gauge = Cut(int64_t{gauge} - partnerChara.useSkillPoint[button - 1]);
+      gauge = GB_Cut(int64_t{gauge} - partnerChara.useSkillPoint[button - 1]);
       ShowSkillGauges();
       if (skill == 1) deferred.Add(GBACT_SKILL_ONE, 0, 0, 0, 0);
       else actions.Add(GBACT_SKILL, skill, 1, 0, 0);
@@ -401,7 +395,7 @@ void CMiniGameGhostBusters::RunBattleAction() {
       actions.PopLast();
       if (b & GBHITFLAG_HIT) {
         ShowHitNumber(false, b, c, 0);
-        ChangeHp(1, 0, Cut(-int64_t{c}));
+        ChangeHp(1, 0, GB_Cut(-int64_t{c}));
         ShowHp();
         CountAction(0);
         if (TryInflictAbnormal()) StartBattleEffect(GBFX_SPECIAL, 1, 0);

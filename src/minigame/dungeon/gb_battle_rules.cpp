@@ -19,12 +19,6 @@ constexpr int32_t kStateIconSlot = 71;
 // Entries view of a consumable (byte offsets).
 constexpr uint32_t kEntryCount = 16, kKeys = 20, kModes = 84, kBases = 148, kCurrents = 212;
 
-int32_t Cut(int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
 // Truncation toward zero, kept within 32 bits.
 int32_t Trunc(float v) {
   if (!(v == v)) return 0;
@@ -40,38 +34,26 @@ int64_t Draw(int64_t n) { return MgRandom(static_cast<uint32_t>(n > UINT32_MAX ?
 
 int32_t Effects(const GBSKILL& s) { return s.effectCount < 0 ? 0 : s.effectCount > kGbEffects ? kGbEffects : s.effectCount; }
 
-const CMgItem* Glove() { return MgItem_FindEx(MGITEM_CAT2, GBKIND_EQUIPMENT, GBITEM_EQUIPPED, 0); }
-
 CMgItem* CarriedWithKey(int32_t key) { return MgItem_FindEx(MGITEM_CAT2, GBKIND_CONSUMABLE, GBITEM_CARRIED, key); }
 
 // B, or value x B / 100 for parameter A 1.
-int32_t Amount(int32_t a, int32_t b, int32_t value) { return a == 1 ? Cut(int64_t{value} * b / 100) : b; }
+int32_t Amount(int32_t a, int32_t b, int32_t value) { return a == 1 ? GB_Cut(int64_t{value} * b / 100) : b; }
 
 }  // namespace
 
 namespace {
 
-// Every effect of a kind in every skill place of every glove skill number: f(skill, index).
+// Every effect of a kind among the equipped glove's skills: f(skill, index), false to stop.
 template <typename F>
 void ForGloveEffects(const GBDATA& data, int32_t kind, F f) {
-  const CMgItem* glove = Glove();
-  if (!glove) return;
-  const int32_t places = data.skillCount < 0 ? 0 : data.skillCount > kGbSkills ? kGbSkills : data.skillCount;
-  for (int32_t e = 0; int32_t number = glove->GetEquip(e); ++e) {
-    for (int32_t k = 0; k < places; ++k) {
-      const GBSKILL& s = data.skills[k];
-      if (s.skillno != number) continue;
-      for (int32_t i = 0; i < Effects(s); ++i)
-        if (s.effectKind[i] == kind && !f(s, i)) return;
-    }
-  }
+  GB_ForGloveEffects(data, [kind, &f](const GBSKILL& s, int32_t i) { return s.effectKind[i] != kind || f(s, i); });
 }
 
 }  // namespace
 
 int32_t CMiniGameGhostBusters::HpLimit(int32_t side) const {
   const GBCOMBATANT& c = fighters[side == 0 ? 0 : 1];
-  return side == 0 ? c.maxHp : Cut(int64_t{c.maxHp} + training[0]);
+  return side == 0 ? c.maxHp : GB_Cut(int64_t{c.maxHp} + training[0]);
 }
 
 // ---- effective stats ----
@@ -119,7 +101,7 @@ int32_t CMiniGameGhostBusters::GetSpeed(int32_t side) const {
   const GBCOMBATANT& c = fighters[side == 0 ? 0 : 1];
   if (side == 0) return c.spd;
   const int32_t level = c.levelIndex < 0 ? 0 : c.levelIndex >= kGbLevels ? kGbLevels - 1 : c.levelIndex;
-  return Cut(int64_t{c.spd} + partnerChara.spd[level] + training[3]);
+  return GB_Cut(int64_t{c.spd} + partnerChara.spd[level] + training[3]);
 }
 
 // ---- the tests of an attack ----
@@ -175,8 +157,8 @@ bool CMiniGameGhostBusters::IsCriticalHit(int32_t side) const {
   int64_t c = GetSpeed(side) / 1000 + 1;
   ForGloveEffects(data, 36, [&c](const GBSKILL& s, int32_t i) {
     const int64_t b = s.effectThird[i];
-    if (s.effectSecond[i] == 0) c = Cut(c + b + (c + b) * b / 100);
-    else if (s.effectSecond[i] == 1) c = Cut(c + c * b / 100);
+    if (s.effectSecond[i] == 0) c = GB_Cut(c + b + (c + b) * b / 100);
+    else if (s.effectSecond[i] == 1) c = GB_Cut(c + c * b / 100);
     return true;
   });
   return static_cast<int64_t>(MgRandom(100)) < c;
@@ -241,21 +223,21 @@ int32_t CMiniGameGhostBusters::CalcDamage(int32_t side, int32_t hitFlags, int32_
     }
     --defender.reductionCount;
   }
-  return Cut(v / 100);
+  return GB_Cut(v / 100);
 }
 
 int32_t CMiniGameGhostBusters::CalcSkillDamage(int32_t side, int32_t amount) const {
   const int64_t half = GetDefence(side == 0 ? 1 : 0) / 2;
   const int64_t rest = amount - half > 0 ? amount - half : 0;
   const int64_t f = amount / 10 > 1 ? amount / 10 : 1;
-  return Cut((rest + f) * (static_cast<int64_t>(MgRandom(20)) + 90) / 100);
+  return GB_Cut((rest + f) * (static_cast<int64_t>(MgRandom(20)) + 90) / 100);
 }
 
 // ---- chains and stun ----
 
 void CMiniGameGhostBusters::CountAction(int32_t side) {
   const int32_t s = side == 0 ? 0 : 1;
-  fighters[s].chain = Cut(int64_t{fighters[s].chain} + 1);
+  fighters[s].chain = GB_Cut(int64_t{fighters[s].chain} + 1);
   fighters[1 - s].chain = 0;
 }
 
@@ -270,9 +252,9 @@ void CMiniGameGhostBusters::ChangeStun(int32_t mode, int32_t amount) {
       enemy.stunShown = 1;
       StartBattleEffect(GBFX_STUN, 0, 0);
     }
-    enemy.stun = Cut(int64_t{enemy.stun} + amount);
+    enemy.stun = GB_Cut(int64_t{enemy.stun} + amount);
   } else if (mode == 0 && enemy.stun != 0) {
-    enemy.stun = Cut(int64_t{enemy.stun} - amount);
+    enemy.stun = GB_Cut(int64_t{enemy.stun} - amount);
     if (enemy.stun <= 0) {
       enemy.stun = 0;
       enemy.stunShown = 0;
@@ -287,7 +269,7 @@ void CMiniGameGhostBusters::UpdateBattleFrame() {
   GBCOMBATANT& enemy = fighters[0];
   GBCOMBATANT& player = fighters[1];
   const int32_t add = enemy.enemy.addByFrame[player.alternateTurns > 0 ? 1 : 0];
-  enemy.gauge = Cut(int64_t{enemy.gauge} + add);
+  enemy.gauge = GB_Cut(int64_t{enemy.gauge} + add);
   ChangeStun(0, add);
   player.abnormalFlags = 0;
   for (int32_t i = 0; i < kStates; ++i)
@@ -297,7 +279,7 @@ void CMiniGameGhostBusters::UpdateBattleFrame() {
     if (cold[GBSW_COUNTDOWN] != 0) {
       --cold[GBSW_COUNTDOWN];
     } else {
-      ChangeHp(1, 100, Cut(-int64_t{cold[GBSW_TICK]}));
+      ChangeHp(1, 100, GB_Cut(-int64_t{cold[GBSW_TICK]}));
       cold[GBSW_COUNTDOWN] = cold[GBSW_BYFRAME];
     }
   }
@@ -307,7 +289,7 @@ void CMiniGameGhostBusters::UpdateBattleFrame() {
       --allergy[GBSW_COUNTDOWN];
     } else {
       int32_t& gauge = player.skillGauges[MgRandom(4)];
-      gauge = Cut(int64_t{gauge} + allergy[GBSW_PARAM]);
+      gauge = GB_Cut(int64_t{gauge} + allergy[GBSW_PARAM]);
       if (gauge > 0) {
         allergy[GBSW_COUNTDOWN] = allergy[GBSW_BYFRAME];
       } else {
@@ -339,7 +321,7 @@ void CMiniGameGhostBusters::AfterAction(int32_t side) {
   for (int32_t i = 0; i < 4; ++i) {
     int64_t g = player.skillGauges[i] + inc;
     if (g > partnerChara.maxSkillPoint[i]) g = partnerChara.maxSkillPoint[i];
-    player.skillGauges[i] = Cut(g);
+    player.skillGauges[i] = GB_Cut(g);
   }
   ShowSkillGauges();
   if (side != 0) {
@@ -348,14 +330,14 @@ void CMiniGameGhostBusters::AfterAction(int32_t side) {
         for (int32_t i = 0; i < Effects(*regen); ++i) {
           if (regen->effectKind[i] != 21) continue;
           const int32_t a = regen->effectSecond[i], b = regen->effectThird[i];
-          if (a == 0) player.attackAdd = Cut(int64_t{player.attackAdd} + b);
-          else if (a == 1) player.attackAdd = Cut(int64_t{player.attackAdd} + int64_t{player.atk} * b / 100);
+          if (a == 0) player.attackAdd = GB_Cut(int64_t{player.attackAdd} + b);
+          else if (a == 1) player.attackAdd = GB_Cut(int64_t{player.attackAdd} + int64_t{player.atk} * b / 100);
         }
       }
       --player.regenTurns;
     }
     const int32_t gain = enemy.enemy.addByAction[player.alternateTurns > 0 ? 1 : 0];
-    enemy.gauge = Cut(int64_t{enemy.gauge} + gain);
+    enemy.gauge = GB_Cut(int64_t{enemy.gauge} + gain);
     ChangeStun(0, gain);
     if (player.alternateTurns > 0) --player.alternateTurns;
     if (player.regenTurns != 0) --player.regenTurns;
@@ -364,10 +346,10 @@ void CMiniGameGhostBusters::AfterAction(int32_t side) {
   }
   const int32_t flags = player.abnormalFlags;
   int32_t* d = player.durations;
-  auto less = [](int32_t& duration, int32_t by) { duration = Cut(int64_t{duration} - by); };
+  auto less = [](int32_t& duration, int32_t by) { duration = GB_Cut(int64_t{duration} - by); };
   if (flags & (1 << GBST_COLD)) less(d[GBST_COLD], settings.recoverCountColdByAction);
   if ((flags & (1 << GBST_HEAT)) && d[GBST_HEAT] > 0) {
-    ChangeHp(1, 100, Cut(-int64_t{player.states[GBST_HEAT][GBSW_TICK]}));
+    ChangeHp(1, 100, GB_Cut(-int64_t{player.states[GBST_HEAT][GBSW_TICK]}));
     less(d[GBST_HEAT], settings.recoverCountHeatByAction);
   }
   const struct {
@@ -450,8 +432,8 @@ int32_t CMiniGameGhostBusters::UseReviveItem() {
     const int64_t value = int64_t{item->Word(kBases + 4u * static_cast<uint32_t>(i))} +
                           item->Word(kCurrents + 4u * static_cast<uint32_t>(i));
     // Another type restores nothing; the item is still used up.
-    if (type == 0) restored = Cut(value);
-    else if (type == 1) restored = Cut(value * HpLimit(1) / 100);
+    if (type == 0) restored = GB_Cut(value);
+    else if (type == 1) restored = GB_Cut(value * HpLimit(1) / 100);
     break;
   }
   MgItem_Remove(item);
@@ -479,7 +461,7 @@ void CMiniGameGhostBusters::ApplyPartnerSkill(int32_t number) {
   auto skillHit = [&](int32_t x) {
     const int32_t damage = CalcSkillDamage(1, x);
     ShowHitNumber(true, GBHITFLAG_HIT, damage, 5);
-    ChangeHp(0, 0, Cut(-int64_t{damage}));
+    ChangeHp(0, 0, GB_Cut(-int64_t{damage}));
     ShowEnemyHp();
     CountAction(1);
   };
@@ -504,7 +486,7 @@ void CMiniGameGhostBusters::ApplyPartnerSkill(int32_t number) {
         skillHit(Amount(a, b, partnerChara.atk[level]));
         const int32_t r = skill->require[0] == 0 ? 100 : skill->require[0] == 1 ? skill->require[1] : 0;
         if (Chance(r)) {
-          enemy.gauge = Cut(int64_t{enemy.gauge} - enemy.gaugeMax);
+          enemy.gauge = GB_Cut(int64_t{enemy.gauge} - enemy.gaugeMax);
           ChangeStun(1, enemy.gaugeMax);
         }
         break;
@@ -521,7 +503,7 @@ void CMiniGameGhostBusters::ApplyPartnerSkill(int32_t number) {
         else ShowHitNumber(true, 0, 0, 5);
         break;
       }
-      case 38: player.dropUpgrade = Cut(int64_t{player.dropUpgrade} + b); break;
+      case 38: player.dropUpgrade = GB_Cut(int64_t{player.dropUpgrade} + b); break;
       default: break;
     }
   }
@@ -550,26 +532,19 @@ void CMiniGameGhostBusters::TriggerGloveSkills(int32_t when, int32_t value) {
     return;
   }
   if (when != GBGLOVE_AFTER_HIT) return;
-  const CMgItem* glove = Glove();
-  if (!glove) return;
-  const int32_t places = data.skillCount < 0 ? 0 : data.skillCount > kGbSkills ? kGbSkills : data.skillCount;
-  for (int32_t e = 0; int32_t number = glove->GetEquip(e); ++e) {
-    for (int32_t k = 0; k < places; ++k) {
-      const GBSKILL& s = data.skills[k];
-      if (s.skillno != number) continue;
-      for (int32_t i = 0; i < Effects(s); ++i) {
-        const int32_t amount = Amount(s.effectSecond[i], s.effectThird[i], value);
-        if (s.effectKind[i] == 22) {
-          if (!Chance(s.require[0] == 1 ? s.require[1] : 0)) continue;
-          actions.Add(GBACT_HEAL, amount, 0, 0, 0);
-          actions.Add(GBACT_SKILL_VOICE, number, 0, 0, 0);
-        } else if (s.effectKind[i] == 32) {
-          actions.Add(GBACT_EXTRA_HIT, amount, 0, 0, 0);
-          actions.Add(GBACT_SKILL_VOICE, number, 0, 0, 0);
-        }
+  GB_ForGloveEffects(data, [&](const GBSKILL& s, int32_t i) {
+    const int32_t amount = Amount(s.effectSecond[i], s.effectThird[i], value);
+    if (s.effectKind[i] == 22) {
+      if (Chance(s.require[0] == 1 ? s.require[1] : 0)) {
+        actions.Add(GBACT_HEAL, amount, 0, 0, 0);
+        actions.Add(GBACT_SKILL_VOICE, s.skillno, 0, 0, 0);
       }
+    } else if (s.effectKind[i] == 32) {
+      actions.Add(GBACT_EXTRA_HIT, amount, 0, 0, 0);
+      actions.Add(GBACT_SKILL_VOICE, s.skillno, 0, 0, 0);
     }
-  }
+    return true;
+  });
 }
 
 void CMiniGameGhostBusters::RedrawEnemyElement() {

@@ -73,6 +73,32 @@ enum : int32_t { GBITEM_STORED = 1, GBITEM_CARRIED = 2, GBITEM_EQUIPPED = 4 };
 enum : int32_t { GBKIND_NEW = 0, GBKIND_EQUIPMENT = 1, GBKIND_CONSUMABLE = 2, GBKIND_OTHER = 3 };
 
 // Music types of SetBgm.
+// A 64-bit result saturated to 32 bits.
+inline int32_t GB_Cut(int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+// Every effect of the skills the equipped glove carries: for each of the glove's skill numbers
+// in order, each skill record of that number, each of its effects, f(skill, index); f returns
+// false to stop. Nothing without an equipped glove.
+template <typename F>
+void GB_ForGloveEffects(const GBDATA& data, F f) {
+  const CMgItem* glove = MgItem_FindEx(MGITEM_CAT2, GBKIND_EQUIPMENT, GBITEM_EQUIPPED, 0);
+  if (!glove) return;
+  const int32_t places = data.skillCount < 0 ? 0 : data.skillCount > kGbSkills ? kGbSkills : data.skillCount;
+  for (int32_t e = 0; int32_t number = glove->GetEquip(e); ++e) {
+    for (int32_t k = 0; k < places; ++k) {
+      const GBSKILL& s = data.skills[k];
+      if (s.skillno != number) continue;
+      const int32_t effects = s.effectCount < 0 ? 0 : s.effectCount > kGbEffects ? kGbEffects : s.effectCount;
+      for (int32_t i = 0; i < effects; ++i)
+        if (!f(s, i)) return;
+    }
+  }
+}
+
 enum : int32_t { GBBGM_STOP = 0, GBBGM_MENU = 1, GBBGM_WALK = 2, GBBGM_BATTLE = 3, GBBGM_BOSS = 4 };
 
 // The manager's fields of CMgGame: state (0 not running, 1-40 the states of Update), param and

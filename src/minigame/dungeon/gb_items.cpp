@@ -19,12 +19,6 @@ constexpr int32_t kSatietyIndex = 3;  // the satiety state's place among the nin
 
 uint32_t At(uint32_t array, int32_t i) { return array + 4 * static_cast<uint32_t>(i); }
 
-int32_t Cut(int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
 void Store(CMgItem* item) { item->value2 = (item->value2 & ~GBITEM_CARRIED) | GBITEM_STORED; }
 
 }  // namespace
@@ -125,7 +119,7 @@ int32_t CMiniGameGhostBusters::GetDropBonus(int32_t bonus[6]) const {
         if (s.effectKind[f] != 31) continue;
         for (int32_t r = 0; r < 5; ++r) {
           bonus[r + 1] = s.dropUpper[r];
-          sum = Cut(int64_t{sum} + s.dropUpper[r]);
+          sum = GB_Cut(int64_t{sum} + s.dropUpper[r]);
         }
       }
     }
@@ -134,19 +128,12 @@ int32_t CMiniGameGhostBusters::GetDropBonus(int32_t bonus[6]) const {
 }
 
 bool CMiniGameGhostBusters::HasGloveEffect(int32_t kind) const {
-  const CMgItem* glove = MgItem_FindEx(MGITEM_CAT2, GBKIND_EQUIPMENT, GBITEM_EQUIPPED, 0);
-  if (!glove) return false;
-  const int32_t n = data.skillCount < kGbSkills ? data.skillCount : kGbSkills;
-  for (int32_t e = 0; int32_t skill = glove->GetEquip(e); ++e) {
-    for (int32_t k = 0; k < n; ++k) {
-      const GBSKILL& s = data.skills[k];
-      if (s.skillno != skill) continue;
-      const int32_t effects = s.effectCount < kGbEffects ? s.effectCount : kGbEffects;
-      for (int32_t f = 0; f < effects; ++f)
-        if (s.effectKind[f] == kind) return true;
-    }
-  }
-  return false;
+  bool found = false;
+  GB_ForGloveEffects(data, [kind, &found](const GBSKILL& s, int32_t f) {
+    found = s.effectKind[f] == kind;
+    return !found;
+  });
+  return found;
 }
 
 void CMiniGameGhostBusters::ChangeHp(int32_t side, int32_t mode, int32_t value) {
@@ -163,13 +150,13 @@ void CMiniGameGhostBusters::ChangeHp(int32_t side, int32_t mode, int32_t value) 
     }
     case 100:
       hp += value;
-      c.hp = Cut(hp < 1 ? 1 : hp);  // state damage never kills and is not capped
+      c.hp = GB_Cut(hp < 1 ? 1 : hp);  // state damage never kills and is not capped
       return;
     default: break;
   }
   if (hp > limit) hp = limit;
   if (hp < 0) hp = 0;
-  c.hp = Cut(hp);
+  c.hp = GB_Cut(hp);
 }
 
 void CMiniGameGhostBusters::QueueBattleSkill(int32_t skill) {
@@ -217,7 +204,7 @@ void CMiniGameGhostBusters::UseItem(int32_t serial) {
     const int32_t kind = item->Word(At(kKeys, i));
     const int32_t mode = item->Word(At(kModes, i));
     const int64_t v = int64_t{item->Word(At(kBases, i))} + item->Word(At(kCurrents, i));
-    const int32_t x = Cut(percent * v / 100);
+    const int32_t x = GB_Cut(percent * v / 100);
     switch (kind) {
       case 1: ChangeHp(1, mode, x); heal = true; break;
       case 2: heal = true; break;
@@ -227,7 +214,7 @@ void CMiniGameGhostBusters::UseItem(int32_t serial) {
         heal = true;
         break;
       case 4: case 5: case 6: case 7:
-        training[kind - 4] = Cut(int64_t{training[kind - 4]} + x);
+        training[kind - 4] = GB_Cut(int64_t{training[kind - 4]} + x);
         boost = true;
         break;
       case 8: {
@@ -237,7 +224,7 @@ void CMiniGameGhostBusters::UseItem(int32_t serial) {
         int64_t sum = 0;
         for (int32_t& t : training) {
           const int32_t rise = 8 + (range >= 1 ? static_cast<int32_t>(MgRandom(static_cast<uint32_t>(range > INT32_MAX ? INT32_MAX : range))) : 0);
-          t = Cut(int64_t{t} + rise);
+          t = GB_Cut(int64_t{t} + rise);
           sum += rise;
         }
         if (sum > 0) boost = true;
@@ -247,7 +234,7 @@ void CMiniGameGhostBusters::UseItem(int32_t serial) {
       case 10: QueueBattleSkill(mode); break;
       case 11: player.pendingElement |= mode; break;
       case 12:
-        for (int32_t& g : player.skillGauges) g = Cut(int64_t{g} + x);
+        for (int32_t& g : player.skillGauges) g = GB_Cut(int64_t{g} + x);
         break;
       case 15: player.escape = 1; break;
       case 18:
@@ -284,8 +271,8 @@ bool CMiniGameGhostBusters::CombineItems(int32_t serialA, int32_t serialB) {
   int32_t changes = 0;
   if (ta == 1) {
     if (rb->type == 1) {
-      changes |= a->AddBonus(Cut(int64_t{b->GetHp(2)} + rb->addHp), Cut(int64_t{b->GetAtk(2)} + rb->addAtk),
-                             Cut(int64_t{b->GetDef(2)} + rb->addDef), Cut(int64_t{b->GetSpd(2)} + rb->addSpd),
+      changes |= a->AddBonus(GB_Cut(int64_t{b->GetHp(2)} + rb->addHp), GB_Cut(int64_t{b->GetAtk(2)} + rb->addAtk),
+                             GB_Cut(int64_t{b->GetDef(2)} + rb->addDef), GB_Cut(int64_t{b->GetSpd(2)} + rb->addSpd),
                              b->GetStatus(0) | rb->attribCopy);
       if (rb->skill != 0) changes |= a->AddSkill(rb->skill, 0, rb->attrib, 0);
       result = true;

@@ -23,8 +23,6 @@ constexpr float kCardY = 88.0f;
 constexpr float kSlide = 264.0f;
 constexpr int32_t kTalkTipBytes = kGbTextBytes;
 
-int32_t Cut(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v); }
-
 // A picture by name at a board point, or the fallback when the name has no picture.
 void LoadPicture(int32_t slot, const char* name, const char* fallback, float x, float y) {
   if (!MgBoard_LoadImage(kGbOwner, name, slot) && fallback) MgBoard_LoadImage(kGbOwner, fallback, slot);
@@ -52,32 +50,23 @@ void CMiniGameGhostBusters::PrepareRun() {
   for (int32_t i = 0; i < charas; ++i)
     if (data.charas[i].charano == partner) partnerChara = data.charas[i];
   // The glove's partner boosts (effect kind 33) compound.
-  if (const CMgItem* glove = MgItem_FindEx(MGITEM_CAT2, GBKIND_EQUIPMENT, GBITEM_EQUIPPED, 0)) {
-    const int32_t n = data.skillCount < kGbSkills ? data.skillCount : kGbSkills;
-    for (int32_t e = 0; int32_t skill = glove->GetEquip(e); ++e) {
-      for (int32_t k = 0; k < n; ++k) {
-        const GBSKILL& s = data.skills[k];
-        if (s.skillno != skill) continue;
-        const int32_t effects = s.effectCount < kGbEffects ? s.effectCount : kGbEffects;
-        for (int32_t f = 0; f < effects; ++f) {
-          if (s.effectKind[f] != 33) continue;
-          const int64_t v = s.effectThird[f];
-          for (int32_t lv = 0; lv < kGbLevels; ++lv) {
-            partnerChara.atk[lv] = Cut(partnerChara.atk[lv] * v / 100);
-            partnerChara.def[lv] = Cut(partnerChara.def[lv] * v / 100);
-            partnerChara.spd[lv] = Cut(partnerChara.spd[lv] * v / 100);
-          }
-        }
-      }
+  GB_ForGloveEffects(data, [this](const GBSKILL& s, int32_t f) {
+    if (s.effectKind[f] != 33) return true;
+    const int64_t v = s.effectThird[f];
+    for (int32_t lv = 0; lv < kGbLevels; ++lv) {
+      partnerChara.atk[lv] = GB_Cut(partnerChara.atk[lv] * v / 100);
+      partnerChara.def[lv] = GB_Cut(partnerChara.def[lv] * v / 100);
+      partnerChara.spd[lv] = GB_Cut(partnerChara.spd[lv] * v / 100);
     }
-  }
+    return true;
+  });
   walk = GBWALK{};
   lastBoss = 0;
   dropCount = 0;
   GBCOMBATANT& player = fighters[1];
   player = GBCOMBATANT{};
   ComputePlayerStats(&player.maxHp, &player.atk, &player.def, &player.spd, &player.element, &player.levelIndex, false);
-  player.hp = Cut(int64_t{training[0]} + player.maxHp);
+  player.hp = GB_Cut(int64_t{training[0]} + player.maxHp);
 }
 
 void CMiniGameGhostBusters::DrawCards() {
@@ -100,7 +89,7 @@ void CMiniGameGhostBusters::DrawCards() {
 }
 
 void CMiniGameGhostBusters::AddProgress(int32_t amount) {
-  walk.progress = Cut(int64_t{walk.progress} + amount);
+  walk.progress = GB_Cut(int64_t{walk.progress} + amount);
   const int32_t shown = walk.progress > 99 ? 99 : walk.progress < 0 ? 0 : walk.progress;
   ShowDigit(11, shown / 10, shown >= 10);
   ShowDigit(12, shown % 10, true);
@@ -109,12 +98,12 @@ void CMiniGameGhostBusters::AddProgress(int32_t amount) {
 }
 
 void CMiniGameGhostBusters::AddTreasures(int32_t amount) {
-  walk.treasures = Cut(int64_t{walk.treasures} + amount);
+  walk.treasures = GB_Cut(int64_t{walk.treasures} + amount);
   ShowDigit(7, walk.treasures > 9 ? 9 : walk.treasures < 0 ? 0 : walk.treasures, true);
 }
 
 void CMiniGameGhostBusters::AddEncounters(int32_t amount) {
-  walk.encounters = Cut(int64_t{walk.encounters} + amount);
+  walk.encounters = GB_Cut(int64_t{walk.encounters} + amount);
   ShowDigit(8, walk.encounters > 9 ? 9 : walk.encounters < 0 ? 0 : walk.encounters, true);
 }
 
@@ -166,7 +155,7 @@ int32_t CMiniGameGhostBusters::DrawBattleDrop() { return DrawWithBonus(fighters[
 
 void CMiniGameGhostBusters::ClearStageDraws() {
   DrawWithBonus(stageData.clearBonusItems);
-  const int32_t draws = Cut(int64_t{walk.treasures} * (HasGloveEffect(39) ? 2 : 1));
+  const int32_t draws = GB_Cut(int64_t{walk.treasures} * (HasGloveEffect(39) ? 2 : 1));
   for (int32_t i = 0; i < draws; ++i) {
     if (stageData.treasures.total == 0) continue;
     GiveFound(GB_DrawId(stageData.treasures, 0));
@@ -178,7 +167,7 @@ void CMiniGameGhostBusters::ClearStageDraws() {
 int32_t CMiniGameGhostBusters::PayResult() {
   PayMoney(stageData.clearBonusMoney);
   const int64_t total = int64_t{walk.score} + stageData.clearBonusScore;
-  const int32_t score = total < 0 ? 0 : Cut(total);
+  const int32_t score = total < 0 ? 0 : GB_Cut(total);
   MgRecord_AddScore(static_cast<int32_t>(kGbOwner), selectedStage, score);
   PayReward(score);
   return score;
@@ -346,9 +335,9 @@ void CMiniGameGhostBusters::ResolveCard() {
   }
   int64_t gain = kind >= 1 && kind <= 4 ? kCardProgress[kind] : 0;
   if (walk.pickedEvent == 2) gain += stageData.passageAchieve;
-  AddProgress(Cut(gain));
-  walk.steps = Cut(int64_t{walk.steps} + 1);
-  if (kind >= 0 && kind <= 4) walk.score = Cut(int64_t{walk.score} + settings.cardScore[kind]);
+  AddProgress(GB_Cut(gain));
+  walk.steps = GB_Cut(int64_t{walk.steps} + 1);
+  if (kind >= 0 && kind <= 4) walk.score = GB_Cut(int64_t{walk.score} + settings.cardScore[kind]);
 }
 
 void CMiniGameGhostBusters::ShowTalkTip() {
