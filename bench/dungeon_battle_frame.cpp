@@ -8,48 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "core/base_folder.h"
-#include "graphics/gfx_lifecycle.h"
+#include "common/board_bench.h"
 #include "graphics/graphic_cache.h"
-#include "graphics/image.h"
 #include "minigame/board.h"
 #include "minigame/dungeon/gb_battle.h"
 #include "minigame/dungeon/gb_game.h"
-#include "platform/platform.h"
-#include "platform/window.h"
-#include "storage/archive.h"
-#include "storage/loose_files.h"
 
 namespace {
 
-intptr_t DefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
-
-void Paint(const std::filesystem::path& graph, const std::string& name, int32_t w, int32_t h) {
-  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-  for (size_t i = 0; i < px.size(); ++i) px[i] = 0x80000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
-  Image_WriteBmp24((graph / (name + ".bmp")).string().c_str(), w, h, px.data());
-}
-
 bool Started() {
-  static const bool started = [] {
-    Plat_SelectBackend(PlatBackend::Headless);
-    const auto root = std::filesystem::temp_directory_path() / "morva_bench_battle";
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "graph");
-    BaseFolder = root.string() + "/";
-    Paint(root / "graph", "fxsheet", 2160, 1440);
-    Paint(root / "graph", "stunsheet", 2160, 850);
-    FileLock_Init();
-    LooseFiles_Create();
-    for (const char* folder : {"graph", "se", "voice", "bgm"}) LooseFiles_RegisterFolder(folder);
-    Archive_Init();
-    PLATWINDOWDESC d;
-    d.titleSjis = "bench";
-    d.wndProc = DefProc;
-    if (!PlatWindow_Create(d) || Gfx_Startup("bench", kRendererDirect3D) != 1) return false;
-    MgBoard_Reset();
-    return MgBoard_CreateTarget();
-  }();
+  static const bool started =
+      BenchBoard_Start("morva_bench_battle",
+                       [](const std::filesystem::path& graph) {
+                         BenchBoard_Paint(graph, "fxsheet", 2160, 1440);
+                         BenchBoard_Paint(graph, "stunsheet", 2160, 850);
+                       }) &&
+      MgBoard_CreateTarget();
   return started;
 }
 

@@ -61,8 +61,10 @@ if(MORVA_BENCH)
   foreach(src IN LISTS bench_srcs)
     get_filename_component(n ${src} NAME_WE)
     # Every report names the instruction sets and the vector code it ran with.
-    add_executable(bench_${n} ${src} ${PROJECT_SOURCE_DIR}/bench/common/machine_context.cpp)
+    add_executable(bench_${n} ${src} ${PROJECT_SOURCE_DIR}/bench/common/machine_context.cpp
+                   ${PROJECT_SOURCE_DIR}/bench/common/board_bench.cpp)
     target_link_libraries(bench_${n} PRIVATE morva_testsupport benchmark::benchmark)
+    target_include_directories(bench_${n} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   endforeach()
   add_dependencies(bench_effect_plugin_frame mosaic)
   add_dependencies(bench_movie_decode film_surface bench_movie_data)
