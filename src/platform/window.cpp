@@ -278,6 +278,17 @@ bool PlatWin_EnsureVideo() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // When no display can be reached SDL quietly falls back to a driver that shows nothing,
+  // and the game would run on, waiting for input nobody can give. Such a driver counts only
+  // when it was asked for by name.
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if ((asked == nullptr || *asked == '\0') && driver != nullptr &&
+      (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetError("no display could be opened");
+    return false;
+  }
   s.videoStarted = true;
   s.screenSaverAllowed = true;
   return true;

@@ -146,7 +146,10 @@ class SampleGame : public ::testing::Test {
     const std::string box = FindWindow(pid, caption);
     if (box.empty()) return -1;
     Xdo("windowfocus --sync " + box);
-    Xdo("key --window " + box + " Return");
+    // Pressed on the focused box through the keyboard itself, not sent to the window: the box
+    // closes on the press, and a release sent after it to the gone window would fail and leave
+    // the display holding the key down for whoever comes next.
+    Xdo("key Return");
     return Wait(pid, 20);
   }
 

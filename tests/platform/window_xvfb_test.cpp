@@ -180,6 +180,14 @@ TEST_F(RealWindow, ASyntheticClickAndKeyArriveAsMessages) {
   std::string id = FindWindow(title_);
   ASSERT_FALSE(id.empty());
   ASSERT_TRUE(PumpUntil([this] { return Find(PLAT_WM_MOVE) != nullptr; }));
+  // The display keeps the pointer where the last test left it, perhaps at the very spot: it
+  // goes elsewhere over the window first, and that move is seen before the messages are cleared.
+  ASSERT_TRUE(Xdo("mousemove --window " + id + " --sync 300 400"));
+  ASSERT_TRUE(PumpUntil([this] {
+    for (const PLATMSG& m : g_msgs)
+      if (m.message == PLAT_WM_MOUSEMOVE && m.lParam == PlatMsg_MakeLParam(300, 400)) return true;
+    return false;
+  }));
   g_msgs.clear();
   ASSERT_TRUE(Xdo("windowfocus --sync " + id));
   ASSERT_TRUE(Xdo("mousemove --window " + id + " --sync 100 200"));
