@@ -7,6 +7,7 @@
 #include "graphics/scene_list.h"
 #include "script/command_table.h"
 #include "script/interpreter.h"
+#include "script/operands.h"
 #include "script/variables.h"
 
 namespace gfxcmd {
@@ -15,11 +16,7 @@ using Ctx = const SCRIPTCONTEXT&;
 
 inline uint32_t Raw(In in, uint32_t i) { return Script_OperandWord(in, i); }
 
-inline int32_t Val(In in, uint32_t i) {
-  int32_t v = 0;
-  if (!Script_EvalOperand(Script_OperandWord(in, i), &v)) return 0;
-  return v;
-}
+inline int32_t Val(In in, uint32_t i) { return Script_OperandOr0(in, i); }
 
 inline float Flt(In in, uint32_t i) { return static_cast<float>(Val(in, i)); }
 

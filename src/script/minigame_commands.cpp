@@ -5,6 +5,7 @@
 #include "minigame/mg_record.h"
 #include "minigame/minigame.h"
 #include "script/command_table.h"
+#include "script/operands.h"
 #include "script/script_image.h"
 #include "script/sound_commands.h"
 #include "script/variables.h"
@@ -17,11 +18,7 @@ namespace {
 using In = const SCRIPTINSTR&;
 using Ctx = const SCRIPTCONTEXT&;
 
-int32_t Val(In in, uint32_t i) {
-  int32_t v = 0;
-  if (!Script_EvalOperand(Script_OperandWord(in, i), &v)) return 0;
-  return v;
-}
+int32_t Val(In in, uint32_t i) { return Script_OperandOr0(in, i); }
 
 // ---- category 0xF1: the games -----------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "graphics/scene_list.h"
 #include "minigame/minigame.h"
 #include "script/command_table.h"
+#include "script/operands.h"
 #include "script/interpreter.h"
 #include "script/registries.h"
 #include "script/script_image.h"
@@ -37,11 +38,7 @@ std::map<int32_t, int32_t> LoadedEffectFiles;
 
 uint32_t Raw(In in, uint32_t i) { return Script_OperandWord(in, i); }
 
-int32_t Val(In in, uint32_t i) {
-  int32_t v = 0;
-  if (!Script_EvalOperand(Script_OperandWord(in, i), &v)) return 0;
-  return v;
-}
+int32_t Val(In in, uint32_t i) { return Script_OperandOr0(in, i); }
 
 // Strict operands: false when one names no valid source.
 bool Eval(In in, uint32_t i, int32_t* v) { return Script_EvalOperand(Script_OperandWord(in, i), v); }

@@ -1,6 +1,7 @@
 // Category 0xF2: the touch interaction. Starting one stops a running mini-game first.
 #include "minigame/minigame.h"
 #include "script/command_table.h"
+#include "script/operands.h"
 #include "script/script_image.h"
 #include "script/variables.h"
 #include "ui/touch.h"
@@ -10,11 +11,7 @@ namespace {
 using In = const SCRIPTINSTR&;
 using Ctx = const SCRIPTCONTEXT&;
 
-int32_t Val(In in, uint32_t i) {
-  int32_t v = 0;
-  if (!Script_EvalOperand(Script_OperandWord(in, i), &v)) return 0;
-  return v;
-}
+int32_t Val(In in, uint32_t i) { return Script_OperandOr0(in, i); }
 
 // Object id, definition file (evaluated).
 const uint8_t* BeginTouch(In in, Ctx) {
