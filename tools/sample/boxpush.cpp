@@ -493,11 +493,8 @@ bool Sounds(sample_pack::PACK& p) {
       {"GIM_S10083", "Out of time."},           {"GIM_S10084", "Oh no, time is up."},
   };
   serial = kSerialBase + 100;
-  for (const auto& line : lines) {
-    std::vector<int16_t> pcm;
-    int rate = 0;
-    if (!p.Speak(line.text, &pcm, &rate) || !p.Voice(line.name, pcm, 1, rate, ++serial)) return false;
-  }
+  for (const auto& line : lines)
+    if (!p.SpokenVoice(line.name, line.text, ++serial)) return false;
   return true;
 }
 

@@ -535,11 +535,8 @@ bool Sounds(sample_pack::PACK& p) {
       {"DUN_S20049", "A passage. Onward!"},
       {"DUN_S20085", "Stage clear. Well done!"},
   };
-  for (const auto& l : lines) {
-    std::vector<int16_t> pcm;
-    int rate = 0;
-    if (!p.Speak(l.text, &pcm, &rate) || !p.Voice(l.name, pcm, 1, rate, ++serial)) return false;
-  }
+  for (const auto& l : lines)
+    if (!p.SpokenVoice(l.name, l.text, ++serial)) return false;
   return true;
 }
 

@@ -388,11 +388,8 @@ bool BattleSounds(sample_pack::PACK& p) {
       {"GIM_S20021", "My best one!"},       {"FOS_S20018", "Heave!"},             {"FOS_S20019", "Stand back!"},
       {"FOS_S20020", "Crush!"},             {"FOS_S20021", "All my strength!"},
   };
-  for (const auto& l : lines) {
-    std::vector<int16_t> pcm;
-    int rate = 0;
-    if (!p.Speak(l.text, &pcm, &rate) || !p.Voice(l.name, pcm, 1, rate, serial++)) return false;
-  }
+  for (const auto& l : lines)
+    if (!p.SpokenVoice(l.name, l.text, serial++)) return false;
   return true;
 }
 

@@ -248,11 +248,8 @@ bool Sounds(sample_pack::PACK& p) {
       {"BEL_S20029", "So close."},          {"BEL_S20030", "Next time."},
       {"BEL_S20031", "Our fish book."},     {"BEL_S20032", "Look at all these fish."},
   };
-  for (const auto& l : lines) {
-    std::vector<int16_t> pcm;
-    int rate = 0;
-    if (!p.Speak(l.text, &pcm, &rate) || !p.Voice(l.name, pcm, 1, rate, serial++)) return false;
-  }
+  for (const auto& l : lines)
+    if (!p.SpokenVoice(l.name, l.text, serial++)) return false;
   return true;
 }
 

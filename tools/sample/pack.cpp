@@ -70,6 +70,12 @@ bool PACK::Voice(const std::string& name, const std::vector<int16_t>& pcm, int c
   return AddOgg(voice, name, pcm, channels, rate, serial);
 }
 
+bool PACK::SpokenVoice(const std::string& name, const char* text, int serial) {
+  std::vector<int16_t> pcm;
+  int rate = 0;
+  return Speak(text, &pcm, &rate) && Voice(name, pcm, 1, rate, serial);
+}
+
 // espeak-ng writes a WAV (22.05 kHz mono, 16-bit), read back here. The program is started
 // with an argument vector, never through a shell.
 bool PACK::Speak(const char* text, std::vector<int16_t>* pcm, int* rate) {

@@ -40,6 +40,8 @@ struct PACK {
   bool Voice(const std::string& name, const std::vector<int16_t>& pcm, int channels, int rate, int serial);
   // A line spoken by espeak-ng (English voice), as 16-bit mono PCM at *rate.
   bool Speak(const char* text, std::vector<int16_t>* pcm, int* rate);
+  // The line spoken as above, stored as the voice <name>.ogg.
+  bool SpokenVoice(const std::string& name, const char* text, int serial);
 };
 
 using PartFn = std::function<bool(PACK&)>;

@@ -118,13 +118,8 @@ const sample_pack::Part part("touch", [](sample_pack::PACK& p) {
   const std::string def(kDefinition);
   if (!p.File("touch_girl.txt", std::vector<uint8_t>(def.begin(), def.end()))) return false;
   const char* lines[] = {"Hehe, that tickles.", "Oh! My hands?", "Hm?"};
-  for (int i = 0; i < 3; ++i) {
-    std::vector<int16_t> pcm;
-    int rate = 0;
-    if (!p.Speak(lines[i], &pcm, &rate) ||
-        !p.Voice("girl_pat_" + std::to_string(i + 1), pcm, 1, rate, kSerial + i))
-      return false;
-  }
+  for (int i = 0; i < 3; ++i)
+    if (!p.SpokenVoice("girl_pat_" + std::to_string(i + 1), lines[i], kSerial + i)) return false;
   return true;
 });
 
