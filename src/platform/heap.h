@@ -8,7 +8,6 @@
 // starts.
 void PlatHeap_Configure();
 
-
 // Gives the free pages inside the heap back to the system: freed small blocks otherwise stay
 // resident until the heap reuses them. Takes a fraction of a millisecond; worth calling where
 // the program is about to build a large working set after letting go of another.

@@ -85,8 +85,10 @@ int32_t Sound_MuteAll(int32_t flag);
 // ---- voices ----------------------------------------------------------------------------------
 // Stops voice id (-1: every named voice) with a fade of fadeMs (0: at once).
 int32_t Sound_StopVoice(int32_t fadeMs, int32_t id);
-// Before a new voice: the playing one stops at once (voice mode 1 of the system settings) or
-// fades out over a second (mode 2); other modes let it play on.
+// Every named voice by a voice-stop mode of the system settings: 1 stops them at once, 2 fades
+// them out over a second, any other lets them play on.
+void Sound_StopVoicesInMode(uint32_t mode);
+// Before a new voice: the playing ones go by the settings' mode for a new voice.
 void Sound_StopVoiceForNew();
 void Sound_TogglePauseVoices();
 void Sound_SetVoiceVolume(int32_t volume, int32_t id);

@@ -163,7 +163,7 @@ int32_t Sound_Start(uintptr_t window) {
   Client.nextId = kSoundSlots;
   // SDL's audio is started here, on the main thread, before the thread opens its device; the
   // thread falls back to the dummy driver when there is no output (which can take a while).
-  Client.audioStarted = PlatSound_StartAudio(false);
+  Client.audioStarted = PlatSound_StartAudio();
   Client.thread = PlatThread_Start(SoundThread_Main, reinterpret_cast<void*>(window), &Client.threadId);
   if (!Client.thread) {
     ReleaseClient();
@@ -366,13 +366,15 @@ int32_t Sound_PlayVoiceList(const VOICELIST* list, int32_t panPreset, int32_t id
   return req->result;
 }
 
-void Sound_StopVoiceForNew() {
-  switch ((static_cast<uint32_t>(SystemFlags) >> 12) & 0xF) {
+void Sound_StopVoicesInMode(uint32_t mode) {
+  switch (mode) {
     case 1: Sound_StopVoice(0, -1); break;
     case 2: Sound_StopVoice(1000, -1); break;
     default: break;
   }
 }
+
+void Sound_StopVoiceForNew() { Sound_StopVoicesInMode((static_cast<uint32_t>(SystemFlags) >> 12) & 0xF); }
 
 int32_t Sound_PlayNamedVoice(const char* name, int32_t panPreset, int32_t idOverride, int32_t /*unused*/,
                              int32_t backlog) {

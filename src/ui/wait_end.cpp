@@ -19,13 +19,7 @@ void WaitEnd_StopModesPerSettings() {
   if (SystemFlags & 2) ReadCtl_Auto(5, 0);
 }
 
-void WaitEnd_StopVoicePerSettings() {
-  switch ((SystemFlags >> 4) & 0xF) {
-    case 1: Sound_StopVoice(0, -1); break;
-    case 2: Sound_StopVoice(1000, -1); break;
-    default: break;
-  }
-}
+void WaitEnd_StopVoicePerSettings() { Sound_StopVoicesInMode((static_cast<uint32_t>(SystemFlags) >> 4) & 0xF); }
 
 void WaitEnd_EndClickWait() {
   INTERPRETERSTATE& s = InterpreterState;

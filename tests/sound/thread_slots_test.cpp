@@ -235,7 +235,7 @@ TEST_F(SoundThreadRun, SampleMusicOnTheDummyDriver) {
   const std::string ini = Open("BGM.ini", "BGM.dat");
   SoundClient.bgmIni = ini.c_str();
   Plat_SelectBackend(PlatBackend::Real);
-  ASSERT_TRUE(PlatSound_StartAudio(true));
+  ASSERT_TRUE(PlatSound_StartAudio());  // the thread falls back to the dummy driver itself
   uint32_t id = 0;
   PLATTHREAD* thread = PlatThread_Start(SoundThread_Main, nullptr, &id);
   ASSERT_NE(thread, nullptr);

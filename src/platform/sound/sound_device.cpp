@@ -147,11 +147,11 @@ namespace {
 std::atomic<int32_t> g_audioStarts{0};
 }  // namespace
 
-bool PlatSound_StartAudio(bool allowDummyDriver) {
+bool PlatSound_StartAudio() {
   if (Plat_IsHeadless()) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   ++g_audioStarts;
-  return !allowDummyDriver || PlatSound_FallBackToDummyDriver();
+  return true;
 }
 
 bool PlatSound_FallBackToDummyDriver() {

@@ -174,12 +174,10 @@ std::unique_ptr<CSndDevice> PlatSound_CreateDevice(const SNDDEVICEOPTIONS& optio
 
 // Real backend: starts SDL's audio subsystem on the calling thread (the main thread, before a
 // sound thread opens its device there), and stops it again. Counted: each start that succeeded
-// takes one stop. With allowDummyDriver, when no output opens it starts SDL's dummy driver
-// instead (devices created later then open on it). The headless backend does nothing and
-// answers true.
-bool PlatSound_StartAudio(bool allowDummyDriver = false);
-// After a start without the dummy driver: when no output opens, restarts the audio subsystem
-// on the dummy driver (still one start to stop). False when that failed: the subsystem is then
+// takes one stop. The headless backend does nothing and answers true.
+bool PlatSound_StartAudio();
+// After a start: when no output opens, restarts the audio subsystem on SDL's dummy driver
+// (devices created later then open on it; still one start to stop). False when that failed: the subsystem is then
 // stopped and needs no stop. The headless backend answers true.
 bool PlatSound_FallBackToDummyDriver();
 void PlatSound_StopAudio();
