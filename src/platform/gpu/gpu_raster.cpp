@@ -557,24 +557,16 @@ void FillColourPlanes(const PRIMITIVE& prim, int64_t j, int64_t x0, size_t n, ui
   }
 }
 
-// A span of a one-stage pipeline whose colour changes along the row (soft edges, ramps of
-// alpha): the colour of each pixel and, when textured, stage 0's samples into planes, then
-// one kernel call per chunk.
-bool ShadeSpanRamp(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64_t x0, size_t n) {
+// Blends a span of a one-stage pipeline chunk by chunk through the steps kernels: into planes
+// first, per chunk, the colour of each pixel (ramp: a colour changing along the row) and, when
+// textured, stage 0's samples.
+void BlendInChunks(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64_t x0, size_t n, GPUSTEPSOURCE src,
+                   bool ramp) {
   const GPUDRAWCONTEXT& c = *pl.ctx;
   const bool textured = pl.sampleMask & 1;
-  GPUSTEPSOURCE src{};
-  for (int ch = 0; ch < 4; ++ch) {
-    const int kind = ch < 3 ? pl.rgbSource : pl.alphaSource;
-    if (kind == SRC_TEXEL) {
-      (textured ? src.m : src.f)[ch] = static_cast<uint32_t>(GPU_ONE);  // no texture: white
-    } else {
-      src.colourTo[ch] = kind == SRC_MODULATE && textured ? GPU_FAST_COLOUR_M : GPU_FAST_COLOUR_F;
-    }
-  }
   alignas(64) uint32_t colours[4 * GPU_FAST_CHUNK];
   alignas(64) uint32_t planes[4 * GPU_FAST_CHUNK];
-  src.colours = colours;
+  src.colours = ramp ? colours : nullptr;
   src.planes = textured ? planes : nullptr;
   SAMPLERVIEW view{};
   int64_t s = 0, t = 0, ds = 0, dt = 0;
@@ -588,7 +580,7 @@ bool ShadeSpanRamp(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64_t
   uint32_t* dst = c.target.pixels + static_cast<size_t>(j) * static_cast<size_t>(c.target.pitch) + static_cast<size_t>(x0);
   for (size_t done = 0; done < n;) {
     const size_t m = std::min(n - done, GPU_FAST_CHUNK);
-    FillColourPlanes(prim, j, x0 + static_cast<int64_t>(done), m, colours);
+    if (ramp) FillColourPlanes(prim, j, x0 + static_cast<int64_t>(done), m, colours);
     if (textured) {
       if (view.linear) FetchSamples<true>(view, s, t, ds, dt, m, planes);
       else FetchSamples<false>(view, s, t, ds, dt, m, planes);
@@ -598,6 +590,22 @@ bool ShadeSpanRamp(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64_t
     GpuFast_StepsBlend(dst + done, src, m, c.target.opaque, c.srcBlend, c.dstBlend);
     done += m;
   }
+}
+
+// A span of a one-stage pipeline whose colour changes along the row (soft edges, ramps of
+// alpha): each channel takes its multiplier or its fill from the per-pixel colours.
+bool ShadeSpanRamp(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64_t x0, size_t n) {
+  const bool textured = pl.sampleMask & 1;
+  GPUSTEPSOURCE src{};
+  for (int ch = 0; ch < 4; ++ch) {
+    const int kind = ch < 3 ? pl.rgbSource : pl.alphaSource;
+    if (kind == SRC_TEXEL) {
+      (textured ? src.m : src.f)[ch] = static_cast<uint32_t>(GPU_ONE);  // no texture: white
+    } else {
+      src.colourTo[ch] = kind == SRC_MODULATE && textured ? GPU_FAST_COLOUR_M : GPU_FAST_COLOUR_F;
+    }
+  }
+  BlendInChunks(pl, prim, j, x0, n, src, true);
   CountPath(GPU_PATH_STEPS_RAMP, n);
   return true;
 }
@@ -619,20 +627,7 @@ bool ShadeSpanSteps(const PIPELINE& pl, const PRIMITIVE& prim, int64_t j, int64_
     CountPath(GPU_PATH_STEPS_ROW, n);
     return true;
   }
-  alignas(64) uint32_t planes[4 * GPU_FAST_CHUNK];
-  src.planes = planes;
-  const SAMPLERVIEW view = MakeSampler(c.textures[0], c.samplers[0], prim.minify[0]);
-  int64_t s = PlaneAt(prim.s[0], x0, j), t = PlaneAt(prim.t[0], x0, j);
-  const int64_t ds = prim.s[0].dx, dt = prim.t[0].dx;
-  for (size_t done = 0; done < n;) {
-    const size_t m = std::min(n - done, GPU_FAST_CHUNK);
-    if (view.linear) FetchSamples<true>(view, s, t, ds, dt, m, planes);
-    else FetchSamples<false>(view, s, t, ds, dt, m, planes);
-    GpuFast_StepsBlend(dst + done, src, m, c.target.opaque, c.srcBlend, c.dstBlend);
-    s += ds * static_cast<int64_t>(m);
-    t += dt * static_cast<int64_t>(m);
-    done += m;
-  }
+  BlendInChunks(pl, prim, j, x0, n, src, false);
   CountPath(GPU_PATH_STEPS_SAMPLED, n);
   return true;
 }
