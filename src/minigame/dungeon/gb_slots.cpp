@@ -123,6 +123,11 @@ MGSPRITEDEF Cell(const char* sheet, float x, float y, int32_t srcX, int32_t srcY
   return {MGSPRITE_POS | MGSPRITE_CELL, sheet, 0, x, y, srcX, srcY, w, h, nullptr};
 }
 
+// A cell of the battle sheet at a board point.
+MGSPRITEDEF BattleCell(float x, float y, const gb_sheet::CELL& c) {
+  return Cell(gb_sheet::kSheet, x, y, c.x, c.y, c.w, c.h);
+}
+
 std::array<MGSPRITEDEF, kGbLastSlot + 1> MakeDefs() {
   static char sheets[8][16];
   for (int i = 0; i < 8; ++i) std::snprintf(sheets[i], sizeof sheets[i], "mg07_bc_file%d", i + 1);
@@ -202,12 +207,11 @@ std::array<MGSPRITEDEF, kGbLastSlot + 1> MakeDefs() {
   at(20) = Cell(one, 40.0f, 524.0f, 0, 440, 70, 74);
   at(21) = Cell(one, 248.0f, 524.0f, 70, 440, 70, 74);
   // The leave button lives on the battle sheet: the battle keeps it live with its own hover cell.
-  at(23) = Cell(gb_sheet::kSheet, 13.0f, 7.0f, gb_sheet::kLeave.x, gb_sheet::kLeave.y, gb_sheet::kLeave.w, gb_sheet::kLeave.h);
+  at(23) = BattleCell(13.0f, 7.0f, gb_sheet::kLeave);
   // Sheet 2: the leave question's panel and its two buttons.
   const char* two = sheets[1];
   // The drops panel's button is the defeat panel's, on the battle sheet.
-  at(107) = Cell(gb_sheet::kSheet, 126.0f, 335.0f, gb_sheet::kPanelButton.x, gb_sheet::kPanelButton.y,
-                 gb_sheet::kPanelButton.w, gb_sheet::kPanelButton.h);
+  at(107) = BattleCell(126.0f, 335.0f, gb_sheet::kPanelButton);
   at(108) = Cell(two, 30.0f, 250.0f, 0, 120, 300, 150);
   at(109) = Cell(two, 50.0f, 330.0f, 0, 270, 120, 60);
   at(110) = Cell(two, 190.0f, 330.0f, 120, 270, 120, 60);
@@ -264,12 +268,6 @@ const MGSPRITEDEF& GB_SpriteDef(int32_t slot) {
 }
 
 namespace {
-
-MGSPRITEDEF SheetCell(const char* sheet, float x, float y, const gb_sheet::CELL& c) {
-  return Cell(sheet, x, y, c.x, c.y, c.w, c.h);
-}
-
-MGSPRITEDEF BattleCell(float x, float y, const gb_sheet::CELL& c) { return SheetCell(gb_sheet::kSheet, x, y, c); }
 
 // The look of the enemy's bar and icon: the first element bit of 1, 2, 4, 8, 16, else none (5).
 int32_t ElementLook(int32_t bits) {
