@@ -32,8 +32,6 @@ bool Chance(int32_t percent) { return static_cast<int64_t>(MgRandom(100)) < perc
 // A draw of 0 .. n - 1 for any positive n.
 int64_t Draw(int64_t n) { return MgRandom(static_cast<uint32_t>(n > UINT32_MAX ? UINT32_MAX : n)); }
 
-int32_t Effects(const GBSKILL& s) { return s.effectCount < 0 ? 0 : s.effectCount > kGbEffects ? kGbEffects : s.effectCount; }
-
 CMgItem* CarriedWithKey(int32_t key) { return MgItem_FindEx(MGITEM_CAT2, GBKIND_CONSUMABLE, GBITEM_CARRIED, key); }
 
 // B, or value x B / 100 for parameter A 1.
@@ -120,7 +118,7 @@ bool CMiniGameGhostBusters::IsHit(int32_t side, int32_t base) const {
   // The defender's focus (in practice the player's against the enemy) changes the chance.
   if (fighters[side == 0 ? 1 : 0].focusTurns > 0) {
     if (const GBSKILL* focus = FindSkillRecord(4)) {
-      for (int32_t i = 0; i < Effects(*focus); ++i) {
+      for (int32_t i = 0; i < GB_EffectCount(*focus); ++i) {
         if (focus->effectKind[i] != 24) continue;
         const float b = static_cast<float>(focus->effectThird[i]);
         if (focus->effectSecond[i] == 0) {
@@ -212,7 +210,7 @@ int32_t CMiniGameGhostBusters::CalcDamage(int32_t side, int32_t hitFlags, int32_
   GBCOMBATANT& defender = fighters[1];
   if (!player && defender.reductionCount > 0) {
     const GBSKILL* reduction = FindSkillRecord(6);
-    if (reduction && Effects(*reduction) > 0 && reduction->effectKind[0] == 26) {
+    if (reduction && GB_EffectCount(*reduction) > 0 && reduction->effectKind[0] == 26) {
       const int64_t b = reduction->effectThird[0];
       if (reduction->effectSecond[0] == 0) {
         v = v - b * 100;
@@ -327,7 +325,7 @@ void CMiniGameGhostBusters::AfterAction(int32_t side) {
   if (side != 0) {
     if (player.regenTurns > 0) {
       if (const GBSKILL* regen = FindSkillRecord(2)) {
-        for (int32_t i = 0; i < Effects(*regen); ++i) {
+        for (int32_t i = 0; i < GB_EffectCount(*regen); ++i) {
           if (regen->effectKind[i] != 21) continue;
           const int32_t a = regen->effectSecond[i], b = regen->effectThird[i];
           if (a == 0) player.attackAdd = GB_Cut(int64_t{player.attackAdd} + b);
@@ -465,7 +463,7 @@ void CMiniGameGhostBusters::ApplyPartnerSkill(int32_t number) {
     ShowEnemyHp();
     CountAction(1);
   };
-  for (int32_t i = 0; i < Effects(*skill); ++i) {
+  for (int32_t i = 0; i < GB_EffectCount(*skill); ++i) {
     const int32_t a = skill->effectSecond[i], b = skill->effectThird[i];
     switch (skill->effectKind[i]) {
       case 1:
@@ -513,7 +511,7 @@ void CMiniGameGhostBusters::ApplyDrain(int32_t damage) {
   GBCOMBATANT& player = fighters[1];
   if (player.drainCount <= 0) return;
   if (const GBSKILL* drain = FindSkillRecord(3)) {
-    for (int32_t i = 0; i < Effects(*drain); ++i)
+    for (int32_t i = 0; i < GB_EffectCount(*drain); ++i)
       if (drain->effectKind[i] == 22)
         actions.Add(GBACT_HEAL, Amount(drain->effectSecond[i], drain->effectThird[i], damage), 0, 0, 0);
   }

@@ -72,12 +72,16 @@ enum : int32_t { GBDIGIT_FIVE = 0, GBDIGIT_GLOVE = 1, GBDIGIT_PARTNER = 2, GBDIG
 enum : int32_t { GBITEM_STORED = 1, GBITEM_CARRIED = 2, GBITEM_EQUIPPED = 4 };
 enum : int32_t { GBKIND_NEW = 0, GBKIND_EQUIPMENT = 1, GBKIND_CONSUMABLE = 2, GBKIND_OTHER = 3 };
 
-// Music types of SetBgm.
 // A 64-bit result saturated to 32 bits.
 inline int32_t GB_Cut(int64_t v) {
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(v);
+}
+
+// The effects a skill record holds, within its table.
+inline int32_t GB_EffectCount(const GBSKILL& s) {
+  return s.effectCount < 0 ? 0 : s.effectCount > kGbEffects ? kGbEffects : s.effectCount;
 }
 
 // Every effect of the skills the equipped glove carries: for each of the glove's skill numbers
@@ -92,13 +96,14 @@ void GB_ForGloveEffects(const GBDATA& data, F f) {
     for (int32_t k = 0; k < places; ++k) {
       const GBSKILL& s = data.skills[k];
       if (s.skillno != number) continue;
-      const int32_t effects = s.effectCount < 0 ? 0 : s.effectCount > kGbEffects ? kGbEffects : s.effectCount;
+      const int32_t effects = GB_EffectCount(s);
       for (int32_t i = 0; i < effects; ++i)
         if (!f(s, i)) return;
     }
   }
 }
 
+// Music types of SetBgm.
 enum : int32_t { GBBGM_STOP = 0, GBBGM_MENU = 1, GBBGM_WALK = 2, GBBGM_BATTLE = 3, GBBGM_BOSS = 4 };
 
 // The manager's fields of CMgGame: state (0 not running, 1-40 the states of Update), param and

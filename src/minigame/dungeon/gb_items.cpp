@@ -106,24 +106,15 @@ bool CMiniGameGhostBusters::IsBagFull() const {
 
 int32_t CMiniGameGhostBusters::GetDropBonus(int32_t bonus[6]) const {
   for (int32_t i = 0; i < 6; ++i) bonus[i] = 0;
-  const CMgItem* glove = MgItem_FindEx(MGITEM_CAT2, GBKIND_EQUIPMENT, GBITEM_EQUIPPED, 0);
-  if (!glove) return 0;
   int32_t sum = 0;
-  for (int32_t e = 0; int32_t skill = glove->GetEquip(e); ++e) {
-    const int32_t n = data.skillCount < kGbSkills ? data.skillCount : kGbSkills;
-    for (int32_t k = 0; k < n; ++k) {
-      const GBSKILL& s = data.skills[k];
-      if (s.skillno != skill) continue;
-      const int32_t effects = s.effectCount < kGbEffects ? s.effectCount : kGbEffects;
-      for (int32_t f = 0; f < effects; ++f) {
-        if (s.effectKind[f] != 31) continue;
-        for (int32_t r = 0; r < 5; ++r) {
-          bonus[r + 1] = s.dropUpper[r];
-          sum = GB_Cut(int64_t{sum} + s.dropUpper[r]);
-        }
-      }
+  GB_ForGloveEffects(data, [bonus, &sum](const GBSKILL& s, int32_t f) {
+    if (s.effectKind[f] != 31) return true;
+    for (int32_t r = 0; r < 5; ++r) {
+      bonus[r + 1] = s.dropUpper[r];
+      sum = GB_Cut(int64_t{sum} + s.dropUpper[r]);
     }
-  }
+    return true;
+  });
   return sum;
 }
 
