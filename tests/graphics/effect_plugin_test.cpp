@@ -21,6 +21,7 @@
 #include "render_fixture.h"
 #include "script/variables.h"
 #include "support/golden.h"
+#include "support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -158,9 +159,7 @@ TEST_F(EffectPlugins, NamesThatCouldReachOutsideTheGameFolderAreRefused) {
   const std::string long64(60, 'a');
   const char* names[] = {"sub/inner.so", "sub\\inner.so", "..", ".", absolute.c_str(), "C:effect_scripted.so",
                          "only_elsewhere.so", ""};
-  const char* oldPath = std::getenv("LD_LIBRARY_PATH");
-  const std::string saved = oldPath ? oldPath : "";
-  setenv("LD_LIBRARY_PATH", elsewhere.c_str(), 1);
+  CScopedEnv path("LD_LIBRARY_PATH", elsewhere.c_str());
   for (const char* name : names) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(EffectPlugin_Load(0, name));
@@ -173,10 +172,6 @@ TEST_F(EffectPlugins, NamesThatCouldReachOutsideTheGameFolderAreRefused) {
   EXPECT_FALSE(EffectPlugin_Load(1, (std::string(61, 'c') + ".so").c_str()));
   // A ".dll" name falls back to the ".so" beside it.
   EXPECT_TRUE(EffectPlugin_Load(2, "effect_scripted.dll"));
-  if (oldPath)
-    setenv("LD_LIBRARY_PATH", saved.c_str(), 1);
-  else
-    unsetenv("LD_LIBRARY_PATH");
   fs::remove_all(elsewhere);
 }
 
