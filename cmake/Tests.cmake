@@ -104,3 +104,8 @@ target_compile_definitions(film_fake_partial PRIVATE FAKE_FILM_NO_ISPLAYING)
 if(TARGET fuzz_movie_file)
   add_dependencies(fuzz_movie_file film_surface sample_game)
 endif()
+
+# The floors of src/ (src/LAYERS): every include, and the symbols each room's library takes
+# from the others, run downward only.
+add_test(NAME Layers.Includes COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-layers)
+add_test(NAME Layers.Symbols COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-layers ${CMAKE_BINARY_DIR})

@@ -8,8 +8,6 @@
 #include "graphics/display_object.h"
 #include "graphics/graphic_cache.h"
 #include "graphics/scene_list.h"
-#include "ui/button.h"
-#include "ui/scroll_bar.h"
 
 namespace {
 
@@ -173,16 +171,9 @@ void CAnmTrack::FireCompletion() {
   switch (completionKind) {
     case COMPLETE_BUTTON:
     case COMPLETE_BUTTON_2:
-      if (completionWidget)
-        static_cast<CButton*>(completionWidget)->SetState(completionIndex, completionKind == COMPLETE_BUTTON ? 1 : 2, 0);
-      break;
     case COMPLETE_SCROLL:
     case COMPLETE_SCROLL_2:
-      if (completionWidget) {
-        auto* bar = static_cast<CScrollBar*>(completionWidget);
-        bar->MarkAnimationStarted();
-        bar->SetItemState(completionIndex, completionKind == COMPLETE_SCROLL ? 1 : 2, 0);
-      }
+      if (completionWidget) completionWidget->OnAnmEventReached(completionKind, completionIndex);
       break;
     default:
       break;  // kinds 3 and 9 name a text list: nothing to tell
@@ -288,7 +279,7 @@ bool CAnmPlayer::SelectUiState(int32_t state) {
   return true;
 }
 
-bool CAnmPlayer::PlayEvent(int32_t type, void* widget, int32_t index) {
+bool CAnmPlayer::PlayEvent(int32_t type, CAnmEventListener* widget, int32_t index) {
   if ((file_.version != 2 && file_.version != 4) || !tracks_) return false;
   CAnmTrack* last = LastTrack();
   CAnmTrack* track = AppendTrack();

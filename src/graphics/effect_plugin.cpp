@@ -20,7 +20,7 @@
 #include "platform/library.h"
 #include "platform/msgbox.h"
 #include "platform/window_msg.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 
 static_assert(sizeof(EFFECTSCREENINFO) == 24);
 // The 64-bit layout of the list records: a handle, eight int32 and four float per entry.

@@ -14,8 +14,8 @@
 #include "graphics/transition.h"
 #include "script/gfx_commands.h"
 #include "script/gfx_operands.h"
-#include "storage/sys_settings.h"
-#include "storage/system_data.h"
+#include "core/sys_settings.h"
+#include "vm/system_data.h"
 #include "ui/read_control.h"
 
 namespace {

@@ -1,17 +1,31 @@
 // Start and stop of the text system.
 #include "text/text_system.h"
 
+#include "graphics/gfx_clients.h"
 #include "graphics/gfx_lifecycle.h"
 #include "text/font.h"
 #include "text/font_data.h"
 #include "text/glyph_atlas.h"
+#include "text/glyph_sprites.h"
 #include "text/text_box.h"
 
 namespace {
 bool g_started = false;
 }  // namespace
 
+void TextSys_ConnectGraphics() {
+  GfxClients.updateTextReveals = TextBoxes_UpdateReveals;
+  GfxClients.drawGlyphLayer = GlyphSprites3D_DrawLayer;
+  GfxClients.flushDeletedGlyphs = GlyphSprites_FlushDeleted;
+  GfxClients.releaseGlyphTextures = GlyphAtlas_ReleaseTextures;
+  GfxClients.recreateGlyphTextures = GlyphAtlas_RecreateTextures;
+  GfxClients.shutdownGlyphAtlas = GlyphAtlas_Shutdown;
+  GfxClients.textBoxAlpha = CTextBox::GetAlpha;
+  GfxClients.addTextBoxAlpha = [](CTextBox* box, int32_t delta) { CTextBox::AddAlpha(box, delta); };
+}
+
 void TextSys_Init() {
+  TextSys_ConnectGraphics();
   if (g_started) TextSys_Shutdown();
   TextBoxes_UnregisterAll();
   if ((RendererMode & ~kRendererFullScreen) == kRendererDirect3D) GlyphAtlas_Init();

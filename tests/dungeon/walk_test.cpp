@@ -13,8 +13,8 @@
 #include "minigame/mg_record.h"
 #include "minigame/mg_tween.h"
 #include "minigame/dungeon/gb_battle.h"
-#include "script/variables.h"
-#include "storage/system_data.h"
+#include "vm/variables.h"
+#include "vm/system_data.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "graphics/scene_list.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/harness.h"
 #include "support/sample_fixture.h"
 #include "../../tools/sample_art.h"

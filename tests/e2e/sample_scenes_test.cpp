@@ -29,7 +29,7 @@
 #include "platform/window.h"
 #include "script/interpreter.h"
 #include "storage/game_ini.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/harness.h"
 #include "support/sample_copy.h"
 #include "support/png_io.h"

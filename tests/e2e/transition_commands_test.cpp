@@ -17,7 +17,7 @@
 #include "script/interpreter.h"
 #include "storage/datafile.h"
 #include "storage/loose_files.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/epa_writer.h"
 #include "support/graphic_bin_writer.h"
 #include "support/harness.h"

@@ -19,7 +19,7 @@
 #include "platform/library.h"
 #include "platform/msgbox.h"
 #include "render_fixture.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "support/golden.h"
 #include "support/scoped_env.h"
 

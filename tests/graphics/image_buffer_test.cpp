@@ -11,7 +11,7 @@
 #include "graphics/canvas.h"
 #include "graphics/image_buffer.h"
 #include "scene_fixture.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/save_folder.h"
 #include "storage/save_slot.h"
 

@@ -1,7 +1,7 @@
 // The script's movie commands through the frame loop: the wait state, the music, the seen mark.
 #include "movie_fixture.h"
 #include "script/interpreter.h"
-#include "storage/system_data.h"
+#include "vm/system_data.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "script/interpreter.h"
-#include "script/script_image.h"
+#include "vm/script_image.h"
 
 namespace fs = std::filesystem;
 

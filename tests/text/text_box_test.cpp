@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/sjis.h"
-#include "script/variables.h"
-#include "storage/sys_settings.h"
+#include "vm/variables.h"
+#include "core/sys_settings.h"
 #include "support/fontdata_writer.h"
 #include "text/glyph_atlas.h"
 #include "text/text_box.h"
