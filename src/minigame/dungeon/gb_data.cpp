@@ -15,11 +15,6 @@ namespace {
 constexpr size_t kSectionBodySize = 4096;
 constexpr size_t kTokenSize = 64;
 
-const char* SkipSpaces(const char* p) {
-  while (*p == ' ' || *p == '\t') ++p;
-  return p;
-}
-
 // One line of a section: its keyword (lower case, as in the keyword table) and its values.
 class CLine {
  public:
@@ -36,7 +31,7 @@ class CLine {
   // The next value; false when none is left or it cannot be read.
   bool Next(int32_t* out) {
     if (!next_) return false;
-    const char* v = SkipSpaces(next_);
+    const char* v = MgData_SkipSpaces(next_);
     const char* comma = Def_FindCharInLine(v, ',');
     next_ = *comma == ',' ? comma + 1 : nullptr;
     return MgData_ParseValue(v, out);
@@ -52,7 +47,7 @@ class CLine {
   // except inside double quotes (not copied). Cut on a whole character to fit size bytes.
   bool Text(char* out, size_t size) {
     if (!next_ || size == 0) return false;
-    const char* v = SkipSpaces(next_);
+    const char* v = MgData_SkipSpaces(next_);
     next_ = nullptr;
     size_t n = 0;
     bool quoted = false;
