@@ -60,16 +60,52 @@ class GbWalk : public ::testing::Test {
   std::vector<uint32_t> calls;
 };
 
+TEST_F(GbWalk, TheDealDrawsTheThreeKindsThenEachCardsEvent) {
+  // Card draws (range 30): 16 a dark card, 1 a special bright card, 26 a secret card; then the
+  // three events (range 100 each).
+  answers = {15, 0, 25, 0, 0, 0};
+  game->DrawCards();
+  EXPECT_EQ(calls, (std::vector<uint32_t>{30, 30, 30, 100, 100, 100}));
+  const int32_t kinds[3] = {2, 1, 4}, specials[3] = {0, 1, 0}, events[3] = {0, 2, 2}, flags[3] = {1, 0, 1};
+  for (int32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(game->walk.cardKinds[k], kinds[k]) << k;
+    EXPECT_EQ(game->walk.cardSpecial[k], specials[k]) << k;
+    EXPECT_EQ(game->walk.cardEvents[k], events[k]) << k;
+    EXPECT_EQ(game->cardFlags[k], flags[k]) << k << ": a special card needs a carried kind-17 item";
+  }
+}
+
 TEST_F(GbWalk, ThreeSpecialCardsAreDealtAgain) {
-  // Card draws (range 30) and event draws alternate: three special bright cards, then a dark one.
   answers = {0, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0};
   game->DrawCards();
+  EXPECT_EQ(calls, (std::vector<uint32_t>{30, 30, 30, 100, 100, 100, 30, 30, 30, 100, 100, 100}));
   EXPECT_EQ(game->walk.cardKinds[0], 2);
   EXPECT_EQ(game->walk.cardSpecial[0], 0);
   EXPECT_EQ(game->walk.cardEvents[0], 0);
   EXPECT_EQ(game->walk.cardSpecial[1], 1);
-  EXPECT_EQ(game->cardFlags[1], 0) << "a special card needs a carried kind-17 item";
-  EXPECT_EQ(calls.size(), 12u);
+  EXPECT_EQ(game->cardFlags[1], 0);
+}
+
+TEST_F(GbWalk, AlmostOnlySpecialCardsStillDealAtOnce) {
+  // Accepted data: one ordinary card of weight 1 beside a special one of 2147483646.
+  ASSERT_TRUE(GB_ReadDataText(&game->data,
+                              "[st1]\nstageno = 1\ncardappearper = 1, 0, 2147483646, 1\n"
+                              "cardeventperbright = 0, 0, 100, 0, 0\ncardeventperdark = 100, 0, 0, 0, 0\nghostper = 1, 1\n"));
+  game->PrepareRun();
+  // Every draw takes the special card: after the bounded redeals the first card is ordinary.
+  // (Past 100,000 draws the source would give in, so a deal without a bound still ends.)
+  MgRandom_SetHook([this](uint32_t n, bool) {
+    calls.push_back(n);
+    return calls.size() > 100000 ? 0u : n - 1;
+  });
+  game->DrawCards();
+  EXPECT_EQ(calls.size(), size_t{6} * (kGbMaxRedeals + 1) + 1) << "the last deal's ordinary draw";
+  EXPECT_EQ(calls[calls.size() - 4], 1u) << "the ordinary draw ranges over the ordinary weight alone";
+  EXPECT_EQ(game->walk.cardKinds[0], 1);
+  EXPECT_EQ(game->walk.cardSpecial[0], 0);
+  EXPECT_EQ(game->walk.cardEvents[0], 2);
+  EXPECT_EQ(game->walk.cardKinds[1], 2);
+  EXPECT_EQ(game->walk.cardSpecial[1], 1);
 }
 
 TEST_F(GbWalk, ProgressByKindAndPassageAndTheLeadIn) {

@@ -71,11 +71,16 @@ void CMiniGameGhostBusters::PrepareRun() {
 
 void CMiniGameGhostBusters::DrawCards() {
   const bool specialsAllowed = MgItem_FindEx(MGITEM_CAT2, GBKIND_CONSUMABLE, GBITEM_CARRIED, 17) != nullptr;
-  for (;;) {
+  for (int32_t deal = 0;; ++deal) {
+    // The three kinds first, then each card's event.
+    int32_t drawn[3];
+    for (int32_t& i : drawn) i = GB_DrawIndex(stageData.cards);
+    // Data whose ordinary kinds are rare would keep the walk dealing for minutes: the last
+    // deal allowed takes its first card from the ordinary kinds alone.
+    if (deal == kGbMaxRedeals) drawn[0] = GB_DrawOrdinaryIndex(stageData.cards);
     int32_t specials = 0;
     for (int32_t k = 0; k < 3; ++k) {
-      const int32_t i = GB_DrawIndex(stageData.cards);
-      const GBWEIGHTENTRY* e = i >= 0 ? &stageData.cards.entries[i] : nullptr;
+      const GBWEIGHTENTRY* e = drawn[k] >= 0 ? &stageData.cards.entries[drawn[k]] : nullptr;
       walk.cardKinds[k] = e ? e->id : 1;
       walk.cardSpecial[k] = e && e->extra != 0 ? 1 : 0;
       specials += walk.cardSpecial[k];
@@ -84,7 +89,7 @@ void CMiniGameGhostBusters::DrawCards() {
       cardFlags[k] = !walk.cardSpecial[k] || specialsAllowed ? 1 : 0;
     }
     // A stage that can be dealt from always has an ordinary kind (the reader refuses others).
-    if (specials < 3 || !GB_StageCanDeal(stageData)) break;
+    if (specials < 3 || deal >= kGbMaxRedeals || !GB_StageCanDeal(stageData)) break;
   }
 }
 
