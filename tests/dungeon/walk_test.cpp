@@ -209,13 +209,13 @@ TEST_F(GbWalk, LeavingByTheQuestionPaysNothingAndKeepsTheFinds) {
   game->OnButton(0, 50, 20);
   EXPECT_EQ(game->state, 24);
   EXPECT_EQ(game->Update(), 25);
-  game->OnButton(1, 250, 360);  // no: back to the walk
-  game->OnButton(0, 250, 360);
+  game->OnButton(1, 250, 300);  // no: back to the walk
+  game->OnButton(0, 250, 300);
   EXPECT_EQ(game->state, 18);
   game->state = 24;
   game->Update();
-  game->OnButton(1, 100, 360);  // yes
-  game->OnButton(0, 100, 360);
+  game->OnButton(1, 100, 300);  // yes
+  game->OnButton(0, 100, 300);
   EXPECT_EQ(game->state, 11);
   EXPECT_EQ(Int64Slots[0], before) << "nothing paid";
   EXPECT_EQ(MgItem_CountByCategory(MGITEM_CAT2, 0, GBITEM_CARRIED), 1) << "the find stays";
@@ -228,6 +228,31 @@ TEST_F(GbWalk, LeavingByTheQuestionPaysNothingAndKeepsTheFinds) {
   game->OnButton(1, 10, 10);
   game->OnButton(0, 200, 300);
   EXPECT_EQ(game->state, 22);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GbWalk, TheLeaveQuestionAnswersInsideItsTwoButtonsOnly) {
+  struct Case {
+    int32_t x, y;
+    int32_t next;  // 11 yes, 18 no, 25 nothing
+  };
+  const Case cases[] = {
+      {65, 283, 11},  {169, 330, 11}, {117, 306, 11},  // yes: x 65 to 169, y 283 to 330
+      {187, 283, 18}, {291, 330, 18}, {239, 306, 18},  // no: x 187 to 291
+      {64, 300, 25},  {170, 300, 25}, {186, 300, 25}, {292, 300, 25},
+      {100, 282, 25}, {100, 331, 25}, {250, 331, 25},
+      {100, 360, 25}, {250, 360, 25},  // below the buttons, inside the panel
+  };
+  for (const Case& c : cases) {
+    game->state = 24;
+    EXPECT_EQ(game->Update(), 25);
+    game->OnButton(1, c.x, c.y);
+    game->OnButton(0, c.x, c.y);
+    EXPECT_EQ(game->state, c.next) << c.x << ", " << c.y;
+  }
 }
 
 }  // namespace

@@ -277,7 +277,6 @@ class CMiniGameGhostBusters : public CMgGame {
   int32_t HitWalk(int32_t x, int32_t y) const;
   void WalkHover(int32_t code);
   void WalkClick(int32_t code);
-  int32_t HitPanelButtons(int32_t x, int32_t y) const;
   void LeaveQuestionHover(int32_t code);
   void LeaveQuestionClick(int32_t code);
   void ShowDigit(int32_t slot, int32_t digit, bool shown);

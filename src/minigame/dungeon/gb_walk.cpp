@@ -389,13 +389,6 @@ void CMiniGameGhostBusters::OpenLeaveQuestion() {
   hoverCode = 0;
 }
 
-int32_t CMiniGameGhostBusters::HitPanelButtons(int32_t x, int32_t y) const {
-  if (y < 330 || y > 390) return 0;
-  if (x >= 50 && x <= 170) return 1;
-  if (x >= 190 && x <= 310) return 2;
-  return 0;
-}
-
 void CMiniGameGhostBusters::LeaveQuestionHover(int32_t code) {
   if (hoverCode == 1 || hoverCode == 2) ButtonCell(108 + hoverCode, false);
   if (code == 1 || code == 2) {
