@@ -13,7 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> text(data, data + size);
   text.push_back('\0');
-  auto table = std::make_unique<GBDATA>();
+  // One table for every input (the reader zero-fills it): a fresh 440 KB block per input would
+  // spend the run on page faults.
+  static const std::unique_ptr<GBDATA> table = std::make_unique<GBDATA>();
   GB_ReadDataText(table.get(), text.data());
   for (int i = 0; i < table->stageCount && i < kGbStages; ++i) {
     const GBSTAGE& s = table->stages[i];
