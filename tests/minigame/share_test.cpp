@@ -45,13 +45,17 @@ TEST_F(Share, TheConcertPostOpensTheEncodedAddressAsOneArgument) {
   EXPECT_EQ(argv[1].find('"'), std::string::npos);
 
   PlatHeadless_ClearLaunches();
-  for (int32_t song : {0, 21, -3}) EXPECT_EQ(MgShare_PostResult(3, song, 5), 0) << song;
+  // Twelve songs have titles: the concert's stages 13 to 20 post nothing.
+  for (int32_t song : {0, 13, 20, 21, -3}) {
+    EXPECT_EQ(MgShare_PostResult(3, song, 5), 0) << song;
+    EXPECT_EQ(MgShare_ResultAddress(3, song, 5), "") << song;
+  }
   EXPECT_EQ(MgShare_PostResult(4, 1, 5), 0);
   EXPECT_TRUE(PlatHeadless_Launches().empty());
-  ASSERT_EQ(MgShare_PostResult(3, 20, 123), 1);  // every concert stage has a title
+  ASSERT_EQ(MgShare_PostResult(3, 1, 123), 1);
   ASSERT_EQ(MgShare_PostResult(2, 0, -7), 1);
   ASSERT_EQ(PlatHeadless_Launches().size(), 2u);
-  EXPECT_NE(PlatHeadless_Launches()[0].argv[1].find("Curtain%20Call"), std::string::npos);
+  EXPECT_NE(PlatHeadless_Launches()[0].argv[1].find("Opening%20Bell"), std::string::npos);
   EXPECT_NE(PlatHeadless_Launches()[1].argv[1].find("MorvaCleaning"), std::string::npos);
   EXPECT_NE(PlatHeadless_Launches()[1].argv[1].find("scored%20-7pts"), std::string::npos);
 }
