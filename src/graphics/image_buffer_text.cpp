@@ -2,6 +2,7 @@
 // width, ruby readings left out, the control escapes skipped and external glyphs drawn. Glyphs
 // come from the bitmap fonts where they answer, else from the font of the job's type; both are
 // the text room's, lent through ImageBuffer_SetTextFonts. Runs on the graphics worker.
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -51,25 +52,32 @@ class CGlyphPainter {
       Blend(bitmap, static_cast<int32_t>(w), size, px, py);
       return;
     }
+    // Without a font the cell stays empty; the font's size bounds the cell.
     const int32_t h = box_.size, w = doubleByte ? box_.size : (box_.size + 1) / 2;
-    if (h <= 0 || w <= 0) return;
+    if (!font_ || h <= 0 || w <= 0 || !Overlaps(w, h, px, py)) return;
     cell_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     fonts_.rasterize(font_, box_.font, box_.size, doubleByte, h, w, code, cell_.data());
     Blend(cell_.data(), w, h, px, py);
   }
 
  private:
+  bool Overlaps(int32_t w, int32_t h, int64_t px, int64_t py) const {
+    return px < target_->width && py < target_->height && px + w > 0 && py + h > 0;
+  }
+
   // Every pixel of the w x h coverage at (px, py) with coverage g > 0 takes the colour by g
-  // over what was there, and g as its alpha.
+  // over what was there, and g as its alpha. Only the part inside the target is visited.
   void Blend(const uint8_t* coverage, int32_t w, int32_t h, int64_t px, int64_t py) {
+    if (!Overlaps(w, h, px, py)) return;
     const uint8_t (*t)[256] = ImageBufferMultiply;
     const uint32_t colour = box_.colour;
-    for (int32_t cy = 0; cy < h; ++cy) {
+    const int32_t x0 = static_cast<int32_t>(px < 0 ? -px : 0), y0 = static_cast<int32_t>(py < 0 ? -py : 0);
+    const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(w, target_->width - px));
+    const int32_t y1 = static_cast<int32_t>(std::min<int64_t>(h, target_->height - py));
+    for (int32_t cy = y0; cy < y1; ++cy) {
       const int64_t ty = py + cy;
-      if (ty < 0 || ty >= target_->height) continue;
-      for (int32_t cx = 0; cx < w; ++cx) {
+      for (int32_t cx = x0; cx < x1; ++cx) {
         const int64_t tx = px + cx;
-        if (tx < 0 || tx >= target_->width) continue;
         const uint8_t g = coverage[static_cast<size_t>(cy) * w + cx];
         if (g == 0) continue;
         uint32_t* d = ImageBuffer_Pixel(target_, static_cast<int32_t>(tx), static_cast<int32_t>(ty));

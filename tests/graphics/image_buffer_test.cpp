@@ -147,6 +147,9 @@ TEST_F(ImageBufferThread, TextsDrawTheirOwnWordsAndStopAtTheBoxBottom) {
   // Negative positions clip.
   const int32_t left[9] = {-8, -8, 48, 16, 16, 16, 16, 1, 0xFFFFFF};
   reference("\x82\xa0", left);
+  // A size no font is made for draws nothing.
+  const int32_t huge[9] = {0, 0, 2147483647, 2147483647, 16, 16, 100000, 1, 0xFFFFFF};
+  EXPECT_EQ(reference("A\x82\xa0", huge), std::vector<uint32_t>(64 * 40, 0u));
   EXPECT_FALSE(ImageBuffer_PostText(out[0], "", box));
   EXPECT_FALSE(ImageBuffer_PostText(out[0], nullptr, box));
 }
