@@ -24,6 +24,10 @@ struct RUNNODE {
 RUNNODE* g_head = nullptr;
 RUNNODE* g_tail = nullptr;
 int32_t g_count = 0;
+// True while AnmRunList_Frame walks the list: a track started meanwhile (command 10 or 29, a
+// widget told of a completion) waits for the next frame. Stepped at once, a stream that starts
+// a track and ends in the same step would free its place and refill it for ever.
+bool g_walking = false;
 
 void Unlink(RUNNODE* node) {
   (node->prev ? node->prev->next : g_head) = node->next;
@@ -394,7 +398,7 @@ bool CAnmPlayer::ReloadImages(int32_t colourType) {
 // ---- run list ----------------------------------------------------------------------------------
 
 void AnmRunList_Add(CAnmTrack* track) {
-  auto* node = new (std::nothrow) RUNNODE{nullptr, g_tail, track, 0};
+  auto* node = new (std::nothrow) RUNNODE{nullptr, g_tail, track, static_cast<uint8_t>(g_walking ? 1 : 0)};
   if (!node) return;
   (g_tail ? g_tail->next : g_head) = node;
   g_tail = node;
@@ -423,6 +427,8 @@ int32_t AnmRunList_Count() { return g_count; }
 
 void AnmRunList_Frame() {
   for (RUNNODE* n = g_head; n; n = n->next) n->stepped = 0;
+  const bool outerWalk = g_walking;
+  g_walking = true;
   RUNNODE* n = g_head;
   while (n) {
     if (n->stepped) {
@@ -458,4 +464,5 @@ void AnmRunList_Frame() {
       n = n->next;
     }
   }
+  g_walking = outerWalk;
 }

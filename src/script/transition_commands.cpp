@@ -113,7 +113,7 @@ const uint8_t* Character(In in, Ctx c) {
   PendingDeletions(c, false);
   CDisplayObject* obj = CreateAt(c, Script_GetFileName(file), stand, LayerSum(LevelOffset(), kCharacterLayer), id);
   ResultRegister = obj ? static_cast<int32_t>(obj->id) : 0;
-  if (obj) SystemData_SetFileSeen(file);
+  SystemData_SetFileSeen(file);  // also when nothing could be shown
   return in.next;
 }
 

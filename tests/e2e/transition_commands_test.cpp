@@ -24,12 +24,14 @@
 #include "support/opcodes.h"
 #include "support/script_builder.h"
 #include "ui/read_control.h"
+#include "vm/system_data.h"
 
 using namespace sb;
 
 namespace {
 constexpr uint32_t kBackground = 0x80010102;
 constexpr uint32_t kCharacter = 0x80010204;
+constexpr uint32_t kCharacterAt = 0x80010705;
 constexpr uint32_t kTransition = 0x80010004;
 constexpr uint32_t kFadeOut = 0x80010504;
 constexpr uint32_t kAnimationsOn = 0x10000000;
@@ -54,6 +56,7 @@ class TransitionCommands : public ::testing::Test {
     savedConfig = ConfigFlags;
   }
   void TearDown() override {
+    SystemData_Free();
     ReadControl = 0;
     ConfigFlags = savedConfig;
     Gfx_Shutdown();
@@ -223,6 +226,29 @@ TEST_F(TransitionCommands, WithoutFlagFourTheNextBackgroundDeletesThem) {
   CountAfterNextBackground(0, &backgrounds, &characters);
   EXPECT_EQ(backgrounds, 1);
   EXPECT_EQ(characters, 0);
+}
+
+TEST_F(TransitionCommands, ACharacterMarksItsFileSeenAlsoWhenNothingIsShown) {
+  ASSERT_NE(SystemData_Load(0, 0, 16, 0), 0);  // room for the seen marks of the script's files
+  ScriptBuilder s;
+  const int girl = s.File("ch_girl"), nobody = s.File("ch_nobody"), nowhere = s.File("ch_nowhere");
+  s.Op(kCharacter, {Imm(7), girl, Imm(3)})
+      .Op(kAssign, {Var(1, 0), Result()})
+      .Op(kCharacter, {Imm(8), nobody, Imm(3)})
+      .Op(kAssign, {Var(1, 1), Result()})
+      .Op(kCharacterAt, {Imm(9), nowhere, Imm(10), Imm(20)})
+      .Op(kClickWait, {Imm(0)})
+      .Op(kEnd);
+  Start(s);
+  ASSERT_TRUE(h.RunUntil([] { return InterpreterState.waitState == kWaitClick; }, 10));
+  EXPECT_EQ(h.Bank(1, 0), 7);
+  EXPECT_TRUE(SystemData_IsFileSeen(girl));
+  // The character command marks its file in any case; the one placed at a point only when
+  // its object was made.
+  EXPECT_EQ(h.Bank(1, 1), 0);
+  EXPECT_TRUE(SystemData_IsFileSeen(nobody));
+  EXPECT_EQ(h.Result(), 0);
+  EXPECT_FALSE(SystemData_IsFileSeen(nowhere));
 }
 
 TEST_F(TransitionCommands, AFadeToBlackHoldsItsColourOverTheSceneToTheEnd) {

@@ -156,9 +156,11 @@ TEST_F(EffectPlugins, NamesThatCouldReachOutsideTheGameFolderAreRefused) {
   fs::create_directories(elsewhere);
   fs::copy_file(root_ / "effect_scripted.so", elsewhere / "only_elsewhere.so", fs::copy_options::overwrite_existing);
   const std::string absolute = (root_ / "effect_scripted.so").string();
+  // A link in the game folder to a working plug-in elsewhere.
+  fs::create_symlink(fs::path(MORVA_BINARY_DIR) / "plugins" / "mosaic.so", root_ / "linked.so");
   const std::string long64(60, 'a');
   const char* names[] = {"sub/inner.so", "sub\\inner.so", "..", ".", absolute.c_str(), "C:effect_scripted.so",
-                         "only_elsewhere.so", ""};
+                         "only_elsewhere.so", "linked.so", ""};
   CScopedEnv path("LD_LIBRARY_PATH", elsewhere.c_str());
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -172,6 +174,9 @@ TEST_F(EffectPlugins, NamesThatCouldReachOutsideTheGameFolderAreRefused) {
   EXPECT_FALSE(EffectPlugin_Load(1, (std::string(61, 'c') + ".so").c_str()));
   // A ".dll" name falls back to the ".so" beside it.
   EXPECT_TRUE(EffectPlugin_Load(2, "effect_scripted.dll"));
+  // A link that stays inside the game folder is followed.
+  fs::create_symlink("mosaic.so", root_ / "alias.so");
+  EXPECT_TRUE(EffectPlugin_Load(3, "alias.so"));
   fs::remove_all(elsewhere);
 }
 
