@@ -4,39 +4,25 @@
 // place with the frame round it and the hint changed (golden frame), and the menu again after Esc.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "graphics/display_object.h"
-#include "graphics/gfx_device.h"
-#include "graphics/gfx_lifecycle.h"
 #include "graphics/gfx_texture.h"
-#include "graphics/graphic_def.h"
 #include "graphics/scene_list.h"
 #include "minigame/minigame.h"
 #include "platform/window.h"
 #include "support/golden.h"
-#include "support/harness.h"
-#include "support/sample_copy.h"
+#include "support/sample_fixture.h"
 #include "text/text_box.h"
-#include "text/text_system.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-class SampleCorner : public ::testing::Test {
+class SampleCorner : public SampleGameTest {
  protected:
-  void SetUp() override {
-    dir_ = SampleGame_TempDir("e2e_sample_corner");
-    ASSERT_TRUE(SampleGame_Copy(dir_, kSampleWithoutMovieLibrary));
-  }
+  void SetUp() override { CopyGame("e2e_sample_corner", kSampleWithoutMovieLibrary); }
   void TearDown() override {
     MiniGame_Stop();
-    TextSys_Shutdown();
-    Gfx_Shutdown();
-    GraphicDefs_Free();
-    SampleGame_Remove(dir_);
+    SampleGameTest::TearDown();
   }
   RGBAIMAGE Screen() {
     std::vector<uint32_t> px(size_t{1280} * 720);
@@ -53,49 +39,41 @@ class SampleCorner : public ::testing::Test {
     CTextBox* box = TextBoxes_Find(11);
     return box && CTextBox::IsShown(box);
   }
-
-  fs::path dir_;
-  CHarness h;
 };
 
 TEST_F(SampleCorner, TheMenuBesideTheFramedBoardPlaceAndAGameInIt) {
-  ASSERT_TRUE(h.LoadFolder(dir_.string()));
-  ASSERT_TRUE(h.Start());
-  GfxDevice_BindSettings(GFXSETTINGS{});
-  ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
-  GraphicDefs_LoadFile();
-  TextSys_Init();
+  StartStory();
   ASSERT_TRUE(SampleGame_GoToCorner());
-  ASSERT_TRUE(h.RunUntil([&] { return h.Bank(1, 22) > 0; }, 200)) << "the corner";
-  h.Run(12);
+  ASSERT_TRUE(h_.RunUntil([&] { return h_.Bank(1, 22) > 0; }, 200)) << "the corner";
+  h_.Run(12);
   EXPECT_EQ(BandY(), 123.0f) << "the band on the first row";
   EXPECT_TRUE(PlaceHintShown());
 
   // Two steps down: the band follows to the third row (the fishing game).
-  h.Key(h.Passes() + 2, PLAT_VK_DOWN);
-  h.Key(h.Passes() + 4, PLAT_VK_DOWN);
-  h.Run(12);
-  ASSERT_EQ(h.Bank(1, 21), 3);
+  h_.Key(h_.Passes() + 2, PLAT_VK_DOWN);
+  h_.Key(h_.Passes() + 4, PLAT_VK_DOWN);
+  h_.Run(12);
+  ASSERT_EQ(h_.Bank(1, 21), 3);
   EXPECT_EQ(BandY(), 123.0f + 2 * 64.0f);
   EXPECT_TRUE(Golden_Match("e2e/corner_menu", Screen()));
 
   // Back up to the box-pushing game and start it: its board stands in the framed place, the
   // place's own words step aside at once and the hint says how to go back.
-  h.Key(h.Passes() + 2, PLAT_VK_UP);
-  h.Key(h.Passes() + 4, PLAT_VK_UP);
-  h.Run(8);
-  ASSERT_EQ(h.Bank(1, 21), 1);
-  h.Key(h.Passes() + 2, PLAT_VK_SPACE);
-  ASSERT_TRUE(h.RunUntil([&] { return MiniGame_IsActive(); }, 20));
+  h_.Key(h_.Passes() + 2, PLAT_VK_UP);
+  h_.Key(h_.Passes() + 4, PLAT_VK_UP);
+  h_.Run(8);
+  ASSERT_EQ(h_.Bank(1, 21), 1);
+  h_.Key(h_.Passes() + 2, PLAT_VK_SPACE);
+  ASSERT_TRUE(h_.RunUntil([&] { return MiniGame_IsActive(); }, 20));
   EXPECT_FALSE(PlaceHintShown());
-  ASSERT_TRUE(h.RunUntil([&] { return MiniGame_State() == 21; }, 200)) << "the stage select";
-  h.Run(30);
+  ASSERT_TRUE(h_.RunUntil([&] { return MiniGame_State() == 21; }, 200)) << "the stage select";
+  h_.Run(30);
   EXPECT_EQ(BandY(), 123.0f);
   EXPECT_TRUE(Golden_Match("e2e/corner_board", Screen()));
 
   // Esc: the game stops and the place says what it is for again.
-  h.Key(h.Passes() + 2, PLAT_VK_ESCAPE);
-  h.Run(12);
+  h_.Key(h_.Passes() + 2, PLAT_VK_ESCAPE);
+  h_.Run(12);
   EXPECT_FALSE(MiniGame_IsActive());
   EXPECT_TRUE(PlaceHintShown());
 }
