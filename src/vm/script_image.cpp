@@ -101,7 +101,6 @@ bool InImage(const uint8_t* p) {
   return p && !Image.code.empty() && p >= Image.code.data() &&
          p <= Image.code.data() + Image.codeSize;
 }
-bool InCode(const uint8_t* p) { return InImage(p) || InBuiltin(p); }
 
 // Calls match on each instruction from the first; returns the first one it accepts.
 template <typename Match>

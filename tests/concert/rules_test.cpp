@@ -58,7 +58,9 @@ TEST(ConcertRules, TapTimingGradesPointsAndMisses) {
     EXPECT_EQ(n.appearFrame, 10);
     EXPECT_EQ(n.leaveFrame, 120);
     const RUN r = Play(n, 60 + c.offset);
-    if (c.taken) EXPECT_TRUE(r.pressTaken);
+    if (c.taken) {
+      EXPECT_TRUE(r.pressTaken);
+    }
     CConcertScore s;
     s.combo = 3;
     if (c.taken) {

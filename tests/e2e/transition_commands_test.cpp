@@ -298,7 +298,9 @@ TEST_P(TransitionCommandWaits, LeaveTheirWaitAndStartTheirKind) {
   h.Run(2);
   EXPECT_EQ(h.WaitState(), c.wait);
   EXPECT_EQ(TransitionState.kind, c.kind);
-  if (c.kind == 1001 || c.kind == 1002) EXPECT_EQ(TransitionState.colour, 0xFF8000u);
+  if (c.kind == 1001 || c.kind == 1002) {
+    EXPECT_EQ(TransitionState.colour, 0xFF8000u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

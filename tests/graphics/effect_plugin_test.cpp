@@ -168,10 +168,11 @@ TEST_F(EffectPlugins, NamesThatCouldReachOutsideTheGameFolderAreRefused) {
     EXPECT_EQ(EffectPlugin_Slot(0)->module, nullptr);
   }
   // 63 bytes fit; 64 are refused, not cut.
-  fs::copy_file(root_ / "effect_scripted.so", root_ / (std::string(60, 'b') + ".so"));
-  fs::copy_file(root_ / "effect_scripted.so", root_ / (std::string(61, 'c') + ".so"));
-  EXPECT_TRUE(EffectPlugin_Load(0, (std::string(60, 'b') + ".so").c_str()));
-  EXPECT_FALSE(EffectPlugin_Load(1, (std::string(61, 'c') + ".so").c_str()));
+  const std::string fits = std::string(60, 'b').append(".so"), tooLong = std::string(61, 'c').append(".so");
+  fs::copy_file(root_ / "effect_scripted.so", root_ / fits);
+  fs::copy_file(root_ / "effect_scripted.so", root_ / tooLong);
+  EXPECT_TRUE(EffectPlugin_Load(0, fits.c_str()));
+  EXPECT_FALSE(EffectPlugin_Load(1, tooLong.c_str()));
   // A ".dll" name falls back to the ".so" beside it.
   EXPECT_TRUE(EffectPlugin_Load(2, "effect_scripted.dll"));
   // A link that stays inside the game folder is followed.
@@ -287,7 +288,9 @@ TEST_F(EffectPlugins, EachOutputKindShowsThePluginsFrame) {
     EXPECT_EQ(Transition_Advance(start, start + 100), 0);
     const std::vector<uint32_t> screen = Screen();
     EXPECT_EQ(Pixel(screen, c.x, c.y), config.colour);
-    if (c.outX >= 0) EXPECT_NE(Pixel(screen, c.outX, c.outY), config.colour);
+    if (c.outX >= 0) {
+      EXPECT_NE(Pixel(screen, c.outX, c.outY), config.colour);
+    }
     EXPECT_TRUE(Golden_Match(std::string("effect/") + c.golden, Crop(screen, 0, 0, 1280, 720)));
     // It finishes when the plug-in says so.
     EXPECT_EQ(Transition_Advance(start, start + 1000), 1);

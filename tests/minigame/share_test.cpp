@@ -38,7 +38,7 @@ TEST_F(Share, TheConcertPostOpensTheEncodedAddressAsOneArgument) {
   ASSERT_EQ(argv.size(), 2u);  // the opener and the address, no shell
   EXPECT_EQ(argv[0], "xdg-open");
   const std::string expected =
-      std::string("https://example.org/share?text=") +
+      "https://example.org/share?text="
       "%E3%80%90MORVA%20sample%20game%20%40morva_sample%E3%80%91%20%23MorvaConcert%20"
       "%E3%80%8ELast%20Train%20Home%E3%80%8F%20I%20played%20the%20concert%20and%20scored%200pts";
   EXPECT_EQ(argv[1], expected);

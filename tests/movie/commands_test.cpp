@@ -22,7 +22,7 @@ class MovieCommands : public GameFolder {
     GameFolder::TearDown();
   }
   void PutLibrary() {
-    std::filesystem::copy_file(std::string(MORVA_BINARY_DIR) + "/test_plugins/film_fake.so",
+    std::filesystem::copy_file(MORVA_BINARY_DIR "/test_plugins/film_fake.so",
                                root_ / "FilmSurface.so", std::filesystem::copy_options::overwrite_existing);
   }
 };

@@ -63,7 +63,9 @@ class MovieFolder : public GameFolder {
   // Puts the test library (film_fake or film_fake_partial) into the folder as the movie
   // library and binds it.
   void Bind(const char* variant = "film_fake") {
-    BindFrom(std::string(MORVA_BINARY_DIR) + "/test_plugins/" + variant + ".so");
+    std::string path = MORVA_BINARY_DIR "/test_plugins/";
+    path.append(variant).append(".so");
+    BindFrom(path);
     control_ = PlatLib_Load(BaseFolder.c_str(), "FilmSurface.so");
     ASSERT_NE(control_, nullptr);
   }

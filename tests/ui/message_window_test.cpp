@@ -92,7 +92,9 @@ TEST_F(MessageWindowTest, EnterInEachWaitState) {
           e.rfind("MsgWin_Show", 0) == 0)
         seen.push_back(e);
     EXPECT_EQ(seen, c.calls);
-    if (c.state == kWaitReveal || c.state == kWaitRevealThenClick) EXPECT_EQ(InterpreterState.waitDuration[0], -1);
+    if (c.state == kWaitReveal || c.state == kWaitRevealThenClick) {
+      EXPECT_EQ(InterpreterState.waitDuration[0], -1);
+    }
   }
 }
 

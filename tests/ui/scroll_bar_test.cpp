@@ -180,7 +180,9 @@ TEST_F(ScrollBarTest, TheKeyTable) {
     bar->SetValue(c.from);
     EXPECT_EQ(bar->OnKey(c.key), c.to);
     EXPECT_EQ(bar->Value(), c.to < 0 ? c.from : c.to);
-    if (c.to >= 0) EXPECT_EQ(Along(*bar), 200 * c.to / 255);
+    if (c.to >= 0) {
+      EXPECT_EQ(Along(*bar), 200 * c.to / 255);
+    }
   }
   CScrollBar bare(0, 0);
   EXPECT_EQ(bare.OnKey(PLAT_VK_END), -1) << "not set up";
