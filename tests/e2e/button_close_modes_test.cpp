@@ -128,3 +128,13 @@ TEST_F(ButtonCloseModes, ThePressWaitEndsWhenThePressIsDoneAndTheCloseModeApplie
 }
 
 }  // namespace
+
+// The pointer jumped onto the button (a touch screen, a tablet): the press and the release come
+// with no move the frame loop has seen, and still decide the button under them.
+TEST_F(ButtonCloseModes, APressWhereThePointerJumpedDecidesTheButtonThere) {
+  Start(1);
+  h_->Run(3);
+  ASSERT_NE(ButtonGroups[1], nullptr);
+  h_->Click(h_->Passes() + 1, 150, 120);  // move, press and release in one pass
+  ASSERT_TRUE(h_->RunUntil([&] { return h_->Bank(1, 0) == 1; }, 20)) << "the button's routine ran";
+}
