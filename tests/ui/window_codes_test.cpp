@@ -29,6 +29,7 @@
 #include "text/text_box.h"
 #include "ui/backlog.h"
 #include "ui/backlog_internal.h"
+#include "ui/button.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
 
@@ -249,6 +250,53 @@ TEST_F(WindowCodes, TheWindowsOwnCommands) {
            EXPECT_TRUE(Hidden(o));
            EXPECT_EQ(o->cur.alphaMultiplier, 200);
          }
+       }},
+      {"0x80020002 puts the window image on layer 13, hidden, at the window's opacity",
+       [](ScriptBuilder& s, const FILES& f) {
+         s.Op(0x80020B02, {Imm(120)}).Op(0x80020002, {static_cast<uint32_t>(f.win)});
+         Keep(s, 1);
+         Done(s);
+       },
+       [](CHarness& h) {
+         const CDisplayObject* o = Object(h.Bank(1, 1));
+         ASSERT_NE(o, nullptr);
+         EXPECT_EQ(o->layer, 13);
+         EXPECT_TRUE(Hidden(o));
+         EXPECT_EQ(o->cur.alphaMultiplier, 120);
+       }},
+      {"0x80020302 sets the click mark; 0x80020402 the window's button group, out of range 0",
+       [](ScriptBuilder& s, const FILES& f) {
+         s.Op(0x80020302, {Imm(f.mark)}).Op(kAssign, {Var(1, 1), Imm(f.mark)});
+         s.Op(kAssign, {Var(1, 2), Imm(5)}).Op(0x80020402, {Var(1, 2)});
+         Done(s);
+       },
+       [](CHarness& h) {
+         EXPECT_EQ(ClickMarkFile, h.Bank(1, 1));
+         EXPECT_EQ(MsgWinSaveWord, 5) << "the operand is evaluated";
+       }},
+      {"0x80020402 with a slot beyond the groups keeps 0",
+       [](ScriptBuilder& s, const FILES&) {
+         s.Op(0x80020402, {Imm(kButtonGroupSlots)});
+         Done(s);
+       },
+       [](CHarness&) { EXPECT_EQ(MsgWinSaveWord, 0); }},
+      {"0x80020501 hides the window and deletes layers 11-21, nothing outside them",
+       [](ScriptBuilder& s, const FILES& f) {
+         s.Op(0x80020003, {static_cast<uint32_t>(f.win), Imm(0)});
+         Keep(s, 1);
+         s.Op(0x80020C03, {static_cast<uint32_t>(f.win), Imm(2)});  // layer 16
+         Keep(s, 2);
+         s.Op(0x80020602, {static_cast<uint32_t>(f.mark)});          // layer 24
+         Keep(s, 3);
+         Say(s, "Mina", "Hi", 1, kInstant);
+         s.Op(0x80020501);
+         Done(s);
+       },
+       [](CHarness& h) {
+         EXPECT_FALSE(WindowShown());
+         EXPECT_EQ(Object(h.Bank(1, 1)), nullptr);
+         EXPECT_EQ(Object(h.Bank(1, 2)), nullptr);
+         EXPECT_NE(Object(h.Bank(1, 3)), nullptr) << "the skip indicator stays";
        }},
       {"0x80020201 hides the window with its boxes; 0x80020101 brings both back",
        [](ScriptBuilder& s, const FILES&) {
