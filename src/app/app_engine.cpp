@@ -81,7 +81,7 @@ void ResetScriptTables() {
   SaveState_Init();
   Backlog_Reset();
   ReadCtl_AutoWait(0, 0, 0);
-  MsgWin_Fade(0, 0);
+  MsgWin_Reset();
   MouseCursor = nullptr;
   MenuPanels_Init();
   KeyLayers_Clear();

@@ -12,6 +12,8 @@ struct INPUTPENDING {
   uint32_t position;  // packed client position of the last move; 0xFFFFFFFF off the client area
   bool key;
   int32_t navigationKey;
+  bool moved;         // a move was processed, at movedTo
+  uint32_t movedTo;
 };
 extern INPUTPENDING InputPending;
 

@@ -238,6 +238,8 @@ int32_t Input_OnMouseMove(uintptr_t wParam, intptr_t lParam) {
 int32_t Input_ProcessMouseMove() {
   if (!InputPending.move) return 0;
   InputPending.move = false;
+  InputPending.moved = true;
+  InputPending.movedTo = InputPending.position;
   int32_t x, y;
   MapPoint(static_cast<intptr_t>(InputPending.position), &x, &y);
   if (MouseCursor) MouseCursor->OnMove(x, y);
@@ -264,7 +266,28 @@ int32_t Input_ProcessMouseMove() {
   return 0;
 }
 
+// A button goes down or up where the pointer stands, and the pointer may have jumped there
+// without a move the pass has seen yet (a touch screen or a tablet, or a fast hand): the widget
+// under the press takes the hover first, so the press hit-tests at its own position. The move
+// itself (panel strips, click rectangles, the board) is handled at its place in the pass.
+namespace {
+void HoverAtPress(intptr_t lParam) {
+  if (S().waitState == kWaitMovie) return;
+  int32_t x, y;
+  MapPoint(lParam, &x, &y);
+  if (MouseCursor) MouseCursor->OnMove(x, y);
+  HitArea_HoverAt(x, y, S().level);
+  // The pass then moves the pointer there, unless it stands there already.
+  const auto at = static_cast<uint32_t>(lParam);
+  if (InputPending.move || !InputPending.moved || InputPending.movedTo != at) {
+    InputPending.position = at;
+    InputPending.move = true;
+  }
+}
+}  // namespace
+
 int32_t Input_OnLeftButtonDown(intptr_t lParam) {
+  HoverAtPress(lParam);
   if (MouseCursor) MouseCursor->OnPress(S().level);
   MenuPanels_DismissOpen();
   int32_t x, y, values[4];
@@ -284,6 +307,7 @@ int32_t Input_OnLeftButtonDown(intptr_t lParam) {
 
 int32_t Input_OnLeftButtonUp(uintptr_t wParam, intptr_t lParam) {
   (void)wParam;
+  HoverAtPress(lParam);
   if (MouseCursor && MouseCursor->OnRelease()) {
     const int32_t r = DecideRelease(lParam);
     if (r != 0) return r < 0 ? -1 : 0;

@@ -485,6 +485,34 @@ int32_t HitArea_DecideDragStart(int32_t x, int32_t y, int32_t level, int32_t val
   return code;
 }
 
+void HitArea_HoverAt(int32_t x, int32_t y, int32_t level) {
+  if (List.dragging) return;
+  // The first widget area under the pointer takes the hover; the ones before it lose theirs.
+  Walk([&](CHitArea* a) {
+    if (!Live(a) || a->ownerKind >= kHitFirstEdgeKind) return false;
+    const int32_t item = a->HitTest(x, y, level);
+    if (item < 0) {
+      if (a->HasHover()) a->SetHover(false);
+      return false;
+    }
+    const int32_t kind = a->ownerKind;
+    void* owner = a->owner;
+    if (!a->HasHover()) {
+      const uint64_t removals = List.removals;
+      for (CHitArea* o = List.head; o; o = o->next) {
+        if (o != a && o->HasHover()) o->SetHover(false);
+        if (List.removals != removals) break;  // the list changed under the loop
+      }
+    }
+    // The board only learns that it has the focus, not where.
+    if (SelectsHover(kind)) {
+      const HITAREAOWNEROPS& ops = Ops(kind);
+      if (ops.select) ops.select(owner, kind == kHitOwnerMiniGame ? 0 : item);
+    }
+    return true;
+  });
+}
+
 bool HitArea_OnMouseMove(int32_t x, int32_t y, int32_t level) {
   bool queued = false;
   if (List.dragging) {
@@ -512,30 +540,7 @@ bool HitArea_OnMouseMove(int32_t x, int32_t y, int32_t level) {
     return queued;
   }
 
-  // Hover: the first widget area under the pointer takes it; the ones before it lose theirs.
-  Walk([&](CHitArea* a) {
-    if (!Live(a) || a->ownerKind >= kHitFirstEdgeKind) return false;
-    const int32_t item = a->HitTest(x, y, level);
-    if (item < 0) {
-      if (a->HasHover()) a->SetHover(false);
-      return false;
-    }
-    const int32_t kind = a->ownerKind;
-    void* owner = a->owner;
-    if (!a->HasHover()) {
-      const uint64_t removals = List.removals;
-      for (CHitArea* o = List.head; o; o = o->next) {
-        if (o != a && o->HasHover()) o->SetHover(false);
-        if (List.removals != removals) break;  // the list changed under the loop
-      }
-    }
-    // The board only learns that it has the focus, not where.
-    if (SelectsHover(kind)) {
-      const HITAREAOWNEROPS& ops = Ops(kind);
-      if (ops.select) ops.select(owner, kind == kHitOwnerMiniGame ? 0 : item);
-    }
-    return true;
-  });
+  HitArea_HoverAt(x, y, level);
 
   // Edges the pointer reached. An action replaces areas (a click rectangle swaps its enter
   // area for its leave area); areas made meanwhile are not visited, so one move changes each

@@ -221,6 +221,9 @@ int32_t HitArea_DecideDragStart(int32_t x, int32_t y, int32_t level, int32_t val
 // widget area under the pointer, then panel strips and click rectangles the pointer reached
 // act. True when decisions were queued.
 bool HitArea_OnMouseMove(int32_t x, int32_t y, int32_t level);
+// The widget hover of a move to (x, y) alone, while no drag runs: a press hit-tests at its own
+// position before the move's panel strips and click rectangles act.
+void HitArea_HoverAt(int32_t x, int32_t y, int32_t level);
 
 // Empty list, no drag, empty queue (engine start; nothing is freed).
 void HitArea_ResetList();

@@ -71,6 +71,17 @@ int32_t PrintCodesOnly(CTextBox* box, const char* text) {
   return n;
 }
 
+// Prints a message's text shown, or (record only) as codes into the hidden box; the count.
+int32_t PrintInto(CTextBox* box, const char* text, bool recordOnly) {
+  if (recordOnly) {
+    CTextBox::Show(box, 0);
+    return PrintCodesOnly(box, text);
+  }
+  const int32_t n = CTextBox::Print(box, text, true);
+  CTextBox::Show(box, 1);
+  return n;
+}
+
 // The voice of a message: its length in ms (200 added), 0 when nothing plays.
 int32_t PlayVoice(const char* voice, const char* nameText) {
   if (!voice) return 0;
@@ -203,14 +214,8 @@ const uint8_t* Message(In in, Ctx c) {
     CTextBox::Show(box, 1);
   } else if (flags & kFlagRecordOnly) {
     ClearAllBoxes(true, true);
-    if (nameBox && nameText) {
-      CTextBox::Show(nameBox, 0);
-      PrintCodesOnly(nameBox, display);
-    }
-    if (box && text) {
-      CTextBox::Show(box, 0);
-      PrintCodesOnly(box, text);
-    }
+    if (nameBox && nameText) PrintInto(nameBox, display, true);
+    if (box && text) PrintInto(box, text, true);
     Backlog_Add(nameText ? NameIdAt(index) : -1, speaker, text ? MessageIdAt(index) : -1, voice, 0);
     Backlog_CommitLast();
     return in.next;
@@ -254,27 +259,27 @@ const uint8_t* Append(In in, Ctx c) {
   CTextBox* nameBox = NameBoxAt(index);
   CTextBox* box = MessageBoxAt(index);
   int32_t characters = 0;
+  char display[260] = "";
+  if (nameText) std::strncpy(display, Sjis_SplitAtNameMark(nameText, 1), sizeof(display) - 1);
   if (SaveFlags & kSaveFlagContinuous) {
     if (!box) return in.next;
     if (nameText) characters += CTextBox::Print(box, nameText, true);
     if (text) characters += CTextBox::Print(box, text, true);
     Backlog_AppendToLast(-1, MessageIdAt(index), voice, 1);
-  } else if (flags & kFlagRecordOnly) {
-    Backlog_AppendToLast(-1, text ? MessageIdAt(index) : -1, voice, 0);
-    return in.next;
   } else {
-    char display[260] = "";
-    if (nameText) std::strncpy(display, Sjis_SplitAtNameMark(nameText, 1), sizeof(display) - 1);
+    // A record-only text is recorded as the message command records one: codes without glyphs
+    // in hidden boxes, the appended text continuing the message's for the backlog.
+    const bool recordOnly = (flags & kFlagRecordOnly) != 0;
     if (nameBox && nameText) {
       ClearAllBoxes(true, false);
-      CTextBox::Print(nameBox, display, true);
-      CTextBox::Show(nameBox, 1);
+      PrintInto(nameBox, display, recordOnly);
     }
-    if (box && text) {
-      characters = CTextBox::Print(box, text, true);
-      CTextBox::Show(box, 1);
-    }
+    if (box && text) characters = PrintInto(box, text, recordOnly);
     Backlog_AppendToLast(nameBox && nameText ? NameIdAt(index) : -1, box ? MessageIdAt(index) : -1, voice, 0);
+    if (recordOnly) {
+      Backlog_CommitLast();
+      return in.next;
+    }
   }
   MsgWin_Show(1, 0, 0);
   const int32_t length = PlayVoice(voice, nameText);

@@ -177,15 +177,11 @@ const uint8_t* MoveBy(In in, Ctx) {
 
 // ---- the player name --------------------------------------------------------------------
 
-// The instruction holds one text (its length says two words in all): the current name starts
-// as a copy of the default one, as the flag it sets says. A second text, where a longer form
-// carries one, names the current name.
+// The default name and the current name (its length byte says one operand; it reads two).
 const uint8_t* NameSetBoth(In in, Ctx) {
   PlayerName_ClearAll();
-  const char* def = Text(in, 0);
-  const char* name = in.words > 2 ? Text(in, 1) : nullptr;
-  PlayerName_Set(false, def);
-  PlayerName_Set(true, name ? name : def);
+  PlayerName_Set(false, Text(in, 0));
+  PlayerName_Set(true, Text(in, 1));
   PlayerName_SetFlag(true);
   return in.next;
 }
@@ -205,14 +201,32 @@ const uint8_t* NameDialog(In in, Ctx) {
   return in.next;
 }
 
+// A box holds text as it shows (a name the player typed is printed into it as typed). The name
+// is printed again through the text escapes (\Y), so each backslash character is kept as the
+// escape of a backslash; the trail byte 0x5C of a double-byte character is no backslash.
+std::string NameOfBoxText(const CTextBox* b) {
+  std::string text;
+  const int32_t end = std::min(b->cursor, b->cells);
+  for (int32_t i = 0; i < end; ++i) {
+    const uint8_t c0 = b->codes[static_cast<size_t>(i)];
+    if (c0 == 0) continue;
+    const uint8_t c1 = i + 1 < end ? b->codes[static_cast<size_t>(i) + 1] : 0;
+    if (c1 != 0 && Sjis_IsDoubleByte(static_cast<uint16_t>(c0 | c1 << 8))) {
+      text.push_back(static_cast<char>(c0));
+      text.push_back(static_cast<char>(c1));
+      ++i;
+      continue;
+    }
+    if (c0 == '\\') text.push_back('\\');
+    text.push_back(static_cast<char>(c0));
+  }
+  return text;
+}
+
 const uint8_t* NameFromBox(In in, Ctx) {
   CTextBox* b = Box(in, 0);
   if (!b) return in.next;
-  std::string text;
-  const int32_t end = std::min(b->cursor, b->cells);
-  for (int32_t i = 0; i < end; ++i)
-    if (b->codes[static_cast<size_t>(i)] != 0) text.push_back(static_cast<char>(b->codes[static_cast<size_t>(i)]));
-  PlayerName_Set(true, text.c_str());
+  PlayerName_Set(true, NameOfBoxText(b).c_str());
   PlayerName_SetFlag(std::strncmp(PlayerName_Current(), PlayerName_Default(), kPlayerNameBytes) == 0);
   return in.next;
 }

@@ -267,6 +267,14 @@ void Measure(RUBYPART& part) {
     }
   }
 }
+
+// The next character of a text: two bytes for a double-byte character (as Print reads them),
+// else one. A trail byte may be '|' or '}' (マ, ポ, －): it never ends a ruby part.
+const char* NextCharacter(const char* p) {
+  const auto c0 = static_cast<uint8_t>(p[0]);
+  const auto c1 = static_cast<uint8_t>(p[1]);
+  return c1 != 0 && Sjis_IsDoubleByte(static_cast<uint16_t>(c0 | c1 << 8)) ? p + 2 : p + 1;
+}
 }  // namespace
 
 const char* TextBoxWriter::PutRuby(CTextBox* b, const char* p, PRINT& st, int32_t* countOut) {
@@ -275,14 +283,14 @@ const char* TextBoxWriter::PutRuby(CTextBox* b, const char* p, PRINT& st, int32_
   const char* q = p;
   while (*q != '|') {
     if (*q == '\0' || *q == '}') return nullptr;
-    ++q;
+    q = NextCharacter(q);
   }
   base.bytes.assign(p, q);
   const char* r = q + 1;
   const char* e = r;
   while (*e != '}') {
     if (*e == '\0') return nullptr;
-    ++e;
+    e = NextCharacter(e);
   }
   ruby.bytes.assign(r, e);
   const char* after = e + 1;

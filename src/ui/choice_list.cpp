@@ -23,7 +23,7 @@ constexpr int32_t kChoiceLayer = 32;
 constexpr uint32_t kOutline = 0x00513974u;
 constexpr int32_t kFirstTop[6] = {0, 204, 172, 134, 95, 25};
 constexpr int32_t kRowStep = 79;
-constexpr int32_t kCentrePan = 0;
+constexpr int32_t kCentrePan = 3;  // pan preset 3: centred (preset 0 is hard left)
 
 CTextBrunch* List(void* owner) { return static_cast<CTextBrunch*>(owner); }
 

@@ -19,7 +19,12 @@ constexpr int32_t kScreenHeight = 720;
 // Sub-panels reach at most this deep: a chain of keys that leads back to itself stops here.
 constexpr int kMaxDepth = 16;
 
-// Looks asked of an item's animation.
+// Looks asked of an item's animation, and the events that follow a leave, a press or a switch
+// (their ends are not reported to the panel).
+enum : int32_t {
+  kEventPlain = 4,
+  kEventOn = 5,
+};
 enum : int32_t {
   kUiIdle = 2,
   kUiHover = 3,
@@ -277,8 +282,10 @@ void CMenuPanel::SetAutoHide(int32_t on) {
   if (open_ && !suspended_ && base_) BuildHitAreas(on ? 1 : 0);
 }
 
-void CMenuPanel::SetItemUi(int32_t item, int32_t state) {
-  if (ValidItem(item)) items_[item].uiState = state;
+void CMenuPanel::SetItemUi(int32_t item, int32_t state, int32_t event) {
+  if (!ValidItem(item) || !items_[item].object) return;
+  CDisplayObject::SetAnmUiState(items_[item].object, state);
+  if (event) CDisplayObject::SendAnmEvent(items_[item].object, event, nullptr, item);
 }
 
 // Opens the sub-panel of item as the child: only a sub-panel item, and never a panel already on
@@ -306,7 +313,10 @@ void CMenuPanel::Select(int32_t item) {
   }
   if (item < -1 || item >= kMenuItems) item = -1;
   if (item == hovered_) return;
-  if (hovered_ >= 0) SetItemUi(hovered_, items_[hovered_].toggled ? kUiLeaveOn : kUiLeave);
+  if (hovered_ >= 0) {
+    const bool on = items_[hovered_].toggled != 0;
+    SetItemUi(hovered_, on ? kUiLeaveOn : kUiLeave, on ? kEventOn : kEventPlain);
+  }
   if (item >= 0) SetItemUi(item, items_[item].toggled ? kUiHoverOn : kUiHover);
   if (child_ && item >= 0 && item != childItem_) {
     CloseChild();
@@ -339,11 +349,11 @@ int32_t CMenuPanel::ToggleItem(int32_t item) {
   MENUITEM& it = items_[item];
   if (it.toggled) {
     it.toggled = 0;
-    it.uiState = kUiUncheck;
+    SetItemUi(item, kUiUncheck, kEventPlain);
     return it.offValue;
   }
   it.toggled = 1;
-  it.uiState = kUiCheck;
+  SetItemUi(item, kUiCheck, kEventOn);
   return it.value;
 }
 
@@ -379,7 +389,7 @@ int32_t CMenuPanel::Decide(int32_t item) {
   MENUITEM& it = items_[item];
   switch (it.action) {
     case kMenuActionPlain:
-      it.uiState = kUiPress;
+      SetItemUi(item, kUiPress, kEventPlain);
       return it.value;
     case kMenuActionToggle:
       if (!it.toggled && (exclusive_ & 1)) {
@@ -394,11 +404,11 @@ int32_t CMenuPanel::Decide(int32_t item) {
     case kMenuActionSubPanel: {
       if (!child_) {
         Extend(1);
-        if (OpenChild(item)) it.uiState = kUiPress;
+        if (OpenChild(item)) SetItemUi(item, kUiPress);
       } else if (childItem_ == item) {
         CloseChild();
         HitArea_SetOwnerDisabled(this, kHitOwnerPanelCloseStrip, false);
-        it.uiState = kUiHover;
+        SetItemUi(item, kUiHover);
       } else {
         CloseChild();
         if (!OpenChild(item)) HitArea_SetOwnerDisabled(this, kHitOwnerPanelCloseStrip, false);

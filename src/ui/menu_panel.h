@@ -49,7 +49,6 @@ struct MENUITEM {
   int32_t keyCode;         // decides the item through the key layer; 0 none
   uint8_t toggled;
   uint8_t enabled;
-  int32_t uiState;         // the look asked of the item's animation (recorded until animations exist)
 };
 
 class CMenuPanel {
@@ -130,7 +129,8 @@ class CMenuPanel {
   int32_t EdgeSide() const { return edge_ & 0xFFFF; }
   void CloseChild();
   bool OpenChild(int32_t item);
-  void SetItemUi(int32_t item, int32_t state);
+  // The look (UI state) asked of an item's animation, and an event to play after it (0 none).
+  void SetItemUi(int32_t item, int32_t state, int32_t event = 0);
   void MoveByOnce(int32_t dx, int32_t dy, int depth);
   void FinishSlide();
   int32_t OpenHitMode() const;

@@ -13,6 +13,7 @@
 #include "graphics/motion.h"
 #include "graphics/overlay_panel.h"
 #include "graphics/gfx_lifecycle.h"
+#include "graphics/layer_effect.h"
 #include "graphics/scene.h"
 #include "graphics/scene_list.h"
 #include "graphics/transition.h"
@@ -179,14 +180,17 @@ void AfterPress(CButton* group, int32_t slot) {
   }
 }
 
-// Enter to the shown groups of the current level; true when one took it.
+// Enter to every shown group of the current level, each code it returns handled; true when
+// any took it.
 bool GroupsTakeEnter() {
   const int32_t level = InterpreterState.level;
+  bool taken = false;
   for (int32_t slot = 1; slot < kButtonGroupSlots; ++slot) {
     CButton* g = ButtonGroups[slot];
     if (!g || !g->IsShown() || g->OwnerLevel() != level) continue;
     const int32_t r = g->OnKey(kKeyEnter, nullptr);
     if (r == -1) continue;
+    taken = true;
     const auto code = static_cast<uint32_t>(r);
     if (code >= kReadModeSkipFirst && code <= kReadModeSkipLast) {
       if (ReadControl & kReadSkipMask) {
@@ -206,9 +210,8 @@ bool GroupsTakeEnter() {
     } else if (CallTarget(code, false)) {
       AfterPress(g, slot);
     }
-    return true;
   }
-  return false;
+  return taken;
 }
 
 void AdvanceWaitState() {
@@ -307,7 +310,8 @@ uint32_t MsgWin_ShowFace(const char* name, uint32_t id, int32_t type, int32_t te
   const uint32_t made = SceneList_CreateObjectAtLayerEx(name, 3, layer, id, nullptr);
   if (made == 0) return 0;
   ApplyFaceRule();
-  (void)flags;  // the faces never join a running layer effect here: no layer group holds 17-19
+  // A running layer sway takes the new face in (the flags are the interpreter's context word).
+  if ((flags & kContextLayerEffect) && LayerEffectMotions) LayerEffect_ApplyToNewObject(SceneList_FindById(made));
   if (temporary) TempGraphics_Add(static_cast<int32_t>(made), 1, 1, 1);
   return made;
 }

@@ -13,7 +13,7 @@
 
 uint32_t ReadControl = 0;
 uint32_t AutoWait = 0;
-READCONTROLSTATE ReadCtlState = {0, -1, 0, 0, -1, 0, 1, 0, 0};
+READCONTROLSTATE ReadCtlState = {kReadNoGroup, -1, 0, kReadNoGroup, -1, 0, 1, 0, 0};
 
 namespace {
 
@@ -30,8 +30,9 @@ constexpr uint32_t kSkipCode4 = 0xFFFF0004u;
 constexpr int32_t kAutoVoiceLonger = 0x4000000;   // a voice longer than the text: wait for it
 constexpr int32_t kAutoTextShorter = 0x1000000;   // a voice not longer: wait for the text
 
+// Any slot may hold the linked group, slot 0 (the script's own button wait) included.
 CButton* LinkedGroup(int32_t group) {
-  if (group <= 0 || group >= kButtonGroupSlots) return nullptr;
+  if (group < 0 || group >= kButtonGroupSlots) return nullptr;
   return ButtonGroups[group];
 }
 
@@ -100,7 +101,7 @@ void ReadCtl_Skip(int32_t operation, int32_t value) {
       break;
     case 3:
       ReadCtlState.skipCode = static_cast<uint32_t>(value);
-      if (value == 0) ReadCtlState.skipGroup = 0;
+      if (value == 0) ReadCtlState.skipGroup = kReadNoGroup;
       break;
     case 4:
     case 5:
@@ -212,7 +213,7 @@ void ReadCtl_Auto(int32_t operation, int32_t value) {
       break;
     case 3:
       ReadCtlState.autoCode = static_cast<uint32_t>(value);
-      if (value == 0) ReadCtlState.autoGroup = 0;
+      if (value == 0) ReadCtlState.autoGroup = kReadNoGroup;
       break;
     case 4:
       // Kept in the settings, as the settings screen reads it back.

@@ -14,9 +14,10 @@ inline constexpr uint32_t kReadModeSkipFirst = 0xFFFF0001u;  // the four skip mo
 inline constexpr uint32_t kReadModeSkipLast = 0xFFFF0004u;
 inline constexpr uint32_t kReadModeAuto = 0xFFFF0101u;       // auto mode on and off
 
-// The record beside the word: the linked skip and auto buttons (group slot, entry, mode code;
-// code 0 none), whether the current message is unread, what the automatic wait was computed
+// The record beside the word: the linked skip and auto buttons (group slot, kReadNoGroup none;
+// entry; mode code, 0 none), whether the current message is unread, what the automatic wait was computed
 // from, and whether a click-wait mark is shown.
+inline constexpr int32_t kReadNoGroup = -1;
 struct READCONTROLSTATE {
   int32_t skipGroup, skipEntry;
   uint32_t skipCode;

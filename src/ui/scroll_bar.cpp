@@ -24,6 +24,14 @@ constexpr int32_t kScreenHeight = 720;
 // Orientations: the direction in which the value grows.
 enum : int32_t { kDown = 0, kRight = 1, kUp = 2, kLeft = 3 };
 
+// What each item state asks of the item's animation: a UI state, and an event whose end the
+// bar hears (event 2 ends in state 1, event 8 in state 2).
+struct ITEMLOOK {
+  int32_t uiState;
+  int32_t event;  // 0 none
+};
+constexpr ITEMLOOK kItemLooks[6] = {{11, 0}, {2, 0}, {3, 0}, {4, 2}, {5, 8}, {1, 2}};
+
 CScrollBar* Bar(void* owner) { return static_cast<CScrollBar*>(owner); }
 
 const HITAREAOWNEROPS kOps = [] {
@@ -360,8 +368,8 @@ int32_t CScrollBar::ApplyValue() {
       Sound_SetBgmVolume(v);
       break;
     case kScrollTargetVoice:
-      // The live voices take the setting when they next start.
       SysSettings.voiceVolume = v;
+      Sound_SetVoiceVolume(v, -1);  // every named voice
       break;
     case kScrollTargetSe:
       SysSettings.seVolume = v;
@@ -369,6 +377,7 @@ int32_t CScrollBar::ApplyValue() {
       break;
     case kScrollTargetVoice2:
       SysSettings.voiceVolume2 = v;
+      Sound_SetVoiceVolume(v, -2);
       break;
     case kScrollTargetSe2:
       SysSettings.seVolume2 = v;
@@ -483,8 +492,12 @@ void CScrollBar::OnAnmEventReached(uint32_t kind, int32_t item) {
 }
 
 void CScrollBar::SetItemState(int32_t item, int32_t state, int32_t apply) {
-  (void)apply;  // the look each state asks for comes with animations
-  if (item >= 0 && item < kScrollItems && items_[item]) items_[item]->desc.state = state;
+  if (item < 0 || item >= kScrollItems || !items_[item] || state < 0 || state > kScrollItemAppearing) return;
+  ITEM& it = *items_[item];
+  it.desc.state = state;
+  if (!apply || !it.object) return;
+  CDisplayObject::SetAnmUiState(it.object, kItemLooks[state].uiState);
+  if (kItemLooks[state].event) CDisplayObject::SendAnmEvent(it.object, kItemLooks[state].event, this, item);
 }
 
 int32_t CScrollBar::ItemState(int32_t item) const {
@@ -513,7 +526,7 @@ int32_t CScrollBar::Decide(int32_t item) {
   }
   if (hovered_ < 0 || hovered_ >= kScrollItems || !items_[hovered_]) return -1;
   ITEM& it = *items_[hovered_];
-  it.desc.state = kScrollItemPressed;
+  SetItemState(hovered_, kScrollItemPressed, 1);
   const int32_t line = desc_->lineStep, page = desc_->pageStep;
   int64_t v = value_;
   switch (it.desc.action) {
@@ -535,10 +548,10 @@ void CScrollBar::Show() {
   if (shown_) return;
   ShowObject(bar_, true);
   ShowObject(thumb_, true);
-  for (ITEM* it : items_) {
-    if (!it) continue;
-    ShowObject(it->object, true);
-    it->desc.state = kScrollItemAppearing;
+  for (int32_t i = 0; i < kScrollItems; ++i) {
+    if (!items_[i]) continue;
+    ShowObject(items_[i]->object, true);
+    SetItemState(i, kScrollItemAppearing, 1);
   }
   if (hit_) hit_->disabled = 0;
   shown_ = 1;
@@ -547,8 +560,11 @@ void CScrollBar::Show() {
 void CScrollBar::Hide() {
   ShowObject(bar_, false);
   ShowObject(thumb_, false);
-  for (ITEM* it : items_)
-    if (it) ShowObject(it->object, false);
+  for (ITEM* it : items_) {
+    if (!it) continue;
+    if (it->object) CDisplayObject::StopAnm(it->object);
+    ShowObject(it->object, false);
+  }
   if (hit_) hit_->disabled = 1;
   hovered_ = -1;
   shown_ = 0;
@@ -624,7 +640,11 @@ void CScrollBar::RemoveAll() {
 void CScrollBar::ClearParts() {
   for (ITEM*& it : items_) {
     if (!it) continue;
-    if (it->object) SceneList_DeleteObject(it->object);
+    // The object lingers until the sweep: no event of its animation may reach this bar then.
+    if (it->object) {
+      CDisplayObject::StopAnm(it->object);
+      SceneList_DeleteObject(it->object);
+    }
     delete it;
     it = nullptr;
   }

@@ -85,7 +85,7 @@ inline constexpr int32_t kScrollCloseAction = 0x800000;
 inline constexpr uint32_t kScrollBlockBytes = 196;      // a saved bar without items
 inline constexpr uint32_t kScrollItemBlockBytes = 92;   // per item: its index and descriptor
 
-// Item states; each asks the item's animation for a look once animations exist.
+// Item states; each asks the item's animation for a look (a UI state, and for 3-5 an event).
 enum : int32_t {
   kScrollItemDisabled = 0,
   kScrollItemIdle = 1,
@@ -151,7 +151,8 @@ class CScrollBar : public CAnmEventListener {
   // A click on item (-2 the hovered one): 0 after a step, kScrollCloseAction for a close item,
   // -1 when nothing was done (nothing or the thumb or bar hovered, no description, a drag ended).
   int32_t Decide(int32_t item);
-  // The item's state (0-5); apply 0 only records it (the end of an animation).
+  // The item's state (0-5) with the look it asks of the item's animation; apply 0 only records
+  // it (the end of an animation).
   void SetItemState(int32_t item, int32_t state, int32_t apply);
   int32_t ItemState(int32_t item) const;
 
@@ -180,6 +181,9 @@ class CScrollBar : public CAnmEventListener {
   bool Dragging() const { return dragging_ != 0; }
   const SCROLLBARDESC* Description() const { return desc_; }
   CDisplayObject* ThumbObject() const { return thumb_; }
+  CDisplayObject* ItemObject(int32_t item) const {
+    return item >= 0 && item < kScrollItems && items_[item] ? items_[item]->object : nullptr;
+  }
   CDisplayObject* BarObject() const { return bar_; }
   void ThumbPosition(int32_t* x, int32_t* y) const {
     *x = thumbX_;

@@ -14,6 +14,7 @@ inline constexpr uint32_t Script_LengthByte(uint32_t code) { return code & 0xFFu
 // by its length byte. 0 means the instruction cannot be stepped over (the script ends there).
 inline constexpr uint32_t Script_InstructionWords(uint32_t code) {
   switch (code) {
+    case 0x03010002u: return 3;   // player names: one announced, two read (default, current)
     case 0x04020408u: return 9;   // streaks: seven announced, the warm-up count is an eighth operand
     case 0x04031505u: return 3;   // camera intensity: four announced, two read
     case 0x04050203u: return 4;   // object animation slot: two announced, three read

@@ -32,7 +32,9 @@ namespace {
 class ButtonCloseModes : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_button_close_modes";
+    // One folder per test: ctest runs this fixture's tests side by side.
+    dir_ = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" /
+           (std::string("e2e_button_close_modes_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "graph");
     const std::vector<uint8_t> epa = EpaWriter_FromBgra(2, 100, 50, std::vector<uint32_t>(100 * 50, 0xFFC0C0C0u));
@@ -128,3 +130,13 @@ TEST_F(ButtonCloseModes, ThePressWaitEndsWhenThePressIsDoneAndTheCloseModeApplie
 }
 
 }  // namespace
+
+// The pointer jumped onto the button (a touch screen, a tablet): the press and the release come
+// with no move the frame loop has seen, and still decide the button under them.
+TEST_F(ButtonCloseModes, APressWhereThePointerJumpedDecidesTheButtonThere) {
+  Start(1);
+  h_->Run(3);
+  ASSERT_NE(ButtonGroups[1], nullptr);
+  h_->Click(h_->Passes() + 1, 150, 120);  // move, press and release in one pass
+  ASSERT_TRUE(h_->RunUntil([&] { return h_->Bank(1, 0) == 1; }, 20)) << "the button's routine ran";
+}

@@ -276,7 +276,7 @@ TEST(ScriptScan, VersionMarkerAndOperandLookups) {
 // decoder step over the words the command really reads, so a message placed right after one
 // is found exactly where execution reaches it.
 TEST(ScriptScan, StepsOverIrregularCommandsByTheWordsTheyRead) {
-  const uint32_t codes[] = {0x04020408, 0x04031505, 0x04050203,
+  const uint32_t codes[] = {0x03010002, 0x04020408, 0x04031505, 0x04050203,
                             0x80000202, 0x80030B14, 0x80030E02};
   for (uint32_t code : codes) {
     SCOPED_TRACE(testing::Message() << std::hex << code);

@@ -259,6 +259,39 @@ TEST_F(TextBoxTest, Ruby) {
   EXPECT_EQ(Glyphs(b).back().ch, "z");
 }
 
+// Trail bytes 0x7C ('|') and 0x7D ('}') of ordinary characters are part of their character:
+// neither ends a ruby part, in the base or in the ruby.
+TEST_F(TextBoxTest, RubyOverCharactersWhoseTrailByteIsABarOrABrace) {
+  struct Row {
+    const char* base;
+    const char* ruby;
+  } rows[] = {
+      {"マ", "ま"},          // 83 7D
+      {"ポ", "ぽ"},          // 83 7C
+      {"図面", "ずめん"},    // 90 7D
+      {"竹", "たけ"},        // 92 7C
+      {"漢字", "マ－ポ"},    // the ruby holds 83 7D, 81 7C and 83 7C
+      {"－党－", "図竹"},    // both parts full of them
+  };
+  auto chars = [](const std::vector<TGLYPH>& glyphs) {
+    std::string out;
+    for (const TGLYPH& g : glyphs) out += g.ch;
+    return out;
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.base);
+    CTextBox* b = Box();
+    CTextBox::SetRubyFont(b, 12, 14);
+    const std::string text = "\\{" + S(r.base) + "|" + S(r.ruby) + "}x";
+    const auto baseChars = static_cast<int32_t>(S(r.base).size() / 2);  // all double-byte
+    EXPECT_EQ(CTextBox::Print(b, text.c_str(), true), baseChars + 1);
+    EXPECT_EQ(chars(Glyphs(b)), std::string(r.base) + "x") << "the whole message is printed";
+    EXPECT_EQ(chars(Ruby(b)), r.ruby);
+    TextBoxes_UnregisterAll();
+    GlyphSprites_FlushDeleted();
+  }
+}
+
 TEST_F(TextBoxTest, NumbersCursorAndBackspace) {
   struct Row {
     int32_t value, digits;

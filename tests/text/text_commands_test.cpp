@@ -203,7 +203,7 @@ TEST_F(TextCommands, EdgeCases) {
       {"a name taken from a box that equals the default sets the flag",
        [](ScriptBuilder& s) {
          MakeBox(s, 1);
-         s.Op(kNames, {s.Text(S("太郎"))})
+         s.Op(kNames, {s.Text(S("太郎")), s.Text(S("太郎"))})
              .Op(kPrint, {Imm(1), s.Text(S("次郎"))})
              .Op(kNameFromBox, {Imm(1)})
              .Op(kClear, {Imm(1)})
@@ -219,7 +219,7 @@ TEST_F(TextCommands, EdgeCases) {
       {"another name clears the flag; the reset brings the default back",
        [](ScriptBuilder& s) {
          MakeBox(s, 1);
-         s.Op(kNames, {s.Text(S("太郎"))})
+         s.Op(kNames, {s.Text(S("太郎")), s.Text(S("太郎"))})
              .Op(kPrint, {Imm(1), s.Text(S("花子"))})
              .Op(kNameFromBox, {Imm(1)})
              .Op(kNameIsDefault)
@@ -234,6 +234,20 @@ TEST_F(TextCommands, EdgeCases) {
          EXPECT_EQ(h.Bank(1, 3), 0);
          EXPECT_EQ(h.Bank(1, 4), 1);
          EXPECT_EQ(std::string(reinterpret_cast<const char*>(TextBoxes_Find(1)->codes.data()), 4), S("太郎"));
+       }},
+      {"the names command reads the default name, then the current one, and runs on after both",
+       [](ScriptBuilder& s) {
+         MakeBox(s, 1);
+         s.Op(kNames, {s.Text(S("太郎")), s.Text(S("花子"))})
+             .Op(kNameIsDefault)
+             .Op(kAssign, {Var(1, 3), Result()})
+             .Op(kPrintName, {Imm(1)});
+       },
+       [](CHarness& h) {
+         EXPECT_EQ(std::string(PlayerName_Default()), S("太郎"));
+         EXPECT_EQ(std::string(PlayerName_Current()), S("花子"));
+         EXPECT_EQ(h.Bank(1, 3), 1) << "the flag is set whatever the names";
+         EXPECT_EQ(std::string(CTextBox::GetText(TextBoxes_Find(1))), S("花子"));
        }},
       {"commands on a box that does not exist do nothing",
        [](ScriptBuilder& s) {
@@ -258,32 +272,43 @@ TEST_F(TextCommands, EdgeCases) {
 }
 
 // The name dialog through queued answers: the name is cut to 8 bytes (a lone lead byte
-// dropped), printed into the box as typed, and 0x03010302 makes it the player's name; cancel
-// answers 0 and leaves the box as it was.
+// dropped), printed into the box as typed, and 0x03010302 makes it the player's name, which the
+// name escape prints as typed too (a typed backslash is no escape); cancel answers 0 and
+// leaves the box as it was.
 TEST_F(TextCommands, TheNameDialogPrintsTheCutNameAsTyped) {
   struct ROW {
     const char* what;
     int answer;
     std::string typed;
     int32_t result;
-    std::string kept;  // the box's text and the player's name afterwards
+    std::string kept;  // the box's text, and what the name escape prints afterwards
   };
   const ROW rows[] = {
       {"ten letters keep eight", 1, "abcdefghij", 1, "abcdefgh"},
       {"five double-byte characters keep four", 1, S("あいうえお"), 1, S("あいうえ")},
       {"a cut through a character drops its lead byte", 1, "abc" + S("あいう"), 1, "abc" + S("あい")},
       {"escapes print as typed", 1, "\\Y\\n", 1, "\\Y\\n"},
+      {"a line break and a colour typed stay text", 1, "a\\nb\\CFF", 1, "a\\nb\\CFF"},
+      {"a trail byte 0x5C is no backslash", 1, S("表") + "\\" + S("ソ"), 1, S("表") + "\\" + S("ソ")},
       {"cancel answers 0 and changes nothing", 0, "zzz", 0, S("元")},
+  };
+  const auto text = [](const CTextBox* b) {
+    std::string out;
+    for (int32_t i = 0; i < b->cursor && i < b->cells; ++i)
+      if (b->codes[static_cast<size_t>(i)]) out.push_back(static_cast<char>(b->codes[static_cast<size_t>(i)]));
+    return out;
   };
   for (const ROW& r : rows) {
     SCOPED_TRACE(r.what);
     ScriptBuilder s;
     MakeBox(s, 1);
-    s.Op(kNames, {s.Text(S("元"))})
+    MakeBox(s, 2);
+    s.Op(kNames, {s.Text(S("元")), s.Text(S("元"))})
         .Op(kPrint, {Imm(1), s.Text(S("元"))})
         .Op(kNameDialog, {Imm(1)})
         .Op(kAssign, {Var(1, 3), Result()})
         .Op(kNameFromBox, {Imm(1)})
+        .Op(kPrint, {Imm(2), s.Text("\\Yz")})
         .Op(kHalt);
     CHarness h;
     ASSERT_TRUE(h.Load(s));
@@ -292,12 +317,20 @@ TEST_F(TextCommands, TheNameDialogPrintsTheCutNameAsTyped) {
     h.Run(5);
     EXPECT_EQ(h.Bank(1, 3), r.result);
     const CTextBox* b = TextBoxes_Find(1);
+    const CTextBox* printed = TextBoxes_Find(2);
     ASSERT_NE(b, nullptr);
-    std::string text;
-    for (int32_t i = 0; i < b->cursor && i < b->cells; ++i)
-      if (b->codes[static_cast<size_t>(i)]) text.push_back(static_cast<char>(b->codes[static_cast<size_t>(i)]));
-    EXPECT_EQ(text, r.kept);
-    EXPECT_EQ(std::string(PlayerName_Current()), r.kept);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(text(b), r.kept);
+    EXPECT_EQ(text(printed), r.kept + "z") << "the name escape prints the name as typed";
+    EXPECT_LT(printed->cursor, printed->columns) << "on one row";
+    for (const GLYPHSPRITE* g : printed->glyphs) {
+      if (g) {
+        EXPECT_EQ(g->colors[0], 0xFFFFFFu) << "in the box's colour";
+      }
+    }
+    if (r.kept.find('\\') == std::string::npos) {
+      EXPECT_EQ(std::string(PlayerName_Current()), r.kept) << "a name without backslashes is stored as it is";
+    }
   }
 }
 

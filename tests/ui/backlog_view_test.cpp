@@ -20,12 +20,14 @@
 #include "platform/window.h"
 #include "platform/window_msg.h"
 #include "vm/input_events.h"
+#include "vm/registries.h"
 #include "script/interpreter.h"
 #include "storage/datafile.h"
 #include "storage/loose_files.h"
 #include "storage/save_folder.h"
 #include "core/sys_settings.h"
 #include "support/epa_writer.h"
+#include "support/ogg_writer.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
@@ -100,6 +102,9 @@ class BacklogView_ : public ::testing::Test {
         .Op(0x80030005, {Imm(1), Imm(0), Imm(40), Imm(kBarSlot)})
         .Op(0xF0020209, {Imm(1100), Imm(4), Imm(60), Imm(30), Imm(2), static_cast<uint32_t>(jump),
                          static_cast<uint32_t>(jump), At("jumped")})
+        // Voiced entries: a button that replays the entry's voices.
+        .Op(0xF0020209, {Imm(1000), Imm(4), Imm(60), Imm(30), Imm(1), static_cast<uint32_t>(jump),
+                         static_cast<uint32_t>(jump), At("selected")})
         .Op(kBind, {Imm(kEventWheelUp), At("open")});
     const char* lines[] = {"one", "two", "three", "four"};
     for (uint32_t i = 0; i < 4; ++i) {
@@ -116,6 +121,10 @@ class BacklogView_ : public ::testing::Test {
     s.Label("jumped").Op(0xF0020302, {0u});
     s.Label("back").Op(0xF0020602, {0u}).Op(kReturn);
     s.Label("replay").Op(0x80030401).Op(kReturn);
+    s.Label("selected").Op(0xF0020401).Op(kReturn);
+    s.Label("closeReturn").Op(0x80030501);
+    s.Label("closeGoOn").Op(0x80030801).Op(kAssign, {Var(1, 5), Imm(1)}).Op(kHalt);
+    s.Label("isOpen").Op(0x80030901).Op(kAssign, {Var(1, 6), Result()}).Op(kReturn);
     return s;
   }
   void Next() { h.At(h.Passes() + 1, [] { PlatHeadless_MouseButton(PLAT_VK_LBUTTON, true); }); }
@@ -296,3 +305,60 @@ TEST_F(BacklogView_, TheNewestLinesVoiceIsPlayedAgainWhileOpen) {
 }
 
 }  // namespace
+
+// The commands of the open view, each from a key bound at the view's level: 0x80030901 answers
+// 1; 0x80030501 closes it and the story goes on at its click wait; 0x80030801 closes it and
+// the script goes on after it; 0xF0020401 replays the voices of the entry whose button was hit.
+TEST_F(BacklogView_, TheOpenViewsCommands) {
+  std::filesystem::create_directories(dir / "voice");
+  {
+    std::vector<int16_t> tone(22050);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>((i % 40) * 300 - 6000);
+    const std::vector<uint8_t> ogg = OggWriter_Encode(tone, 1, 22050);
+    std::ofstream(dir / "voice" / "v03.ogg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
+  }
+  const ScriptBuilder script = Scenario();
+  Start(script);
+  VoiceVolumes_Set("v03", 10000, 7);  // the third line's voice plays on voice 7
+  ReachLine(4);
+  const uint32_t at = h.Offset();
+  InputEvents_Set(1, kEventSpace, script.LabelOffset("isOpen"));
+  InputEvents_Set(1, kEventDown, script.LabelOffset("closeReturn"));
+  InputEvents_Set(1, kEventUp, script.LabelOffset("closeGoOn"));
+
+  Wheel(120);
+  ASSERT_EQ(BacklogView.open, 1);
+  h.Key(h.Passes() + 1, PLAT_VK_SPACE);
+  h.Run(2);
+  EXPECT_EQ(h.Bank(1, 6), 1) << "0x80030901 while open";
+  EXPECT_EQ(BacklogView.open, 1);
+
+  h.Key(h.Passes() + 1, PLAT_VK_DOWN);
+  h.Run(2);
+  EXPECT_EQ(BacklogView.open, 0) << "0x80030501 closes";
+  EXPECT_EQ(h.Level(), 0);
+  EXPECT_EQ(h.WaitState(), kWaitClick);
+  EXPECT_EQ(h.Offset(), at) << "back at the click wait it was opened over";
+
+  Wheel(120);
+  ASSERT_EQ(BacklogView.open, 1);
+  h.Key(h.Passes() + 1, PLAT_VK_UP);
+  h.Run(2);
+  EXPECT_EQ(BacklogView.open, 0) << "0x80030801 closes";
+  EXPECT_EQ(h.Level(), 0);
+  EXPECT_EQ(h.Bank(1, 5), 1) << "the script goes on after it";
+
+  // Entry 3 ("three") is voiced: its replay button stands 1000, 4 into the entry.
+  Wheel(120);
+  ASSERT_EQ(BacklogView.open, 1);
+  const int32_t top = Tops().at(1);
+  Sound_StopVoice(0, 7);
+  EXPECT_EQ(Sound_IsVoicePlaying(7), 0);
+  h.MoveTo(h.Passes() + 1, 1010, top + 10);
+  h.Click(h.Passes() + 2, 1010, top + 10);
+  h.Run(3);
+  EXPECT_EQ(Backlog_SelectedEntry(), 1);
+  EXPECT_EQ(Sound_IsVoicePlaying(7), 1) << "0xF0020401 played the entry's voice";
+  VoiceVolumes_Clear();
+}

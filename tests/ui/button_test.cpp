@@ -10,6 +10,7 @@
 #include "graphics/scene_list.h"
 #include "support/anm_writer.h"
 #include "ui/button.h"
+#include "ui/read_control.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -185,6 +186,36 @@ TEST_F(ButtonTest, ChecksAndEnabling) {
   EXPECT_EQ(State(0), kButtonChecking);
   EXPECT_EQ(group_->Pressed(), -1);
   EXPECT_TRUE(group_->IsPressDone());
+}
+
+// The group of the script's button wait is slot 0: its skip and auto buttons are linked to the
+// read control like any other group's and show the mode's checked look.
+TEST_F(ButtonTest, ModeButtonsOfTheButtonWaitGroupFollowTheReadControl) {
+  ReadControl = 0;
+  CButton* wait = new CButton(0, 0, "");
+  ButtonGroups[0] = wait;
+  BUTTONDESC d{};
+  d.image = "btn";
+  d.right = 40;
+  d.bottom = 20;
+  d.code = static_cast<int32_t>(0xFFFF0003u);  // skip everything
+  ASSERT_EQ(wait->AddButton(0, d), 0);
+  d.code = static_cast<int32_t>(0xFFFF0101u);  // auto
+  ASSERT_EQ(wait->AddButton(1, d), 1);
+  wait->Show(1);
+  auto checked = [wait](int32_t entry) { return (wait->Entry(entry)->flags & kButtonChecked) != 0; };
+  ReadCtl_Skip(13, 0);
+  EXPECT_TRUE(checked(0)) << "skipping: the skip button is checked";
+  EXPECT_EQ(wait->Entry(0)->state, kButtonChecking);
+  ReadCtl_Auto(6, 0);
+  EXPECT_TRUE(checked(1));
+  ReadCtl_Skip(5, 0);
+  ReadCtl_Auto(5, 0);
+  EXPECT_FALSE(checked(0));
+  EXPECT_FALSE(checked(1));
+  ReadControl = 0;
+  ButtonGroups[0] = nullptr;
+  delete wait;
 }
 
 TEST_F(ButtonTest, ClosingAndPressDone) {

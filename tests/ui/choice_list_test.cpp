@@ -1,6 +1,10 @@
 // The choice list: layout by count, the room rule, keys, highlight and decide, taken style.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,7 +12,11 @@
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_texture.h"
 #include "graphics/gfx_lifecycle.h"
+#include "core/sys_settings.h"
+#include "platform/sound/sound_device.h"
+#include "sound/sound.h"
 #include "support/golden.h"
+#include "support/ogg_writer.h"
 #include "vm/system_data.h"
 #include "text/glyph_sprites.h"
 #include "text/text_system.h"
@@ -175,6 +183,63 @@ TEST_F(ChoiceListTest, ShowHideAndTheHitArea) {
   l->Hide();
   EXPECT_EQ(HitArea_FindAt(640, y, 0), nullptr);
   EXPECT_FALSE(l->IsShown());
+}
+
+// The list's sounds play centred: show, hover and decide each reach both speakers alike (the
+// sound thread runs on the headless device; what it mixes is read back).
+TEST_F(ChoiceListTest, ShowHoverAndDecideSoundsPlayCentred) {
+  // A mono tone per sound in the sound effects' folder.
+  std::vector<int16_t> tone(22050 / 2);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(8000.0 * std::sin(0.06 * static_cast<double>(i)));
+  const std::vector<uint8_t> ogg = OggWriter_Encode(tone, 1, 22050);
+  ASSERT_FALSE(ogg.empty());
+  std::filesystem::create_directories(root_ / "se");
+  for (const char* name : {"show_se", "hover_se", "decide_se"}) {
+    std::ofstream f(root_ / "se" / (std::string(name) + ".ogg"), std::ios::binary);
+    f.write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
+  }
+  const SYSSETTINGS saved = SysSettings;
+  SysSettings.seVolume2 = 10000;  // the list's sounds are of group 1
+  ASSERT_EQ(Sound_Start(0), 1);
+  Sound_SetGroupVolume(10000, 1);
+  Image("frame", 300, 50);
+  list_ = new CTextBrunch();
+  const CHOICESTYLEDESC normal{nullptr, "frame", 0xFFFFFF, 0xFFFF00, 0xFF0000, 0, "show_se", "hover_se", "decide_se"};
+  list_->SetStyles(normal, normal);
+  list_->AddChoice("a", 100, 0);
+  list_->AddChoice("b", 200, 0);
+  // What both channels carry over 100 ms of the mix.
+  auto levels = [](int64_t* left, int64_t* right) {
+    Sound_IsAnyVoicePlaying();  // an answered query: every request before it was served
+    *left = *right = 0;
+    for (int chunk = 0; chunk < 10; ++chunk) {
+      int16_t mix[882];
+      ASSERT_EQ(PlatSound_RenderHeadless(mix, 441), SndResult::Ok);
+      for (int i = 0; i < 441; ++i) {
+        *left += std::abs(mix[2 * i]);
+        *right += std::abs(mix[2 * i + 1]);
+      }
+    }
+  };
+  const struct {
+    const char* what;
+    void (*act)(CTextBrunch*);
+  } steps[] = {
+      {"show", [](CTextBrunch* l) { l->Show(); }},
+      {"hover", [](CTextBrunch* l) { l->Select(1); }},
+      {"decide", [](CTextBrunch* l) { l->Decide(-2); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act(list_);
+    int64_t left = 0, right = 0;
+    levels(&left, &right);
+    EXPECT_GT(left, 0) << "the sound plays";
+    EXPECT_EQ(left, right) << "centred, not hard left";
+    Sound_Unload(-3, 0);
+  }
+  Sound_Stop();
+  SysSettings = saved;
 }
 
 // What the player sees: three framed choices, the middle one hovered (its hover image and

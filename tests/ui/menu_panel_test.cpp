@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/hit_area.h"
+#include "graphics/anm.h"
 #include "graphics/display_object.h"
 #include "graphics/gfx_texture.h"
 #include "graphics/renderer.h"
@@ -229,6 +230,49 @@ TEST_F(MenuPanelTest, ToggleItemsAndCancel) {
   EXPECT_EQ(p->AddItem(-1, "item", 0, 0, 1, 1), 2) << "the first item without an image";
   EXPECT_EQ(p->AddItem(-1, "missing", 0, 0, 1, 1), -1);
   EXPECT_EQ(p->AddItem(256, "item", 0, 0, 1, 1), -1);
+}
+
+// Hover, leave, press and the toggles ask each item's animation for its look, and a leave,
+// a press or a switch plays the event after it; the dismiss sends the hovered item home.
+TEST_F(MenuPanelTest, ItemsPlayTheLookOfEveryHoverPressAndToggle) {
+  EndingAnm("item.anm");
+  CMenuPanel* p = MenuPanels_Create(1);
+  ASSERT_TRUE(p->SetBase("base_wide", kMenuModeEdge, kMenuEdgeTop, 0, 0));
+  ASSERT_EQ(p->AddItem(0, "item", 0, 0, 40, 20), 0);
+  ASSERT_EQ(p->AddItem(1, "item", 50, 0, 40, 20), 1);
+  ASSERT_TRUE(p->SetItemAction(0, kMenuActionPlain, 3, 0x100, 0, 0));
+  ASSERT_TRUE(p->SetItemAction(1, kMenuActionToggle, 3, 10, 20, 0));
+  const CAnmPlayer* players[2];
+  for (int32_t i = 0; i < 2; ++i) {
+    CDisplayObject::LoadAnm(p->Item(i).object, 0, "item.anm");
+    players[i] = p->Item(i).object->anim[0];
+    ASSERT_NE(players[i], nullptr);
+  }
+  p->Open(0, nullptr);
+  struct STEP {
+    const char* what;
+    void (*act)(CMenuPanel*);
+    int32_t ui[2], tracks[2];  // per item: the look asked (0 none yet) and its tracks (2 with an event)
+  };
+  const STEP steps[] = {
+      {"hover", [](CMenuPanel* m) { m->Select(0); }, {3, 0}, {1, 0}},
+      {"press a plain item", [](CMenuPanel* m) { m->Decide(-2); }, {5, 0}, {2, 0}},
+      {"hover moves on: the old one leaves", [](CMenuPanel* m) { m->Select(1); }, {4, 3}, {2, 1}},
+      {"switch on", [](CMenuPanel* m) { m->Decide(-2); }, {4, 6}, {0, 2}},
+      {"an item that is on leaves", [](CMenuPanel* m) { m->Select(0); }, {3, 9}, {1, 2}},
+      {"hovered again while on", [](CMenuPanel* m) { m->Select(1); }, {4, 8}, {2, 1}},
+      {"switch off", [](CMenuPanel* m) { m->Decide(-2); }, {4, 10}, {0, 2}},
+      {"dismissed: home", [](CMenuPanel* m) { m->Dismiss(); }, {4, 2}, {0, 1}},
+  };
+  for (const STEP& st : steps) {
+    SCOPED_TRACE(st.what);
+    st.act(p);
+    for (int32_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(players[i]->UiState(), st.ui[i]) << "item " << i;
+      EXPECT_EQ(players[i]->TrackCount(), st.tracks[i]) << "item " << i;
+    }
+    for (int i = 0; i < 3; ++i) AnmRunList_Frame();
+  }
 }
 
 TEST_F(MenuPanelTest, NoPanelBecomesItsOwnDescendant) {

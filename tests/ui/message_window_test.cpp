@@ -3,16 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/frame_clock.h"
 #include "core/seam_trace.h"
 #include "graphics/display_object.h"
 #include "graphics/motion.h"
 #include "graphics/scene_list.h"
 #include "script/interpreter.h"
+#include "vm/script_image.h"
 #include "game/save_state.h"
 #include "core/sys_settings.h"
+#include "support/opcodes.h"
+#include "support/script_builder.h"
+#include "text/glyph_sprites.h"
+#include "text/text_system.h"
+#include "ui/backlog.h"
+#include "ui/button.h"
 #include "ui/choice_list.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
@@ -96,6 +105,104 @@ TEST_F(MessageWindowTest, EnterInEachWaitState) {
       EXPECT_EQ(InterpreterState.waitDuration[0], -1);
     }
   }
+}
+
+// Enter in the wait states of motions, choices, the button wait and the transitions: what each
+// leaves behind.
+TEST_F(MessageWindowTest, EnterInTheWaitStatesOfWidgetsMotionsAndTransitions) {
+  TextSys_Init();
+  Backlog_Reset();
+  Image("frame", 300, 40);
+  Image("btn", 40, 20);
+  ScriptBuilder script;
+  script.Op(sb::kHalt).Label("target").Op(sb::kHalt);
+  ASSERT_TRUE(script.Attach());
+  const uint32_t target = script.LabelOffset("target");
+  // A new object of alpha 0 with an alpha motion of 200 over a second, not begun.
+  CDisplayObject* obj = nullptr;
+  auto motion = [&obj] {
+    obj = SceneList_FindById(SceneList_CreateColourObject(0, 0xFF202020u, 5, 0));
+    ASSERT_NE(obj, nullptr);
+    CDisplayObject::SetAlpha(obj, 0, false);
+    delete ScriptMotions;
+    ScriptMotions = new CMotionManager();
+    ScriptMotions->AddAlpha(0, obj, 200, 1000, 0);
+    ScriptMotions->Start(Clock_Now(), Clock_Now() + 1000);
+  };
+  struct CASE {
+    const char* what;
+    int32_t state, skippable;
+    std::function<void()> setup;
+    int32_t after;
+    std::function<void()> check;
+  };
+  const std::vector<CASE> cases = {
+      {"motions: finished", kWaitMotion, 1, motion, kWaitDrawOnce,
+       [&obj] { EXPECT_EQ(CDisplayObject::GetAlpha(obj), 200); }},
+      {"motions the script keeps", kWaitMotion, 0, motion, kWaitMotion,
+       [&obj] { EXPECT_EQ(CDisplayObject::GetAlpha(obj), 0); }},
+      {"motions, then the follow chains: finished", kWaitMotionThenUnlink, 1, motion, kWaitDrawOnce,
+       [&obj] { EXPECT_EQ(CDisplayObject::GetAlpha(obj), 200); }},
+      {"a tile transition: redrawn, the script goes on after a present", kWaitTileTransition, 1, [] {},
+       kWaitPresentOnce, [] {}},
+      {"a tile transition the script keeps", kWaitTileTransition, 0, [] {}, kWaitTileTransition, [] {}},
+      {"the overlay panel: finished", kWaitOverlayPanel, 1, [] {}, kWaitDrawOnce, [] {}},
+      {"a choice list without a highlight: the first choice is highlighted", kWaitChoice, 1,
+       [target] {
+         ChoiceList = new CTextBrunch();
+         const CHOICESTYLEDESC style{nullptr, "frame", 0xFFFFFF, 0xFFFF00, 0xFF0000, 0, nullptr, nullptr, nullptr};
+         ChoiceList->SetStyles(style, style);
+         ChoiceList->AddChoice("a", static_cast<int32_t>(target), 0);
+         ChoiceList->Show();
+       },
+       kWaitChoice,
+       [] {
+         ASSERT_NE(ChoiceList, nullptr);
+         EXPECT_EQ(ChoiceList->Selected(), 0);
+       }},
+      {"a highlighted choice is decided", kWaitChoice, 1, [] {}, kWaitRun,
+       [target] {
+         EXPECT_EQ(ChoiceList, nullptr) << "the list goes";
+         EXPECT_EQ(InterpreterState.ip, Script_CodeAt(target));
+       }},
+      {"the group of the button wait: its button is pressed", kWaitButtonsA, 1,
+       [target] {
+         ButtonGroups[0] = new CButton(0, 0, "");
+         BUTTONDESC d{};
+         d.image = "btn";
+         d.right = 40;
+         d.bottom = 20;
+         d.code = static_cast<int32_t>(target);
+         ButtonGroups[0]->AddButton(0, d);
+         ButtonGroups[0]->Show(0);
+         ButtonGroups[0]->SetState(0, kButtonIdle, 0);
+         ButtonGroups[0]->Select(0);
+         Backlog_PushSnapshot();
+         Backlog_SetSnapshotPending();
+         InterpreterState.ip = Script_GetCodeStart();
+       },
+       kWaitButtonPress,
+       [target] {
+         EXPECT_EQ(InterpreterState.ip, Script_CodeAt(target));
+         EXPECT_EQ(InterpreterState.frameSelector, 0);
+         EXPECT_EQ(ButtonGroups[0]->ShownState(), 3) << "closing after its press";
+         EXPECT_TRUE(Backlog_HasSnapshot()) << "the choice snapshot is committed";
+       }},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    WaitSkippable = c.skippable;
+    c.setup();
+    InterpreterState.waitState = c.state;
+    MsgWin_Advance();
+    EXPECT_EQ(InterpreterState.waitState, c.after);
+    c.check();
+  }
+  delete ButtonGroups[0];
+  ButtonGroups[0] = nullptr;
+  Backlog_Destroy();
+  GlyphSprites_FlushDeleted();
+  TextSys_Shutdown();
 }
 
 TEST_F(MessageWindowTest, EnterStopsSkipAndAutoAsTheSettingsSay) {

@@ -20,7 +20,7 @@ class ReadControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ReadControl = 0;
-    ReadCtlState = READCONTROLSTATE{0, -1, 0, 0, -1, 0, 1, 0, 0};
+    ReadCtlState = READCONTROLSTATE{kReadNoGroup, -1, 0, kReadNoGroup, -1, 0, 1, 0, 0};
     AutoModeSettings = 0;
     ConfigFlags = 0;
     ClickMarkFile = -1;

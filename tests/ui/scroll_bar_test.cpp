@@ -2,16 +2,24 @@
 // and the saved block; and the bars whose range or travel is below 1.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/hit_area.h"
 #include "core/seam_trace.h"
+#include "graphics/anm.h"
 #include "graphics/display_object.h"
 #include "graphics/scene_list.h"
+#include "platform/sound/sound_device.h"
 #include "platform/window_msg.h"
+#include "sound/sound.h"
+#include "support/ogg_writer.h"
 #include "vm/variables.h"
 #include "core/bytes.h"
 #include "storage/config.h"
@@ -229,6 +237,59 @@ TEST_F(ScrollBarTest, StepButtons) {
   EXPECT_EQ(bar->Value(), 110);
 }
 
+// Each item state asks the item's animation for its look, and the leave, press and appear
+// states send an event whose end the bar hears: an item that left or appeared is idle again,
+// a pressed one hovered. Hiding stops the items' players.
+TEST_F(ScrollBarTest, ItemsPlayTheLookOfEachStateAndHearTheEndOfTheirEvents) {
+  EndingAnm("step.anm");
+  auto bar = Make(Desc(0));
+  SCROLLITEMDESC item{};
+  std::strcpy(item.image, "step");
+  item.action = 1;
+  ASSERT_EQ(bar->AddItem(item), 1);
+  ASSERT_EQ(bar->AddItem(item), 1);
+  CDisplayObject* obj = bar->ItemObject(0);
+  ASSERT_NE(obj, nullptr);
+  CDisplayObject::LoadAnm(obj, 0, "step.anm");
+  const CAnmPlayer* player = obj->anim[0];
+  ASSERT_NE(player, nullptr);
+  struct STEP {
+    const char* what;
+    void (*act)(CScrollBar*);
+    int32_t uiState, tracks;  // the look asked, and its tracks (2 when an event follows it)
+    int32_t state, stateAfter;  // the item's state at once, and once its animation has run
+  };
+  const STEP steps[] = {
+      {"shown: appearing", [](CScrollBar* b) { b->Show(); }, 1, 2, kScrollItemAppearing, kScrollItemIdle},
+      {"hovered", [](CScrollBar* b) { b->Select(0); }, 3, 1, kScrollItemHovered, kScrollItemHovered},
+      {"left", [](CScrollBar* b) { b->Select(1); }, 4, 2, kScrollItemLeaving, kScrollItemIdle},
+      {"pressed: hovered first", [](CScrollBar* b) { b->Decide(0); }, 5, 2, kScrollItemPressed, kScrollItemHovered},
+      {"pressed again", [](CScrollBar* b) { b->Decide(-2); }, 5, 2, kScrollItemPressed, kScrollItemHovered},
+      {"disabled", [](CScrollBar* b) { b->SetItemState(0, kScrollItemDisabled, 1); }, 11, 1, kScrollItemDisabled,
+       kScrollItemDisabled},
+      {"recorded only: no look", [](CScrollBar* b) { b->SetItemState(0, kScrollItemIdle, 0); }, 11, 0,
+       kScrollItemIdle, kScrollItemIdle},
+  };
+  for (const STEP& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act(bar.get());
+    EXPECT_EQ(player->UiState(), s.uiState);
+    EXPECT_EQ(player->TrackCount(), s.tracks);
+    EXPECT_EQ(bar->ItemState(0), s.state);
+    for (int i = 0; i < 3; ++i) AnmRunList_Frame();
+    EXPECT_EQ(bar->ItemState(0), s.stateAfter);
+  }
+  bar->Decide(0);
+  EXPECT_NE(player->Tracks(), nullptr);
+  bar->Hide();
+  EXPECT_EQ(player->Tracks(), nullptr) << "hiding stops the players";
+  // A bar deleted while an event is pending: its lingering object hears nothing of it.
+  bar->Show();
+  EXPECT_NE(player->Tracks(), nullptr);
+  bar.reset();
+  for (int i = 0; i < 3; ++i) AnmRunList_Frame();
+}
+
 TEST_F(ScrollBarTest, RangesAndTravelsBelowOnePinTheValue) {
   // No images: only the description.
   CScrollBar bare(0, 0);
@@ -339,6 +400,52 @@ TEST_F(ScrollBarTest, TargetsTakeTheValue) {
   alpha->ApplyValue();
   EXPECT_EQ(CDisplayObject::GetAlpha(pic), 77);
   SceneList_DeleteObject(pic);
+}
+
+// The voice targets set the volume of the voices that play: kind 5 every named voice, kind 7
+// the voice of id -2 (the sound thread runs on the headless device; its mix is read back).
+TEST_F(ScrollBarTest, VoiceTargetsSetTheVolumeOfThePlayingVoices) {
+  std::vector<int16_t> tone(22050);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(8000.0 * std::sin(0.05 * static_cast<double>(i)));
+  const std::vector<uint8_t> ogg = OggWriter_Encode(tone, 1, 22050);
+  ASSERT_FALSE(ogg.empty());
+  std::filesystem::create_directories(root_ / "voice");
+  {
+    std::ofstream f(root_ / "voice" / "line.ogg", std::ios::binary);
+    f.write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
+  }
+  const SYSSETTINGS saved = SysSettings;
+  ASSERT_EQ(Sound_Start(0), 1);
+  // What the mix carries over 100 ms once every request before has been served.
+  auto level = [] {
+    Sound_IsAnyVoicePlaying();
+    int64_t sum = 0;
+    for (int chunk = 0; chunk < 10; ++chunk) {
+      int16_t mix[882];
+      EXPECT_EQ(PlatSound_RenderHeadless(mix, 441), SndResult::Ok);
+      for (int16_t v : mix) sum += std::abs(v);
+    }
+    return sum;
+  };
+  const struct {
+    int32_t kind, voiceId;
+    int32_t* setting;
+  } cases[] = {{kScrollTargetVoice, 3, &SysSettings.voiceVolume}, {kScrollTargetVoice2, -2, &SysSettings.voiceVolume2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_GT(Sound_PlayVoice("line", 3, c.voiceId, 10000, 1), 0);
+    EXPECT_GT(level(), 100000) << "the voice plays";
+    SCROLLBARDESC d = Desc(1, 0, 10000);
+    d.targetKind = c.kind;
+    auto bar = Make(d);
+    bar->SetValue(0);
+    bar->ApplyValue();
+    EXPECT_EQ(*c.setting, 0);
+    EXPECT_LT(level(), 1000) << "the playing voice took the volume";
+    Sound_StopVoice(0, c.voiceId);
+  }
+  Sound_Stop();
+  SysSettings = saved;
 }
 
 TEST_F(ScrollBarTest, HitAreasFollowTheThumbInsideTheClip) {

@@ -13,6 +13,7 @@
 #include "platform/window.h"
 #include "storage/datafile.h"
 #include "storage/loose_files.h"
+#include "support/anm_writer.h"
 #include "support/epa_writer.h"
 #include "ui/key_layers.h"
 
@@ -60,6 +61,15 @@ void WidgetTest::Image(const std::string& name, int32_t w, int32_t h, uint32_t a
   const std::vector<uint32_t> px(static_cast<size_t>(w) * h, argb);
   const std::vector<uint8_t> bytes = EpaWriter_FromBgra(2, w, h, px);
   std::ofstream f(root_ / "graph" / (name + ".epa"), std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(f.good()) << name;
+}
+
+void WidgetTest::EndingAnm(const std::string& name) {
+  AnmWriter w(4);
+  for (int i = 0; i < w.StreamCount(); ++i) w.Cmd(i, 0);
+  const std::vector<uint8_t> bytes = w.Build();
+  std::ofstream f(root_ / "graph" / name, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(f.good()) << name;
 }

@@ -15,6 +15,9 @@ class WidgetTest : public ::testing::Test {
   void TearDown() override;
   // A w x h image of one colour as graph/<name>.epa.
   void Image(const std::string& name, int32_t w, int32_t h, uint32_t argb = 0xFFFFFFFFu);
+  // graph/<name>: an ANM of version 4 whose ten streams each end at once, so that every UI state
+  // and every event a widget asks for starts a track of its own.
+  void EndingAnm(const std::string& name);
 
   std::filesystem::path root_;
 };
