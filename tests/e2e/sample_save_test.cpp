@@ -6,7 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "graphics/display_object.h"
 #include "graphics/gfx_device.h"
@@ -41,6 +44,11 @@ class SampleSave : public SampleGameRunsTest {
 
 // The resume offer: its two buttons (group 3) shown.
 bool OfferShows() { return ButtonGroups[3] && ButtonGroups[3]->IsShown(); }
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 bool Near(uint32_t p, int r, int g, int b) {
   return std::abs(static_cast<int>(p >> 16 & 0xFF) - r) <= 24 && std::abs(static_cast<int>(p >> 8 & 0xFF) - g) <= 24 &&
@@ -100,22 +108,21 @@ TEST_F(SampleSave, TheNextRunOffersToResumeAtDuskAndLeftAloneResumes) {
 // The offer's second button starts the story from its beginning; the save stays where it was.
 TEST_F(SampleSave, TheOfferStartsTheStoryAgainWhenAskedAndKeepsTheSave) {
   StartRun();
-  h_->Run(9000);
-  fprintf(stderr, "DEBUG wait %d off %u b22 %d b23 %d lvl %d title %s\n", h_->WaitState(), h_->Offset(), (int)h_->Bank(1,22), (int)h_->Bank(1,23), h_->Level(), PlatHeadless_Window().titleUtf8.c_str());
+  h_->Run(40000);  // the whole story (the title movie's passes follow the wall clock)
   ASSERT_TRUE(h_->Ended());
-  const uintmax_t saved = fs::file_size(dir_ / "save" / "save000.sav");
+  const std::string saved = FileBytes(dir_ / "save" / "save000.sav");
+  ASSERT_FALSE(saved.empty());
 
   StartRun();
   ASSERT_TRUE(h_->RunUntil(OfferShows, 50));
   h_->MoveTo(h_->Passes() + 1, 640, 428);
   h_->Click(h_->Passes() + 3, 640, 428);
   ASSERT_TRUE(h_->RunUntil([&] { return !OfferShows(); }, 20));
-  EXPECT_LT(h_->Passes(), 60) << "at once, not after the five seconds";
+  EXPECT_LT(h_->Now(), 2000u) << "at once, not after the five seconds";
   // The story from its start: the title movie, then the field by day.
-  for (int k = 0; k < 6; ++k) { h_->Run(100); fprintf(stderr, "DEBUG wait %d off %u b26 %d b28 %d ended %d\n", h_->WaitState(), h_->Offset(), (int)h_->Bank(1,26), (int)h_->Bank(1,28), h_->Ended()); }
-  ASSERT_TRUE(h_->RunUntil([&] { return SceneList_FindById(1) != nullptr; }, 600));
+  ASSERT_TRUE(h_->RunUntil([&] { return h_->WaitState() == kWaitMovie; }, 50));
+  ASSERT_TRUE(h_->RunUntil([&] { return SceneList_FindById(1) != nullptr; }, 40000));
   EXPECT_EQ(SceneList_FindById(9), nullptr);
   EXPECT_NE(PlatHeadless_Window().titleUtf8, "夕暮れの丘");
-  ASSERT_TRUE(fs::exists(dir_ / "save" / "save000.sav"));
-  EXPECT_EQ(fs::file_size(dir_ / "save" / "save000.sav"), saved);
+  EXPECT_EQ(FileBytes(dir_ / "save" / "save000.sav"), saved) << "the save is kept";
 }

@@ -95,14 +95,6 @@ TEST_F(SampleSoundThread, TheThemeTheChimeTheLineAndSilenceAfterTheEnd) {
   const std::vector<int16_t> loop = Samples(OggWriter_Decode(Entry("BGM.dat", "m01_loop.ogg")));
   ASSERT_FALSE(loop.empty());
   auto music = [&](size_t i) { return i < intro.size() ? intro[i] : loop[(i - intro.size()) % loop.size()]; };
-  auto level = [&](size_t from, size_t to) {
-    double mm = 0, xm = 0;
-    for (size_t i = from; i < to; ++i) {
-      mm += static_cast<double>(music(i)) * music(i);
-      xm += static_cast<double>(mix[i]) * music(i);
-    }
-    return mm > 0 ? xm / mm : 0.0;
-  };
   size_t lineStart = 0, lineEnd = 0;
   for (int pass = 0; pass < 4000 && !h_.Ended() && lineEnd == 0; ++pass) {
     h_.Run(1);
@@ -122,7 +114,28 @@ TEST_F(SampleSoundThread, TheThemeTheChimeTheLineAndSilenceAfterTheEnd) {
     mix.insert(mix.end(), m.begin(), m.end());
   }
   constexpr size_t kSecond = 44100 * 2;
-  const double before = level(lineStart - kSecond, lineStart);
+  // The music's place in the mix, found where it plays alone, the second before her line: a
+  // busy machine may have held its stream back on the way.
+  const size_t alone = lineStart - kSecond;
+  size_t place = 0;
+  bool found = false;
+  for (size_t k = 0; k < intro.size() + loop.size() && !found; k += 2) {
+    size_t n = 0;
+    while (n < 1024 && mix[alone + n] == music(k + n)) ++n;
+    found = n == 1024;
+    if (found) place = k;
+  }
+  ASSERT_TRUE(found) << "the music plays alone before her line";
+  auto level = [&](size_t from, size_t to) {
+    double mm = 0, xm = 0;
+    for (size_t i = from; i < to; ++i) {
+      const double m = music(place + (i - alone));
+      mm += m * m;
+      xm += mix[i] * m;
+    }
+    return mm > 0 ? xm / mm : 0.0;
+  };
+  const double before = level(alone, lineStart);
   const double during = level(lineStart + kSecond * 6 / 10, lineEnd - kSecond / 10);
   const double back = level(lineEnd + kSecond * 6 / 10, lineEnd + kSecond * 12 / 10);
   EXPECT_NEAR(before, 1.0, 0.02) << "the music at its own level before the line";
