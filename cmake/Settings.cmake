@@ -7,7 +7,7 @@ set(MORVA_SAMPLE_DIGEST_GAMEINI "d3395490f35137ceca7d911a481e61a5")
 set(MORVA_SAMPLE_DIGEST_BGMINI  "4743dc5b81eac60a8b5fc6d3b87071ee")
 set(MORVA_SAMPLE_DIGEST_BGMDAT  "73349f8740af4fbaa8d72dbf5580beab")
 set(MORVA_SAMPLE_DIGEST_SEDAT   "4ce8d9d5d81650c9e5989163e6adbaec")
-set(MORVA_SAMPLE_DIGEST_GRAPHIC "f645878dd2d8f65cda2e4ebd54ddddab")
+set(MORVA_SAMPLE_DIGEST_GRAPHIC "126cbbd725b088c5be5283bc1dac5bcd")
 foreach(file GAMEINI BGMINI BGMDAT SEDAT GRAPHIC)
   set(MORVA_DIGEST_${file} "" CACHE STRING "Expected MD5 of a data-check file (empty: the sample game's)")
   # An empty value, or the all-zero placeholder of older build folders, means the sample game's.

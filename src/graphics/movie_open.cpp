@@ -95,8 +95,9 @@ CMoviePlayer* Movie_OpenList(const char* name, int32_t* width, int32_t* height, 
   const std::string path = BaseFolder + "graph\\" + name;
   DATAFILE* f = DataFile_Open(path.c_str(), "archive.dat");
   if (!f) return nullptr;
-  std::vector<uint8_t> data(DataFile_GetSize(f));
-  const bool read = data.empty() || DataFile_ReadAll(f, data.data());
+  const uint32_t size = DataFile_GetSize(f);
+  std::vector<uint8_t> data(size <= kMovieListMaxBytes ? size : 0);
+  const bool read = size <= kMovieListMaxBytes && (data.empty() || DataFile_ReadAll(f, data.data()));
   DataFile_Close(f);
   std::vector<MOVIELISTENTRY> entries;
   if (!read || !Movie_ParseList(data.data(), data.size(), &entries) || entries.empty()) return nullptr;

@@ -78,7 +78,8 @@ int32_t Movie_JumpToClip(CMoviePlayer* player, int32_t clip);
 CMoviePlayer* Movie_OpenImage(const char* name, int32_t* width, int32_t* height, int32_t* textureKnown,
                               int32_t* textureWidth, int32_t* textureHeight, int32_t loopCount, int32_t reserved);
 // A player holding every clip of a movie list file below the "graph" folder; outputs as for
-// Movie_OpenImage from the first clip. Null when the file, its magic or any clip fails.
+// Movie_OpenImage from the first clip. Null when the file (missing, or above
+// kMovieListMaxBytes), its magic or any clip fails.
 CMoviePlayer* Movie_OpenList(const char* name, int32_t* width, int32_t* height, int32_t* textureKnown,
                              int32_t* textureWidth, int32_t* textureHeight);
 // Adds a file below the "movie" folder as the player's next clip.
@@ -89,6 +90,8 @@ void Movie_SetVolume(CMoviePlayer* player, int32_t volume);
 // ---- the list file ----
 inline constexpr uint32_t kMovieListHeader = 32;
 inline constexpr uint32_t kMovieListEntry = 104;
+// A list names at most 32 clips (3,360 bytes); a larger file is refused unread.
+inline constexpr uint32_t kMovieListMaxBytes = 64 * 1024;
 struct MOVIELISTENTRY {
   char name[33];    // NUL-terminated within its 32 bytes
   int32_t loopCount;

@@ -1,8 +1,10 @@
 // The movies' sound: a ring of one second on the sound thread's device that the library fills
-// ahead of the play cursor. What has been played is silenced behind the cursor, so a ring the
-// library stops filling plays silence, not old sound.
+// ahead of the play cursor. Positions are counted in stream frames from the ring's start, the
+// cursor's own count included, so a stall of any length is measured whole. The mixer silences
+// what it has played: a ring the library stops filling plays silence, not a lap of old sound.
+// What the cursor passed while nothing was queued was heard as silence; the library's sound for
+// that time is dropped when it comes, so the sound stays with the picture.
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -13,40 +15,15 @@
 struct FILMSOUND {
   std::unique_ptr<CSndBuffer> buffer;
   uint32_t frames = 0;   // of the ring
-  uint64_t written = 0;  // frames written in all
-  uint64_t played = 0;   // frames the cursor has passed in all
-  uint32_t lastCursor = 0;
+  uint64_t written = 0;  // stream position up to which the library's sound was taken
 };
 
 namespace {
 
-constexpr uint32_t kFrameBytes = 4;
+// How long a movie waits for a sound device the sound thread is still opening.
+constexpr uint32_t kDeviceWaitMs = 5000;
 
-// Writes (or, with null, silences) n frames at ring frame `at`, wrapping.
-void Put(FILMSOUND* s, uint32_t at, const int16_t* samples, uint32_t n) {
-  if (n == 0) return;
-  SNDLOCK lock;
-  if (s->buffer->Lock(at * kFrameBytes, n * kFrameBytes, &lock) != SndResult::Ok) return;
-  const auto* src = reinterpret_cast<const uint8_t*>(samples);
-  if (src) {
-    std::memcpy(lock.part1, src, lock.bytes1);
-    if (lock.part2) std::memcpy(lock.part2, src + lock.bytes1, lock.bytes2);
-  } else {
-    std::memset(lock.part1, 0, lock.bytes1);
-    if (lock.part2) std::memset(lock.part2, 0, lock.bytes2);
-  }
-  s->buffer->Unlock(lock);
-}
-
-// Moves the count of played frames up to the cursor and silences what was played.
-void Follow(FILMSOUND* s) {
-  const uint32_t cursor = s->buffer->CurrentPosition() / kFrameBytes;
-  const uint32_t moved = (cursor + s->frames - s->lastCursor) % s->frames;
-  Put(s, s->lastCursor, nullptr, moved);
-  s->played += moved;
-  s->lastCursor = cursor;
-  if (s->played > s->written) s->written = s->played;  // ran dry: writing goes on at the cursor
-}
+uint64_t Played(const FILMSOUND* s) { return s->buffer->PlayedFrames(); }
 
 }  // namespace
 
@@ -55,43 +32,51 @@ FILMSOUND* Movie_OpenSound(void*) {
   if (!s) return nullptr;
   SNDFORMAT f;  // 44,100 Hz 16-bit stereo
   s->frames = SND_OUTPUT_RATE;
-  if (!SoundThread_CreateSharedBuffer(f, s->frames * kFrameBytes, &s->buffer)) {
+  if (!SoundThread_CreateSharedBuffer(f, s->frames * SNDFORMAT{}.blockAlign, &s->buffer, kDeviceWaitMs)) {
     delete s;
     return nullptr;
   }
+  s->buffer->SetClearPlayed(true);
   return s;
 }
 
 uint32_t Movie_WriteSound(FILMSOUND* s, const int16_t* samples, uint32_t frames) {
   if (!s || !samples) return 0;
-  Follow(s);
-  const uint64_t queued = s->written - s->played;
+  const uint64_t played = Played(s);
+  uint32_t taken = 0;
+  if (s->written < played) {
+    // The cursor ran past what was queued (a stall): that time was silence; its sound goes.
+    taken = static_cast<uint32_t>(std::min<uint64_t>(played - s->written, frames));
+    s->written += taken;
+    if (s->written < played) return taken;
+  }
+  const uint64_t queued = s->written - played;
   const uint32_t room = s->frames - 1 - static_cast<uint32_t>(std::min<uint64_t>(queued, s->frames - 1));
-  const uint32_t n = std::min(room, frames);
-  Put(s, static_cast<uint32_t>(s->written % s->frames), samples, n);
+  const uint32_t n = std::min(room, frames - taken);
+  // Frames the cursor passes while they are written are dropped by the ring, as above.
+  s->buffer->WriteStream(s->written, samples + size_t{taken} * SND_OUTPUT_CHANNELS, n, nullptr);
   s->written += n;
-  return n;
+  return taken + n;
 }
 
 uint32_t Movie_QueuedSound(FILMSOUND* s) {
   if (!s) return 0;
-  Follow(s);
-  return static_cast<uint32_t>(s->written - s->played);
+  const uint64_t played = Played(s);
+  return s->written > played ? static_cast<uint32_t>(s->written - played) : 0;
 }
 
 void Movie_PlaySound(FILMSOUND* s, int32_t play) {
   if (!s) return;
-  Follow(s);
   if (play) s->buffer->Play(true);
   else s->buffer->Stop();
 }
 
 void Movie_FlushSound(FILMSOUND* s) {
   if (!s) return;
-  Follow(s);
-  const uint64_t queued = s->written - s->played;
-  Put(s, s->lastCursor, nullptr, static_cast<uint32_t>(queued));
-  s->written = s->played;
+  const uint64_t played = Played(s);
+  if (s->written > played)
+    s->buffer->WriteStream(played, nullptr, static_cast<uint32_t>(s->written - played), nullptr);
+  s->written = played;
 }
 
 void Movie_SetSoundVolume(FILMSOUND* s, int32_t hundredthsDb) {

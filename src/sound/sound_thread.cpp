@@ -2,6 +2,8 @@
 #include "sound/sound_thread.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -415,16 +417,33 @@ void SoundThread_Tick(SOUNDTHREAD* t) {
 
 namespace {
 std::mutex SharedDeviceLock;
+std::condition_variable SharedDeviceSettled;
 CSndDevice* SharedDevice = nullptr;  // the thread's device while it runs
+bool SharedDevicePending = false;    // a thread was started and has not yet made its device
 
+// Also settles the wait for a device: made, failed or gone.
 void ShareDevice(CSndDevice* device) {
-  std::lock_guard<std::mutex> guard(SharedDeviceLock);
-  SharedDevice = device;
+  {
+    std::lock_guard<std::mutex> guard(SharedDeviceLock);
+    SharedDevice = device;
+    SharedDevicePending = false;
+  }
+  SharedDeviceSettled.notify_all();
 }
 }  // namespace
 
-bool SoundThread_CreateSharedBuffer(const SNDFORMAT& format, uint32_t bytes, std::unique_ptr<CSndBuffer>* out) {
-  std::lock_guard<std::mutex> guard(SharedDeviceLock);
+void SoundThread_ExpectDevice(bool expected) {
+  {
+    std::lock_guard<std::mutex> guard(SharedDeviceLock);
+    SharedDevicePending = expected;
+  }
+  SharedDeviceSettled.notify_all();
+}
+
+bool SoundThread_CreateSharedBuffer(const SNDFORMAT& format, uint32_t bytes, std::unique_ptr<CSndBuffer>* out,
+                                    uint32_t waitMs) {
+  std::unique_lock<std::mutex> guard(SharedDeviceLock);
+  SharedDeviceSettled.wait_for(guard, std::chrono::milliseconds(waitMs), [] { return !SharedDevicePending; });
   return SharedDevice && SharedDevice->CreateBuffer(format, bytes, out) == SndResult::Ok;
 }
 
@@ -501,6 +520,7 @@ uint32_t SoundThread_Main(void* window) {
   PlatSound_FallBackToDummyDriver();  // no output: the sound plays on to nothing, timed as ever
   SOUNDTHREAD t;
   if (!SoundThread_Init(&t, reinterpret_cast<uintptr_t>(window))) {
+    ShareDevice(nullptr);  // nobody waits for a device that will not come
     PlatSound_ReleaseThreadData();
     return 1;
   }

@@ -168,9 +168,13 @@ void SoundThread_Free(SOUNDTHREAD* t);
 // The thread procedure (param: the window handle). Returns when the thread ends.
 uint32_t SoundThread_Main(void* window);
 
-// A buffer on the running thread's device, for another thread (the movies' sound); false while
-// the thread has no device.
-bool SoundThread_CreateSharedBuffer(const SNDFORMAT& format, uint32_t bytes, std::unique_ptr<CSndBuffer>* out);
+// A buffer on the running thread's device, for another thread (the movies' sound); false when
+// the thread has no device. While a started thread is still opening its device (the audio
+// system can take its time), waits up to waitMs for it.
+bool SoundThread_CreateSharedBuffer(const SNDFORMAT& format, uint32_t bytes, std::unique_ptr<CSndBuffer>* out,
+                                    uint32_t waitMs = 0);
+// Sound_Start says a thread is about to open its device (true), or that none will (false).
+void SoundThread_ExpectDevice(bool expected);
 
 // The logical clock of the main thread, read safely from the sound thread.
 uint32_t SoundThread_Now();

@@ -112,7 +112,9 @@ void MoveAside(const std::string& path) {
     const std::string aside = path + ".BAD" + (n == 1 ? std::string() : std::to_string(n));
     if (PlatFile_Exists(aside.c_str())) continue;
     if (PlatFile_Move(path.c_str(), aside.c_str())) {
-      std::fprintf(stderr, "%s could not be read; kept as %s\n", path.c_str(), aside.c_str());
+      // Paths are built with '\'; the player reads them as the file system writes them.
+      std::fprintf(stderr, "%s could not be read; kept as %s\n", PlatFile_NativePath(path.c_str()).c_str(),
+                   PlatFile_NativePath(aside.c_str()).c_str());
     }
     return;
   }

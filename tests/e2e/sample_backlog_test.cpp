@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/util.h"
+#include "graphics/display_object.h"
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/gfx_texture.h"
@@ -26,6 +27,7 @@
 #include "text/text_system.h"
 #include "ui/backlog.h"
 #include "ui/backlog_internal.h"
+#include "ui/button.h"
 #include "ui/message_window.h"
 #include "ui/scroll_bar.h"
 
@@ -94,6 +96,33 @@ TEST_F(SampleBacklog, TheWheelOpensThePastLinesWhichScrollAndClose) {
   // The story goes on: a click brings the fifth line, which joins the backlog once shown.
   h_.Click(h_.Passes() + 1);
   ASSERT_TRUE(h_.RunUntil([] { return Backlog_CommittedCount() == 5; }, 200));
+}
+
+// The "Talk" bubble (button group 1) as the player sees it: shown, and its picture drawn.
+bool TalkBubbleShows() {
+  CButton* group = ButtonGroups[1];
+  CDisplayObject* bubble = group ? group->GetObject(0) : nullptr;
+  return group && group->IsShown() && bubble && (bubble->cur.visibility & (VIS_ANIM | VIS_SCRIPT)) == (VIS_ANIM | VIS_SCRIPT);
+}
+
+// A line's jump button takes the story back to that line with the scene it had: the "Talk"
+// bubble, shown at every line, is there again and stays while the story goes on.
+TEST_F(SampleBacklog, AJumpBackToAnEarlierLineKeepsTheTalkBubble) {
+  StartStory();
+  ASSERT_TRUE(h_.RunUntil([&] { return Backlog_CommittedCount() == 4 && h_.WaitState() == kWaitClick; }, 3000));
+  ASSERT_TRUE(TalkBubbleShows());
+  Wheel(120);
+  ASSERT_EQ(BacklogView.open, 1);
+  // Entries count back from the newest: entry 3 is the second line. Its jump button stands 30,
+  // 58 into its card.
+  const int32_t top = Tops().at(3);
+  h_.MoveTo(h_.Passes() + 1, 30 + 36, top + 58 + 20);
+  h_.Click(h_.Passes() + 2, 30 + 36, top + 58 + 20);
+  ASSERT_TRUE(h_.RunUntil([] { return BacklogView.open == 0; }, 5));
+  EXPECT_EQ(Backlog_CommittedCount(), 1) << "back at the second line: only the first is before it";
+  EXPECT_TRUE(TalkBubbleShows()) << "right after the jump";
+  ASSERT_TRUE(h_.RunUntil([&] { return Backlog_CommittedCount() == 3; }, 1000));
+  EXPECT_TRUE(TalkBubbleShows()) << "as the story goes on";
 }
 
 }  // namespace

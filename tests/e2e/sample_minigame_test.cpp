@@ -1,7 +1,7 @@
 // The sample game's mini-game corner, played through the real frame loop on the virtual clock:
 // the menu after the scene, choosing with the arrows, Space starting the chosen game (a probe
-// stands in for it), a payment added to the total, Esc back to the menu, and the corner ending
-// by itself after ten seconds without input.
+// stands in for it), a payment added to the total, a game left alone playing on, Esc back to the
+// menu, and the corner ending by itself after ten seconds without input at its menu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,6 +57,14 @@ TEST(SampleMiniGameCorner, ChooseStartPayStopAndIdleOut) {
     EXPECT_EQ(h.Bank(2, 1901), 10200) << "the total of both payments";
     EXPECT_EQ(h.Bank(2, 1900), 0);
     EXPECT_EQ(Int64Slots[900], 0);
+
+    // Left alone, the game plays on: the corner counts idle time only while its menu shows.
+    const int32_t idleLeft = h.Bank(1, 22);
+    const uint32_t since = h.Now();
+    ASSERT_TRUE(h.RunUntil([&] { return h.Now() - since >= 70000; }, 6000));
+    EXPECT_TRUE(MiniGame_IsActive()) << "still playing after 70 s";
+    EXPECT_FALSE(h.Ended());
+    EXPECT_EQ(h.Bank(1, 22), idleLeft);
 
     // Esc stops the game and the menu is back.
     p = h.Passes();

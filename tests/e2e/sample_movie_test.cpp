@@ -3,10 +3,13 @@
 // until its end, and a right click skips it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../tools/sample_movie.h"
@@ -15,8 +18,10 @@
 #include "graphics/gfx_texture.h"
 #include "graphics/graphic_def.h"
 #include "platform/clock.h"
+#include "platform/sound/sound_device.h"
 #include "script/interpreter.h"
 #include "graphics/movie.h"
+#include "sound/sound_thread.h"
 #include "core/sys_settings.h"
 #include "support/harness.h"
 #include "support/sample_copy.h"
@@ -32,6 +37,7 @@ class SampleMovie : public ::testing::Test {
     ASSERT_TRUE(SampleGame_Copy(dir_));
   }
   void TearDown() override {
+    SoundThread_SetDeviceFactory(nullptr);
     Movie_StopFullScreen();
     Gfx_Shutdown();
     GraphicDefs_Free();
@@ -100,6 +106,39 @@ TEST_F(SampleMovie, ARightClickSkipsTheTitleMovie) {
   ASSERT_TRUE(h_.RunUntil([&] { return h_.WaitState() != kWaitMovie; }, 40));
   EXPECT_LT(PlatClock_GetTickCount() - began, 1000u);
   EXPECT_TRUE(Movie_IsFullScreenDone());
+}
+
+// An audio system that takes its time: the sound thread's device comes a while after the game
+// has started.
+std::unique_ptr<CSndDevice> LateDevice() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  return PlatSound_CreateDevice();
+}
+
+double Rms(const std::vector<int16_t>& s, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+  return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+}
+
+TEST_F(SampleMovie, TheChordStartsWithThePictureEvenWhenTheSoundDeviceComesLate) {
+  SoundThread_SetDeviceFactory(LateDevice);
+  Start();
+  ASSERT_TRUE(h_.RunUntil([&] { return h_.WaitState() == kWaitMovie; }, 10));
+  // The movie's first fifth of a second, a pass of mix after each pass.
+  constexpr uint32_t kPass = 750;
+  std::vector<int16_t> mix;
+  for (int pass = 0; pass < 12; ++pass) {
+    h_.Run(1);
+    std::vector<int16_t> m(2 * kPass);
+    ASSERT_EQ(PlatSound_RenderHeadless(m.data(), kPass), SndResult::Ok);
+    mix.insert(mix.end(), m.begin(), m.end());
+  }
+  const std::vector<int16_t> chord = sample_movie::Chord();
+  const double want = Rms(chord, 0, mix.size());
+  EXPECT_GT(Rms(mix, 0, 2 * kPass), want / 3) << "the chord sounds in the movie's first pass";
+  EXPECT_GT(Rms(mix, 0, mix.size()), want * 0.6);
+  EXPECT_LT(Rms(mix, 0, mix.size()), want * 1.6);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The sample game's save as a player meets it: the first run saves at dusk and writes the
-// save's thumbnail; the next run shows that thumbnail, and a click loads the save and resumes
-// the story at dusk, which then ends by itself.
+// save's thumbnail; the next run offers to resume there, with the thumbnail: left alone for
+// five seconds it loads the save and the story resumes at dusk, which then ends by itself; its
+// other button starts the story again and leaves the save alone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "graphics/display_object.h"
 #include "graphics/gfx_device.h"
@@ -16,6 +20,8 @@
 #include "platform/window.h"
 #include "script/interpreter.h"
 #include "core/sys_settings.h"
+#include "sound/sound.h"
+#include "ui/button.h"
 #include "support/harness.h"
 #include "support/sample_fixture.h"
 #include "../../tools/sample_art.h"
@@ -36,6 +42,14 @@ class SampleSave : public SampleGameRunsTest {
   }
 };
 
+// The resume offer: its two buttons (group 3) shown.
+bool OfferShows() { return ButtonGroups[3] && ButtonGroups[3]->IsShown(); }
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 bool Near(uint32_t p, int r, int g, int b) {
   return std::abs(static_cast<int>(p >> 16 & 0xFF) - r) <= 24 && std::abs(static_cast<int>(p >> 8 & 0xFF) - g) <= 24 &&
          std::abs(static_cast<int>(p & 0xFF) - b) <= 24;
@@ -43,12 +57,12 @@ bool Near(uint32_t p, int r, int g, int b) {
 
 }  // namespace
 
-TEST_F(SampleSave, TheNextRunShowsTheSavesThumbnailAndResumesAtDusk) {
+TEST_F(SampleSave, TheNextRunOffersToResumeAtDuskAndLeftAloneResumes) {
   StartRun();
   // The story lowers the music under voices, and names the scene at dusk in the caption.
   ASSERT_TRUE(h_->RunUntil([&] { return PlatHeadless_Window().titleUtf8 == "夕暮れの丘"; }, 3000));
   EXPECT_EQ(ConfigFlags >> 18 & 3, 2) << "ducking mode 1: bit 19";
-  EXPECT_EQ(h_->Count("Sound_ApplyBgmDuckLevel"), 1);
+  EXPECT_EQ(BgmDuckLevel, 3u);
   h_->Run(4000);
   ASSERT_TRUE(h_->Ended());
   ASSERT_TRUE(fs::exists(dir_ / "save" / "save000.sav"));
@@ -56,7 +70,7 @@ TEST_F(SampleSave, TheNextRunShowsTheSavesThumbnailAndResumesAtDusk) {
   EXPECT_EQ(fs::file_size(dir_ / "save" / "thumb000.gra"), 16u + 160 * 90 * 4);
 
   StartRun();
-  ASSERT_TRUE(h_->RunUntil([&] { return h_->WaitState() == kWaitClick; }, 50));
+  ASSERT_TRUE(h_->RunUntil(OfferShows, 50));
   CDisplayObject* thumb = SceneList_FindById(9);
   ASSERT_NE(thumb, nullptr);
   EXPECT_EQ(thumb->layer, 30);
@@ -64,11 +78,16 @@ TEST_F(SampleSave, TheNextRunShowsTheSavesThumbnailAndResumesAtDusk) {
   h_->Run(1);
   // The thumbnail's own picture, where it is even: low on the near hill.
   const uint32_t want = sample_art::DuskThumbnail()[80 * 160 + 80];
-  EXPECT_TRUE(Near(Pixel(560 + 80, 315 + 80), want >> 16 & 0xFF, want >> 8 & 0xFF, want & 0xFF));
+  EXPECT_TRUE(Near(Pixel(560 + 80, 215 + 80), want >> 16 & 0xFF, want >> 8 & 0xFF, want & 0xFF));
 
-  h_->Click(h_->Passes() + 1);
+  // Left alone, the offer takes its default after five seconds: the save loads.
+  const uint32_t shown = h_->Now();
+  ASSERT_TRUE(h_->RunUntil([&] { return !OfferShows(); }, 600));
+  EXPECT_GE(h_->Now() - shown, 4800u);
+  EXPECT_LE(h_->Now() - shown, 5400u);
   ASSERT_TRUE(h_->RunUntil([&] { return h_->WaitState() == kWaitTimed; }, 20));
   EXPECT_EQ(SceneList_FindById(9), nullptr);
+  EXPECT_EQ(ButtonGroups[3], nullptr) << "the offer's buttons went";
   int32_t cursor = 0;
   CDisplayObject* dusk = nullptr;  // the background the dusk wipe brought
   while (CDisplayObject* o = SceneList_FindByLayer(1, &cursor))
@@ -84,4 +103,26 @@ TEST_F(SampleSave, TheNextRunShowsTheSavesThumbnailAndResumesAtDusk) {
 
   h_->Run(2000);  // the evening, the mini-game corner's wait and the end
   EXPECT_TRUE(h_->Ended()) << "the story ends by itself after the load";
+}
+
+// The offer's second button starts the story from its beginning; the save stays where it was.
+TEST_F(SampleSave, TheOfferStartsTheStoryAgainWhenAskedAndKeepsTheSave) {
+  StartRun();
+  h_->Run(40000);  // the whole story (the title movie's passes follow the wall clock)
+  ASSERT_TRUE(h_->Ended());
+  const std::string saved = FileBytes(dir_ / "save" / "save000.sav");
+  ASSERT_FALSE(saved.empty());
+
+  StartRun();
+  ASSERT_TRUE(h_->RunUntil(OfferShows, 50));
+  h_->MoveTo(h_->Passes() + 1, 640, 428);
+  h_->Click(h_->Passes() + 3, 640, 428);
+  ASSERT_TRUE(h_->RunUntil([&] { return !OfferShows(); }, 20));
+  EXPECT_LT(h_->Now(), 2000u) << "at once, not after the five seconds";
+  // The story from its start: the title movie, then the field by day.
+  ASSERT_TRUE(h_->RunUntil([&] { return h_->WaitState() == kWaitMovie; }, 50));
+  ASSERT_TRUE(h_->RunUntil([&] { return SceneList_FindById(1) != nullptr; }, 40000));
+  EXPECT_EQ(SceneList_FindById(9), nullptr);
+  EXPECT_NE(PlatHeadless_Window().titleUtf8, "夕暮れの丘");
+  EXPECT_EQ(FileBytes(dir_ / "save" / "save000.sav"), saved) << "the save is kept";
 }

@@ -177,9 +177,9 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   h_.Run(2);  // the wipe's frames show its two pictures; the live scene draws the fireflies
   EXPECT_GT(Particles_DrawCount(), 10);
 
-  // The panel's bars slide in from the edges; then the fade to black: black over the scene,
+  // When her line is over, the panel's bars slide in from the edges; then the fade to black: black over the scene,
   // then the scene goes; the loop of short waits and the end.
-  ASSERT_TRUE(RunToWait(kWaitOverlayPanel, 100));
+  ASSERT_TRUE(RunToWait(kWaitOverlayPanel, 600));
   CDisplayObject* bar = OverlayPanel_Object(1);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->cur.y, -72.0f);
@@ -202,8 +202,8 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   h_.Run(1000);  // the mini-game corner waits 10 s for input, then the end
   EXPECT_TRUE(h_.Ended());
   EXPECT_FALSE(Particles_Running());
-  // The story, the patting scene (about six seconds), the corner's ten seconds.
-  EXPECT_LT(h_.Now() - entrance, 38000u) << "the whole scene plays in a few seconds, the corner in ten";
+  // The story, the patting scene (about six seconds), her line at dusk, the corner's ten seconds.
+  EXPECT_LT(h_.Now() - entrance, 46000u) << "the whole scene plays in a few seconds, the corner in ten";
 }
 
 // The game makes its cursor, and a click rectangle lies over the girl once she stands in the
@@ -255,7 +255,7 @@ TEST_F(SampleScenes, ThePointerTurnsIntoTheHandOverTheGirl) {
   h_.At(h_.Passes() + 1, [] { PlatHeadless_MouseMove(kDressX, kDressY); });
   h_.Run(1);
   EXPECT_EQ(PlatCursor_Shape(), 2);
-  h_.Run(2300);  // the story's lines (five of them, with the backlog's), the patting scene, the corner, the end
+  h_.Run(2800);  // the story's lines (five of them, with the backlog's), the patting scene, her line at dusk, the corner, the end
   EXPECT_TRUE(h_.Ended());
   EXPECT_EQ(PlatCursor_Shape(), 0);
 }

@@ -1,6 +1,7 @@
 // The sample game's sound, played headless through the real frame loop with the sound thread
 // running and the mix pulled by the test: the theme as its Ogg files decode, the chime within
-// a frame of its command, the girl's line at dusk, and silence after the end.
+// a frame of its command, the music lowered under the girl's line at dusk and back after it,
+// and silence after the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,14 +89,59 @@ TEST_F(SampleSoundThread, TheThemeTheChimeTheLineAndSilenceAfterTheEnd) {
   while (first < mix.size() && mix[first] == intro[first]) ++first;
   EXPECT_LT(first, mix.size()) << "the chime sounds in the pass of its command";
 
-  // The girl's line at dusk.
-  bool linePlayed = false;
-  for (int pass = 0; pass < 3000 && !h_.Ended() && !linePlayed; ++pass) {
+  // The girl's line at dusk: the music, as it plays (the intro, then the loop part round and
+  // round), dips to a third of its level under her voice and comes back after it. Its level in a
+  // stretch of the mix is the mix's projection on the music there.
+  const std::vector<int16_t> loop = Samples(OggWriter_Decode(Entry("BGM.dat", "m01_loop.ogg")));
+  ASSERT_FALSE(loop.empty());
+  auto music = [&](size_t i) { return i < intro.size() ? intro[i] : loop[(i - intro.size()) % loop.size()]; };
+  size_t lineStart = 0, lineEnd = 0;
+  for (int pass = 0; pass < 4000 && !h_.Ended() && lineEnd == 0; ++pass) {
     h_.Run(1);
-    PullPass();
-    linePlayed = Sound_IsAnyVoicePlaying() == 1;
+    const size_t at = mix.size();
+    const std::vector<int16_t> m = PullPass();
+    ASSERT_FALSE(m.empty());
+    mix.insert(mix.end(), m.begin(), m.end());
+    const bool speaking = Sound_IsAnyVoicePlaying() == 1;
+    if (speaking && lineStart == 0) lineStart = at;
+    if (!speaking && lineStart != 0) lineEnd = at;
   }
-  EXPECT_TRUE(linePlayed);
+  ASSERT_NE(lineStart, 0u) << "her line plays";
+  ASSERT_NE(lineEnd, 0u) << "and ends";
+  for (int pass = 0; pass < 80; ++pass) {  // a second and more after it
+    h_.Run(1);
+    const std::vector<int16_t> m = PullPass();
+    mix.insert(mix.end(), m.begin(), m.end());
+  }
+  constexpr size_t kSecond = 44100 * 2;
+  // The music's place in the mix, found where it plays alone, the second before her line: a
+  // busy machine may have held its stream back on the way.
+  const size_t alone = lineStart - kSecond;
+  size_t place = 0;
+  bool found = false;
+  for (size_t k = 0; k < intro.size() + loop.size() && !found; k += 2) {
+    size_t n = 0;
+    while (n < 1024 && mix[alone + n] == music(k + n)) ++n;
+    found = n == 1024;
+    if (found) place = k;
+  }
+  ASSERT_TRUE(found) << "the music plays alone before her line";
+  auto level = [&](size_t from, size_t to) {
+    double mm = 0, xm = 0;
+    for (size_t i = from; i < to; ++i) {
+      const double m = music(place + (i - alone));
+      mm += m * m;
+      xm += mix[i] * m;
+    }
+    return mm > 0 ? xm / mm : 0.0;
+  };
+  const double before = level(alone, lineStart);
+  const double during = level(lineStart + kSecond * 6 / 10, lineEnd - kSecond / 10);
+  const double back = level(lineEnd + kSecond * 6 / 10, lineEnd + kSecond * 12 / 10);
+  EXPECT_NEAR(before, 1.0, 0.02) << "the music at its own level before the line";
+  EXPECT_NEAR(during / before, 1.0 / 3, 0.03) << "lowered under her voice";
+  EXPECT_NEAR(back / before, 1.0, 0.02) << "and back up after it";
+
   // To the end; afterwards nothing sounds (the thread and its device are gone with the game).
   for (int pass = 0; pass < 1600 && !h_.Ended(); ++pass) {  // the mini-game corner waits 10 s
     h_.Run(1);

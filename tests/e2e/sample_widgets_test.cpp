@@ -4,7 +4,8 @@
 // routine chimes each time it starts); Enter on the Skip button starts and stops skipping; O
 // shows the slider, whose drags set the window frame's opacity pass by pass; in full screen the
 // menu slides in at the top and its item shows the slider; later a drag over the girl's head
-// makes her react and counts the pats, and the end of the scene takes her touch area away.
+// makes her react and counts the pats, and the end of the scene takes her touch area away. Skip
+// pressed at the first line skips up to the mini-game corner, whose menu waits for the player.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -175,6 +176,25 @@ TEST_F(SampleWidgets, WindowButtonsMenuSliderAndPatting) {
   for (const CHitArea* a = HitArea_First(); a; a = a->next) EXPECT_NE(a->ownerKind, kHitOwnerTouch);
   ASSERT_NE(SceneList_FindById(2), nullptr);
   EXPECT_STRNE(SceneList_FindById(2)->source.name, "chara_girl_happy") << "she is herself again";
+}
+
+// The Skip button pressed at the first line skips the story, and skipping stops at the
+// mini-game corner's menu, where the player chooses: the menu then waits its ten seconds.
+TEST_F(SampleWidgets, SkippingFromTheFirstLineStopsAtTheCornersMenu) {
+  StartStory();
+  ASSERT_TRUE(h_.RunUntil([] { return ButtonGroups[kWindowGroup] && ButtonGroups[kWindowGroup]->IsShown(); }, 3000));
+  ASSERT_TRUE(h_.RunUntil([] { return InterpreterState.waitState == kWaitClick; }, 400));
+  ClickAt(kSkipX, kButtonY);
+  ASSERT_TRUE(h_.RunUntil([] { return (ReadControl & 0x01) != 0; }, 20));
+  ASSERT_TRUE(h_.RunUntil([&] { return h_.Bank(1, 22) > 0; }, 3000)) << "the corner";
+  EXPECT_EQ(ReadControl & 0xFF, 0u) << "skipping stopped";
+  const uint32_t at = h_.Now();
+  ASSERT_TRUE(h_.RunUntil([&] { return h_.Now() - at >= 5000 || h_.Ended(); }, 1000));
+  EXPECT_FALSE(h_.Ended()) << "the menu waits for the player";
+  EXPECT_GT(h_.Bank(1, 22), 0);
+  h_.Run(1000);
+  ASSERT_TRUE(h_.Ended()) << "and ends by itself after its ten seconds";
+  EXPECT_GE(h_.Now() - at, 9500u);
 }
 
 }  // namespace

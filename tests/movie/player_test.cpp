@@ -176,7 +176,7 @@ TEST_F(MoviePlayer, PauseAndDeviceLossResumeAtTheSavedPosition) {
 
 // List files: a wrong magic or a count below 1 opens nothing; a short last entry ends the list
 // there; 33 entries do not fit the 32 clips and open nothing; a name filling its 32 bytes is
-// read within them.
+// read within them; a file larger than the cap is not read at all.
 TEST_F(MoviePlayer, ListFiles) {
   const std::string longName(32, 'n');
   Movie("a.mv", "32 32 1 1 1.0");
@@ -186,6 +186,10 @@ TEST_F(MoviePlayer, ListFiles) {
   shortList.resize(shortList.size() - 1);
   std::vector<uint8_t> header = List({}, 1);
   header.resize(20);
+  std::vector<uint8_t> padded = List({{"a.mv", 1}}, 1);
+  padded.resize(kMovieListMaxBytes, 0);
+  std::vector<uint8_t> huge = padded;
+  huge.push_back(0);
   struct Case {
     const char* name;
     std::vector<uint8_t> data;
@@ -199,6 +203,8 @@ TEST_F(MoviePlayer, ListFiles) {
       {"full.lst", List(std::vector<std::pair<std::string, int32_t>>(32, {"a.mv", 1}), 32), 32},
       {"long.lst", List({{longName, 1}}, 1), 1},
       {"header.lst", header, -1},
+      {"padded.lst", padded, 1},
+      {"huge.lst", huge, -1},  // past the cap: refused unread
   };
   for (const Case& c : cases) Write("graph/" + std::string(c.name), c.data);
   Bind();

@@ -1,6 +1,7 @@
 // The mixer's output, compared sample by sample, and the buffer calls around it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -321,6 +322,39 @@ TEST_F(SoundMixer, BufferOutlivingItsDeviceStaysUsable) {
   EXPECT_EQ(b->SetVolume(-100), SndResult::Ok);
   EXPECT_TRUE(b->IsPlaying());
   b.reset();
+}
+
+// A ring of 100 frames used as a stream: positions count on across laps, what was played is
+// silenced when clearing is on, and writes land only between the cursor and one lap ahead.
+TEST_F(SoundMixer, StreamRingCountsLapsClearsWhatPlayedAndWritesOnlyAhead) {
+  auto b = Make16(44100, 2, std::vector<int16_t>(200, 0));
+  std::vector<int16_t> block(2 * 130);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<int16_t>(1000 + i);
+  uint32_t landed = 0;
+  ASSERT_EQ(b->WriteStream(0, block.data(), 100, &landed), SndResult::Ok);
+  EXPECT_EQ(landed, 100u);
+  ASSERT_EQ(b->SetClearPlayed(true), SndResult::Ok);
+  ASSERT_EQ(b->Play(true), SndResult::Ok);
+  std::vector<int16_t> out = Render(250);
+  EXPECT_TRUE(std::equal(block.begin(), block.begin() + 200, out.begin())) << "the lap that was written";
+  EXPECT_TRUE(std::all_of(out.begin() + 200, out.end(), [](int16_t v) { return v == 0; }))
+      << "two laps of silence, not the written lap again";
+  EXPECT_EQ(b->PlayedFrames(), 250u);
+  EXPECT_EQ(b->CurrentPosition(), 50u * 4);
+
+  // Of stream frames 240-369, 240-249 lie behind the cursor (dropped), 250-349 land and
+  // 350-369 lie more than a lap ahead.
+  ASSERT_EQ(b->WriteStream(240, block.data(), 130, &landed), SndResult::Ok);
+  EXPECT_EQ(landed, 100u);
+  out = Render(100);
+  EXPECT_EQ(out[0], block[2 * 10]) << "frame 250 holds the write's frame 10";
+  EXPECT_EQ(out[2 * 99 + 1], block[2 * 109 + 1]) << "frame 349";
+  EXPECT_EQ(b->PlayedFrames(), 350u);
+  // Null writes silence; a cursor moved by hand keeps its lap.
+  ASSERT_EQ(b->WriteStream(350, nullptr, 10, &landed), SndResult::Ok);
+  EXPECT_EQ(landed, 10u);
+  ASSERT_EQ(b->SetCurrentPosition(10 * 4), SndResult::Ok);
+  EXPECT_EQ(b->PlayedFrames(), 310u);
 }
 
 // Buffer calls from one thread while another renders (run under the thread sanitizer too).

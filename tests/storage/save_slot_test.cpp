@@ -180,10 +180,16 @@ TEST_F(SaveTest, DamagedSlotsAreKeptAsideAndTheBackupLoads) {
   EXPECT_EQ(SaveFile("save003.sav.BAD"), std::vector<uint8_t>{});
   EXPECT_TRUE(SaveFileExists("save003.sav.BAD7"));
 
-  // With no good copy at all the load is refused and nothing changes.
+  // With no good copy at all the load is refused and nothing changes. The message names the
+  // copy set aside as the file system writes its path (the save folder is built with '\').
   WriteSaveFile("save003.sav.BAK", damaged[1].second);
   VarBanks_Set(1, 0, 5);
+  testing::internal::CaptureStderr();
   EXPECT_EQ(SaveSlot_Load(3), 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("/save003.sav.BAK could not be read; kept as /"), std::string::npos) << said;
+  EXPECT_NE(said.find("/save003.sav.BAK.BAD\n"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\\'), std::string::npos) << said;
   EXPECT_EQ(SaveSlot_IsLoadable(3), 0);
   EXPECT_EQ(VarBanks_Value(1, 0), 5);
   EXPECT_TRUE(SaveFileExists("save003.sav.BAK.BAD"));

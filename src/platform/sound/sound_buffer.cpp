@@ -79,6 +79,7 @@ SndResult CSndBuffer::SetCurrentPosition(uint32_t offset) {
   // An offset inside a trailing partial frame is where a finished play would leave the cursor.
   const uint32_t frame = offset / v.format.blockAlign;
   v.position = uint64_t{frame < v.frames ? frame : 0} << 32;
+  v.played += (v.position >> 32) - v.played % v.frames;
   return SndResult::Ok;
 }
 
@@ -130,3 +131,37 @@ SndResult CSndBuffer::SetNotificationPositions(std::vector<SNDNOTIFY> notes) {
 uint32_t CSndBuffer::Size() const { return voice_->bytes; }
 
 SNDFORMAT CSndBuffer::Format() const { return voice_->format; }
+
+SndResult CSndBuffer::SetClearPlayed(bool on) {
+  std::lock_guard<std::mutex> guard(voice_->lock);
+  voice_->clearPlayed = on;
+  return SndResult::Ok;
+}
+
+uint64_t CSndBuffer::PlayedFrames() const {
+  std::lock_guard<std::mutex> guard(voice_->lock);
+  return voice_->played;
+}
+
+SndResult CSndBuffer::WriteStream(uint64_t at, const void* data, uint32_t frames, uint32_t* landed) {
+  if (landed) *landed = 0;
+  CSndVoice& v = *voice_;
+  std::lock_guard<std::mutex> guard(v.lock);
+  if (v.locked) return SndResult::AlreadyLocked;
+  // Under the voice's lock the cursor stands still: what it has passed is dropped here, so it
+  // can never land behind the cursor and sound a lap late.
+  const uint64_t from = std::max(at, v.played);
+  const uint64_t to = std::min(at + frames, v.played + v.frames);
+  const uint32_t align = v.format.blockAlign;
+  const uint8_t silence = v.format.bitsPerSample == 8 ? 0x80 : 0;
+  for (uint64_t f = from; f < to;) {
+    const uint32_t ring = static_cast<uint32_t>(f % v.frames);
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(to - f, v.frames - ring));
+    uint8_t* dst = v.data.get() + size_t{ring} * align;
+    if (data) std::memcpy(dst, static_cast<const uint8_t*>(data) + static_cast<size_t>(f - at) * align, size_t{n} * align);
+    else std::memset(dst, silence, size_t{n} * align);
+    f += n;
+  }
+  if (landed && to > from) *landed = static_cast<uint32_t>(to - from);
+  return SndResult::Ok;
+}

@@ -129,6 +129,19 @@ class CSndBuffer {
   uint32_t Size() const;
   SNDFORMAT Format() const;
 
+  // Streams: a looping buffer used as a ring that a writer keeps filled ahead of the cursor.
+  // Frame n of the stream lies at frame n % (frames of the buffer).
+  // With clearing on, the mixer silences every frame once it has played it, so a ring that its
+  // writer stops filling plays silence, never a lap of old sound.
+  SndResult SetClearPlayed(bool on);
+  // The cursor's stream position: 0 when made, moved on by every frame the cursor passes
+  // (laps included); SetCurrentPosition moves it within the lap.
+  uint64_t PlayedFrames() const;
+  // Writes frames (null: silence) of the buffer's format at stream position at. Only frames
+  // from the cursor to one lap ahead of it are written; those the cursor has already passed
+  // are dropped. *landed (may be null): how many were written.
+  SndResult WriteStream(uint64_t at, const void* data, uint32_t frames, uint32_t* landed);
+
  private:
   friend class CSndDevice;
   CSndBuffer(std::shared_ptr<CSndMixer> mixer, std::shared_ptr<CSndVoice> voice);

@@ -114,6 +114,15 @@ bool MixVoiceFrames(CSndVoice& v, int32_t* acc, uint32_t n, uint64_t* wraps) {
 
 using MixFn = bool (*)(CSndVoice&, int32_t*, uint32_t, uint64_t*);
 
+// Silences n frames (at most the buffer) from frame first, wrapping past the end.
+void ClearFrames(CSndVoice& v, uint32_t first, uint64_t n) {
+  const uint32_t align = v.format.blockAlign;
+  const uint8_t silence = v.format.bitsPerSample == 8 ? 0x80 : 0;
+  const uint32_t head = static_cast<uint32_t>(std::min<uint64_t>(n, v.frames - first));
+  std::memset(v.data.get() + size_t{first} * align, silence, size_t{head} * align);
+  std::memset(v.data.get(), silence, static_cast<size_t>(n - head) * align);
+}
+
 MixFn PickMix(const CSndVoice& v) {
   const bool interp = v.step != kOne;
   const bool wide = v.format.bitsPerSample == 16;
@@ -126,10 +135,8 @@ MixFn PickMix(const CSndVoice& v) {
   return table[(wide ? 4 : 0) + (stereo ? 2 : 0) + (interp ? 1 : 0)];
 }
 
-}  // namespace
-
-void SndMix_Voice(CSndVoice& v, int32_t* acc, uint32_t frames, std::vector<SNDPENDING>* pending) {
-  if (!v.playing || v.frames == 0 || frames == 0) return;
+// Mixes one run of a playing voice and notes the notifications it reached.
+void MixOnce(CSndVoice& v, int32_t* acc, uint32_t frames, std::vector<SNDPENDING>* pending) {
   const uint64_t startFrame = v.position >> 32;
   uint64_t wraps = 0;
   const bool ended = PickMix(v)(v, acc, frames, &wraps);
@@ -137,6 +144,8 @@ void SndMix_Voice(CSndVoice& v, int32_t* acc, uint32_t frames, std::vector<SNDPE
   // How far the cursor travelled in frames; at a natural end it reached the last frame.
   const uint64_t travelled =
       ended ? v.frames - 1 - startFrame : wraps * v.frames + (v.position >> 32) - startFrame;
+  v.played += travelled;
+  if (v.clearPlayed) ClearFrames(v, static_cast<uint32_t>(startFrame), std::min<uint64_t>(travelled, v.frames));
   const size_t first = pending->size();
   const uint32_t align = v.format.blockAlign;
   for (const SNDNOTIFY& note : v.notes) {
@@ -157,6 +166,26 @@ void SndMix_Voice(CSndVoice& v, int32_t* acc, uint32_t frames, std::vector<SNDPE
   }
   std::stable_sort(pending->begin() + static_cast<std::ptrdiff_t>(first), pending->end(),
                    [](const SNDPENDING& a, const SNDPENDING& b) { return a.order < b.order; });
+}
+
+}  // namespace
+
+void SndMix_Voice(CSndVoice& v, int32_t* acc, uint32_t frames, std::vector<SNDPENDING>* pending) {
+  if (!v.playing || v.frames == 0 || frames == 0) return;
+  if (!v.clearPlayed) {
+    MixOnce(v, acc, frames, pending);
+    return;
+  }
+  // A ring that silences what it played is mixed a lap at most at a time, so a frame is never
+  // heard twice in one step, however short the ring.
+  const uint64_t end = uint64_t{v.frames} << 32;
+  while (frames > 0 && v.playing) {
+    const uint64_t toEnd = (end - v.position + v.step - 1) / v.step;
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames, std::max<uint64_t>(toEnd, 1)));
+    MixOnce(v, acc, n, pending);
+    acc += size_t{n} * 2;
+    frames -= n;
+  }
 }
 
 CSndMixer::CSndMixer() {

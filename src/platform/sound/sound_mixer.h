@@ -33,7 +33,9 @@ class CSndVoice {
 
   bool playing = false;
   bool looping = false;
+  bool clearPlayed = false;  // a stream's ring: each frame is silenced once played
   uint64_t position = 0;  // frames in 32.32 fixed point, integer part below frames
+  uint64_t played = 0;    // the stream position: every frame the cursor moved, laps included
   uint64_t step = 0;      // source frames per output frame, 32.32
   int32_t volume = 0;
   int32_t pan = 0;
