@@ -164,10 +164,8 @@ int32_t Sound_Start(uintptr_t window) {
   // SDL's audio is started here, on the main thread, before the thread opens its device; the
   // thread falls back to the dummy driver when there is no output (which can take a while).
   Client.audioStarted = PlatSound_StartAudio();
-  SoundThread_ExpectDevice(true);
   Client.thread = PlatThread_Start(SoundThread_Main, reinterpret_cast<void*>(window), &Client.threadId);
   if (!Client.thread) {
-    SoundThread_ExpectDevice(false);
     ReleaseClient();
     return static_cast<int32_t>(0x80000001u);
   }
@@ -188,7 +186,6 @@ void Sound_Stop() {
   const bool ended = PlatThread_Join(Client.thread, 3000);
   PlatThread_Close(Client.thread);  // a thread still running is detached
   if (!ended) {
-    SoundThread_ExpectDevice(false);
     // It may still set the answer events and read the music list: leave them to it.
     (void)Client.bgmIni.release();
     Client.thread = nullptr;

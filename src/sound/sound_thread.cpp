@@ -2,8 +2,6 @@
 #include "sound/sound_thread.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -417,30 +415,16 @@ void SoundThread_Tick(SOUNDTHREAD* t) {
 
 namespace {
 std::mutex SharedDeviceLock;
-std::condition_variable SharedDeviceSettled;
 CSndDevice* SharedDevice = nullptr;  // the thread's device while it runs
-bool SharedDevicePending = false;    // the thread is starting: its device may yet come
 
 void ShareDevice(CSndDevice* device) {
   std::lock_guard<std::mutex> guard(SharedDeviceLock);
   SharedDevice = device;
-  SharedDevicePending = false;
-  SharedDeviceSettled.notify_all();
 }
 }  // namespace
 
-void SoundThread_ExpectDevice(bool starting) {
-  std::lock_guard<std::mutex> guard(SharedDeviceLock);
-  SharedDevicePending = starting;
-  SharedDeviceSettled.notify_all();
-}
-
 bool SoundThread_CreateSharedBuffer(const SNDFORMAT& format, uint32_t bytes, std::unique_ptr<CSndBuffer>* out) {
-  std::unique_lock<std::mutex> lock(SharedDeviceLock);
-  // A movie opened right after the start would otherwise find no device yet and stay silent
-  // to its end.
-  SharedDeviceSettled.wait_for(lock, std::chrono::milliseconds(kSharedDeviceWaitMs),
-                               [] { return !SharedDevicePending; });
+  std::lock_guard<std::mutex> guard(SharedDeviceLock);
   return SharedDevice && SharedDevice->CreateBuffer(format, bytes, out) == SndResult::Ok;
 }
 
@@ -517,7 +501,6 @@ uint32_t SoundThread_Main(void* window) {
   PlatSound_FallBackToDummyDriver();  // no output: the sound plays on to nothing, timed as ever
   SOUNDTHREAD t;
   if (!SoundThread_Init(&t, reinterpret_cast<uintptr_t>(window))) {
-    ShareDevice(nullptr);  // nothing waits for a device that will not come
     PlatSound_ReleaseThreadData();
     return 1;
   }

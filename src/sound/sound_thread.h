@@ -168,13 +168,9 @@ void SoundThread_Free(SOUNDTHREAD* t);
 // The thread procedure (param: the window handle). Returns when the thread ends.
 uint32_t SoundThread_Main(void* window);
 
-// A buffer on the running thread's device, for another thread (the movies' sound). While the
-// thread is still opening its device (from SoundThread_ExpectDevice(true) until it has one or
-// has given up) the call waits for it, up to kSharedDeviceWaitMs; false without a device.
+// A buffer on the running thread's device, for another thread (the movies' sound); false while
+// the thread has no device.
 bool SoundThread_CreateSharedBuffer(const SNDFORMAT& format, uint32_t bytes, std::unique_ptr<CSndBuffer>* out);
-inline constexpr uint32_t kSharedDeviceWaitMs = 3000;
-// The client's word that a thread is starting (true) or will not share a device (false).
-void SoundThread_ExpectDevice(bool starting);
 
 // The logical clock of the main thread, read safely from the sound thread.
 uint32_t SoundThread_Now();

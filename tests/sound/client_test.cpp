@@ -124,35 +124,6 @@ TEST_F(SoundClientThread, AFailedDeviceStartMakesNoCallWait) {
   EXPECT_LT(MsSince(t), 1000);
 }
 
-// A movie that opens its sound right after the start, while the thread still opens its device
-// (slowly here), gets a buffer once the device is there; after a failed start it learns at
-// once that there is none.
-std::unique_ptr<CSndDevice> DeviceAfter300Ms() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  return PlatSound_CreateDevice();
-}
-
-TEST_F(SoundClientThread, ASharedBufferAskedForDuringTheStartWaitsForTheDevice) {
-  StartDataFiles();
-  SNDFORMAT format;
-  std::unique_ptr<CSndBuffer> buffer;
-  SoundThread_SetDeviceFactory(DeviceAfter300Ms);
-  ASSERT_EQ(Sound_Start(0), 1);
-  auto t = Clock::now();
-  EXPECT_TRUE(SoundThread_CreateSharedBuffer(format, 4096, &buffer));
-  EXPECT_NE(buffer, nullptr);
-  EXPECT_LT(MsSince(t), 2000);
-  buffer.reset();
-  Sound_Stop();
-  EXPECT_FALSE(SoundThread_CreateSharedBuffer(format, 4096, &buffer)) << "no thread, no device";
-
-  SoundThread_SetDeviceFactory([]() -> std::unique_ptr<CSndDevice> { return nullptr; });
-  ASSERT_EQ(Sound_Start(0), 1);
-  t = Clock::now();
-  EXPECT_FALSE(SoundThread_CreateSharedBuffer(format, 4096, &buffer));
-  EXPECT_LT(MsSince(t), 1000);
-}
-
 // A query that gets no answer in 3,000 ms reads 0; its late answer changes nothing later.
 std::unique_ptr<CSndDevice> SlowDevice() {
   std::this_thread::sleep_for(std::chrono::milliseconds(3600));
