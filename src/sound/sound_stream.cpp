@@ -316,17 +316,28 @@ void CSoundStream::SetLeadIn(int32_t ms) {
 uint32_t CSoundStream::ReadWav(uint8_t* out, uint32_t n) {
   const uint8_t silence = mulaw_ ? 0xFF : 0x00;
   uint32_t got = 0;
+  // Once a whole pass of the loop has been read in this call, the passes after it are copied
+  // from it: a short looped clip would otherwise take a seek and a read for every pass, tens of
+  // thousands in one refill.
+  int64_t passAt = -1;  // where the pass being read began in out, when it began in this call
+  uint32_t wholeAt = 0, wholeBytes = 0;
   while (got < n) {
     if (remaining_ == 0) {
       if (!loop_) break;
-      if (loopStart_ != 0) {
-        remaining_ = static_cast<uint32_t>(loopEnd_ - loopStart_);
-        if (DataFile_Seek(file_, static_cast<uint32_t>(loopStart_)) == 0xFFFFFFFFu) remaining_ = 0;
-      } else {
-        remaining_ = dataSize_;
-        if (DataFile_Seek(file_, static_cast<uint32_t>(dataStart_)) == 0xFFFFFFFFu) remaining_ = 0;
+      const uint32_t start = static_cast<uint32_t>(loopStart_ != 0 ? loopStart_ : dataStart_);
+      remaining_ = loopStart_ != 0 ? static_cast<uint32_t>(loopEnd_ - loopStart_) : dataSize_;
+      if (remaining_ != 0 && remaining_ == wholeBytes) {
+        const uint32_t k = std::min(remaining_, n - got);
+        std::memcpy(out + got, out + wholeAt, k);
+        got += k;
+        remaining_ -= k;
+        // The next refill reads on from where the copy stopped.
+        if (remaining_ != 0 && DataFile_Seek(file_, start + k) == 0xFFFFFFFFu) remaining_ = 0;
+        continue;
       }
+      if (remaining_ != 0 && DataFile_Seek(file_, start) == 0xFFFFFFFFu) remaining_ = 0;
       if (remaining_ == 0) break;  // nothing to loop over
+      passAt = got;
     }
     const uint32_t k = std::min(remaining_, n - got);
     if (!DataFile_Read(file_, out + got, k)) {
@@ -336,6 +347,10 @@ uint32_t CSoundStream::ReadWav(uint8_t* out, uint32_t n) {
     }
     got += k;
     remaining_ -= k;
+    if (remaining_ == 0 && passAt >= 0) {
+      wholeAt = static_cast<uint32_t>(passAt);
+      wholeBytes = got - wholeAt;
+    }
   }
   std::memset(out + got, silence, n - got);
   return got;
