@@ -4,7 +4,7 @@
 // this program anew as a child that plays the game, timed from the moment before it was
 // started, so that loading its libraries and its static set-up count as they do for the
 // player; beside it the time from the child's main function, and the child's peak resident
-// memory by then. Every run has an instance guard of its own, so runs side by side (or a
+// memory, processor time (all its threads) and page faults by then. Every run has an instance guard of its own, so runs side by side (or a
 // copy the player runs) do not stop each other.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -60,9 +60,12 @@ void ObserveFirstFrame() {
   const int64_t now = NowNs();
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
-  char line[128];
-  const int n = std::snprintf(line, sizeof line, "%.3f %.3f %ld\n", (now - c.spawnedNs) / 1e6, (now - c.mainNs) / 1e6,
-                              static_cast<long>(ru.ru_maxrss));
+  const double cpuMs = (static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+                        static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3);
+  char line[160];
+  const int n = std::snprintf(line, sizeof line, "%.3f %.3f %ld %.3f %ld\n", (now - c.spawnedNs) / 1e6,
+                              (now - c.mainNs) / 1e6, static_cast<long>(ru.ru_maxrss), cpuMs,
+                              static_cast<long>(ru.ru_minflt));
   if (n > 0 && write(c.resultFd, line, static_cast<size_t>(n)) != n) std::perror("first frame result");
   PlatWindow_PostQuit(0);
 }
@@ -87,6 +90,8 @@ int RunChild(int argc, char** argv) {
 struct RESULT {
   double fromStartMs = -1, fromMainMs = -1;
   long peakKb = 0;
+  double cpuMs = 0;  // processor time of all the child's threads: what the machine's load does not stretch
+  long minorFaults = 0;
 };
 
 bool StartChild(const fs::path& folder, const std::string& guard, int fd, pid_t* pid) {
@@ -113,7 +118,8 @@ RESULT RunOnce(const fs::path& folder, const std::string& guard) {
     for (ssize_t got; (got = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(got));
     int status = 0;
     waitpid(pid, &status, 0);
-    std::sscanf(text.c_str(), "%lf %lf %ld", &r.fromStartMs, &r.fromMainMs, &r.peakKb);
+    std::sscanf(text.c_str(), "%lf %lf %ld %lf %ld", &r.fromStartMs, &r.fromMainMs, &r.peakKb, &r.cpuMs,
+                &r.minorFaults);
   }
   close(fds[0]);
   return r;
@@ -144,12 +150,15 @@ void BM_SampleGameFirstFrame(benchmark::State& state) {
   fs::remove_all(folder);
   if (last.fromStartMs < 0) return;
   std::printf("\nFirst presented frame %.0f ms after the process started (goal under 150 ms: %s), %.0f ms after "
-              "its main function; peak resident memory by then %.1f MB\n",
+              "its main function; peak resident memory by then %.1f MB; %.0f ms of processor time and %ld page "
+              "faults by then\n",
               last.fromStartMs, last.fromStartMs < 150 ? "met" : "missed", last.fromMainMs,
-              static_cast<double>(last.peakKb) / 1024.0);
+              static_cast<double>(last.peakKb) / 1024.0, last.cpuMs, last.minorFaults);
   state.counters["first_frame_ms"] = last.fromStartMs;
   state.counters["from_main_ms"] = last.fromMainMs;
   state.counters["peak_mb"] = static_cast<double>(last.peakKb) / 1024.0;
+  state.counters["cpu_ms"] = last.cpuMs;
+  state.counters["faults"] = static_cast<double>(last.minorFaults);
 }
 BENCHMARK(BM_SampleGameFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
