@@ -4,8 +4,8 @@
 // this program anew as a child that plays the game, timed from the moment before it was
 // started, so that loading its libraries and its static set-up count as they do for the
 // player; beside it the time from the child's main function, and the child's peak resident
-// memory, processor time (all its threads) and page faults by then. Every run has an instance guard of its own, so runs side by side (or a
-// copy the player runs) do not stop each other.
+// memory, processor time (all its threads) and page faults by then. Every run has an instance
+// guard of its own, so runs side by side (or a copy the player runs) do not stop each other.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
