@@ -1,6 +1,7 @@
 // The mini-game board on the software device: 300 board sprites with alpha, from 32 x 32 up to
 // the whole 360 x 640 board, drawn into the board's target (its clear included) and presented
 // into the frame. Prints milliseconds per frame.
+#include "common/machine_context.h"
 #include "bench_frame.h"
 
 #include <cstdio>
@@ -69,4 +70,4 @@ BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

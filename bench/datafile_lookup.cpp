@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/machine_context.h"
 #include "core/base_folder.h"
 #include "platform/platform.h"
 #include "storage/archive.h"
@@ -167,4 +168,4 @@ BENCHMARK(BM_ScanLooseFolders)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/machine_context.h"
 #include "common/board_bench.h"
 #include "graphics/graphic_cache.h"
 #include "minigame/board.h"
@@ -90,4 +91,4 @@ BENCHMARK(BM_DungeonBattleFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/machine_context.h"
 #include "common/board_bench.h"
 #include "graphics/graphic_cache.h"
 #include "minigame/board.h"
@@ -45,4 +46,4 @@ BENCHMARK(BM_DungeonSlotMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

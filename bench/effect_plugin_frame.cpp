@@ -2,6 +2,7 @@
 // 1280 x 720 frame of 32-bit pixels in the same run: the whole frame as the transition draws
 // it, and the plug-in's own drawing called directly (the difference is the host's share: the
 // tile uploads and the draw).
+#include "common/machine_context.h"
 #include "bench_frame.h"
 
 #include <cstring>
@@ -68,4 +69,4 @@ void BM_MosaicPluginOnly(benchmark::State& state) {
 BENCHMARK(BM_MosaicPluginOnly)->Arg(250)->Arg(750);
 
 }  // namespace
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

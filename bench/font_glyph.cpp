@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "common/machine_context.h"
 #include "platform/font.h"
 #include "platform/sjis.h"
 
@@ -67,4 +68,4 @@ BENCHMARK(BM_CreateFont);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/machine_context.h"
 #include "gpu_bench_paths.h"
 #include "platform/gpu/gpu.h"
 
@@ -205,7 +206,7 @@ BENCHMARK(BM_Rotated256)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  GpuBench_TakeOptions(&argc, argv);
+  Bench_TakeOptions(&argc, argv);
   benchmark::Initialize(&argc, argv);
   bench::CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "common/machine_context.h"
 #include "core/base_folder.h"
 #include "graphics/canvas.h"
 #include "graphics/graphic_cache.h"
@@ -128,4 +129,4 @@ void BM_TextJob40(benchmark::State& state) {
 BENCHMARK(BM_TextJob40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

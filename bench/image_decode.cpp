@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/machine_context.h"
 #include "graphics/image.h"
 #include "graphics/image_epa.h"
 #include "support/epa_writer.h"
@@ -135,4 +136,4 @@ BENCHMARK(BM_MemcpyOutput)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/machine_context.h"
 #include "vm/call_stack.h"
 #include "script/command_table.h"
 #include "script/interpreter.h"
@@ -89,4 +90,4 @@ void BM_FindHandler(benchmark::State& state) {
 BENCHMARK(BM_FindHandler);
 }  // namespace
 
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/machine_context.h"
 #include "graphics/display_object.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/motion.h"
@@ -48,4 +49,4 @@ void BM_MotionUpdate(benchmark::State& state) {
 BENCHMARK(BM_MotionUpdate)->Arg(8)->Arg(64);
 
 }  // namespace
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/machine_context.h"
 #include "core/base_folder.h"
 #include "graphics/gfx_device.h"
 #include "platform/clock.h"
@@ -66,4 +67,4 @@ BENCHMARK(BM_MovieDecode10s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

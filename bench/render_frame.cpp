@@ -16,6 +16,7 @@
 #include "graphics/scene_list.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "common/machine_context.h"
 #include "gpu_bench_paths.h"
 
 namespace {
@@ -109,7 +110,7 @@ BENCHMARK(BM_RenderFrameFading)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  GpuBench_TakeOptions(&argc, argv);
+  Bench_TakeOptions(&argc, argv);
   benchmark::Initialize(&argc, argv);
   bench::CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

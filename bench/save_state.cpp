@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/machine_context.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/scene_list.h"
 #include "platform/platform.h"
@@ -56,4 +57,4 @@ void BM_SlotWriteWithFlush(benchmark::State& state) {
 BENCHMARK(BM_SlotWriteWithFlush)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/machine_context.h"
 #include "graphics/display_object.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/scene_list.h"
@@ -46,4 +47,4 @@ void BM_SweepAndSnapshot(benchmark::State& state) {
 BENCHMARK(BM_SweepAndSnapshot)->Arg(50)->Arg(200)->Arg(766);
 
 }  // namespace
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

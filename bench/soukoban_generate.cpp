@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/machine_context.h"
 #include "minigame/soukoban_rules.h"
 
 namespace {
@@ -19,4 +20,4 @@ BENCHMARK(BM_SoukobanGenerate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/machine_context.h"
 #include "platform/platform.h"
 #include "platform/sound/sound_device.h"
 
@@ -60,4 +61,4 @@ BENCHMARK(BM_Mix24BuffersOneSecond)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/machine_context.h"
 #include "../tools/sample_sound.h"
 #include "core/base_folder.h"
 #include "platform/platform.h"
@@ -56,4 +57,4 @@ BENCHMARK(BM_DecodeSampleMusic60s)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/machine_context.h"
 #include "core/base_folder.h"
 #include "core/frame_clock.h"
 #include "platform/clock.h"
@@ -97,4 +98,4 @@ BENCHMARK(BM_ThreadServes60s)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MORVA_BENCHMARK_MAIN()

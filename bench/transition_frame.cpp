@@ -12,6 +12,7 @@
 #include "graphics/scene_list.h"
 #include "graphics/transition.h"
 #include "graphics/transition_internal.h"
+#include "common/machine_context.h"
 #include "gpu_bench_paths.h"
 #include "platform/platform.h"
 
@@ -92,7 +93,7 @@ BENCHMARK(BM_TilesHalfWay);
 }  // namespace
 
 int main(int argc, char** argv) {
-  GpuBench_TakeOptions(&argc, argv);
+  Bench_TakeOptions(&argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

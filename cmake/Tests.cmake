@@ -101,9 +101,12 @@ foreach(variant film_fake film_fake_partial)
   endif()
 endforeach()
 target_compile_definitions(film_fake_partial PRIVATE FAKE_FILM_NO_ISPLAYING)
-# The movie library's fuzz target loads the library from the build folder.
+# The movie library's fuzz target loads the library from the build folder and encodes its
+# seed with the sample game's movie encoder.
 if(TARGET fuzz_movie_file)
-  add_dependencies(fuzz_movie_file film_surface sample_game)
+  add_dependencies(fuzz_movie_file film_surface)
+  target_include_directories(fuzz_movie_file PRIVATE ${PROJECT_SOURCE_DIR}/tools)
+  target_link_libraries(fuzz_movie_file PRIVATE PkgConfig::FFMPEG)
 endif()
 
 # The floors of src/ (src/LAYERS): every include, and the symbols each room's library takes

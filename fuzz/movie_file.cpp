@@ -4,16 +4,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/library.h"
 #include "graphics/movie_api.h"
+#include "movie_encode.h"
 
 struct FILMTEXTURE {
   std::vector<uint8_t> px;
@@ -79,16 +77,24 @@ const LIB& Lib() {
 
 }  // namespace
 
-// The sample game's title movie (from the first Matroska header in movie.dat), cut short.
+// A movie of the codecs and container the game ships (VP8 and Vorbis in WebM), but a few
+// pictures of 32 x 18 pixels: a seed of full-size pictures made every run allocate, clear and
+// scale megabytes, and the fuzzer reached only a few hundred inputs in minutes.
 std::vector<std::vector<uint8_t>> FuzzSeeds() {
-  std::ifstream in(std::string(MORVA_BINARY_DIR) + "/game/movie.dat", std::ios::binary);
-  const std::vector<uint8_t> dat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const uint8_t magic[4] = {0x1A, 0x45, 0xDF, 0xA3};
-  for (size_t i = 0; i + 4 <= dat.size(); ++i)
-    if (std::equal(magic, magic + 4, dat.begin() + static_cast<ptrdiff_t>(i)))
-      return {std::vector<uint8_t>(dat.begin() + static_cast<ptrdiff_t>(i),
-                                   dat.begin() + static_cast<ptrdiff_t>(std::min(dat.size(), i + 24000)))};
-  return {};
+  constexpr int kW = 32, kH = 18, kFps = 15, kFrames = 6, kRate = 44100;
+  auto frame = [](int n) {
+    std::vector<uint32_t> px(size_t{kW} * kH);
+    for (size_t i = 0; i < px.size(); ++i)
+      px[i] = 0xFF000000u | static_cast<uint32_t>((i * 7 + static_cast<size_t>(n) * 40) & 0xFF) << 8 |
+              static_cast<uint32_t>(i % kW * 8);
+    return px;
+  };
+  std::vector<int16_t> pcm(size_t{kRate} * 2 * kFrames / kFps);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>((i / 2 % 100) * 300 - 15000);
+  std::string error;
+  std::vector<uint8_t> movie = movie_encode::EncodeWebm(kW, kH, kFps, kFrames, frame, pcm, kRate, &error);
+  if (movie.empty()) return {};
+  return {movie};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -17,9 +17,13 @@
 
 namespace {
 
+// The stream and its buffers are made once: a new stream for every input spent most of each
+// run making and clearing its nine seconds of ring and staging.
 struct WORLD {
   std::filesystem::path folder;
   std::unique_ptr<CSndDevice> device;
+  std::unique_ptr<CSoundStream> stream;
+  bool streamReady = false;
 };
 
 WORLD& World() {
@@ -35,6 +39,8 @@ WORLD& World() {
     LooseFiles_Create();
     x.device = PlatSound_CreateDevice();
     SoundThread_InitEvents();
+    x.stream = std::make_unique<CSoundStream>(StreamKind::Music);
+    x.streamReady = x.stream->CreateBuffer(x.device.get());
     return x;
   }();
   return w;
@@ -76,11 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)sink;
   }
   SoundClip_Free(&clip);
-  CSoundStream stream(StreamKind::Music);
-  if (stream.CreateBuffer(w.device.get())) {
+  if (w.streamReady) {
+    // Each open starts from a closed source, as when the game changes its music.
     for (bool loop : {false, true}) {
-      if (!stream.Open("fz", loop)) continue;
-      for (int i = 0; i < 2; ++i) stream.DecodeNext();
+      if (!w.stream->Open("fz", loop)) continue;
+      for (int i = 0; i < 2; ++i) w.stream->DecodeNext();
     }
   }
   return 0;

@@ -12,7 +12,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -281,24 +280,12 @@ void Seek(FILMMOVIE* m, double seconds) {
   m->shown = -1.0;
 }
 
-// The decoder libraries keep process-wide state once used: this library and they stay loaded
-// until the process ends, even when the host lets go of it.
-void StayLoaded() {
-  static const bool pinned = [] {
-    Dl_info self{};
-    if (!dladdr(reinterpret_cast<void*>(&StayLoaded), &self) || !self.dli_fname) return false;
-    return dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
-  }();
-  (void)pinned;
-}
-
 FILMMOVIE* Open(FILMHOST* host, int fd, int64_t offset, const char* path) {
   if (!host || host->version != FILMHOST_VERSION) {
     if (fd >= 0) close(fd);
     return nullptr;
   }
   av_log_set_level(AV_LOG_ERROR);  // the decoder's notes on damaged data are not the player's
-  StayLoaded();
   auto* m = new (std::nothrow) FILMMOVIE;
   if (!m) {
     if (fd >= 0) close(fd);

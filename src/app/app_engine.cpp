@@ -128,9 +128,14 @@ bool App_InitEngine() {
   Started = ENGINEPARTS{};
   App_SetFullScreenToggle(App_ToggleFullScreen);
   BindGraphicsSettings();
+  // The movie library takes longer to load than any other part of the start-up: it loads
+  // beside the graphics' start.
+  Movie_BeginLoadingLibrary();
   const bool fullScreen = (ConfigFlags & kConfigFullScreen) != 0;
-  if (!Gfx_Startup(App_GameTitle(), fullScreen ? (kRendererDirect3D | kRendererFullScreen) : kRendererDirect3D))
+  if (!Gfx_Startup(App_GameTitle(), fullScreen ? (kRendererDirect3D | kRendererFullScreen) : kRendererDirect3D)) {
+    Movie_DropLibrary();
     return false;
+  }
   Started.graphics = true;
   TempGraphics_SetDeleter(&DeleteObjectById);
 

@@ -220,10 +220,8 @@ uint32_t* Image_Decode(int borderMode, const uint8_t* data, size_t size, int32_t
 
   if (borderMode == IMAGE_BORDER_REPEAT || borderMode == IMAGE_BORDER_TRANSPARENT) {
     if (borderMode == IMAGE_BORDER_TRANSPARENT) Pixel_ClearEdgeAlpha(pixels, w, h);
-    uint32_t* bordered = Pixel_AddBorder(pixels, w, h);
-    std::free(pixels);
-    if (!bordered) return nullptr;
-    pixels = bordered;
+    pixels = Pixel_GrowBorder(pixels, w, h);
+    if (!pixels) return nullptr;
     w += 2;
     h += 2;
   }

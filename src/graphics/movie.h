@@ -8,9 +8,17 @@ bool Movie_IsFullScreenDone();
 // Releases the full-screen movie player, when one exists.
 void Movie_StopFullScreen();
 
-// Keeps the main window (its identity, PlatWindow_Handle) for the players; with load 1 loads
-// the movie library. Without the library there are no movies, and nothing is reported.
+// Keeps the main window (its identity, PlatWindow_Handle) for the players; with load 1 the movie
+// library is loaded for the movies: begun in the background, ready when the first movie needs
+// it, unloaded whenever no movie is left and loaded again by the next. Without the library
+// there are no movies, and nothing is reported.
 void Movie_BindLibrary(uintptr_t window, int32_t load);
+// Begins loading the movie library from the base folder in the background (nothing when it is
+// loaded or loading), so that a movie at the start of the game does not wait for it.
+void Movie_BeginLoadingLibrary();
+// For a start-up that ends before Movie_BindLibrary: waits for a load begun in the background
+// and unloads what it loaded.
+void Movie_DropLibrary();
 // Stops the full-screen movie and unloads the library.
 void Movie_UnbindLibrary();
 // Pauses (1) or resumes (0) every movie player.
@@ -35,5 +43,6 @@ int32_t Movie_StartAndWait(const char* name);
 // The render function the library calls with each new frame of the full-screen movie: draws
 // the frame centred in the game area and presents. 1 without a device, 0 otherwise.
 int32_t Movie_RenderCallback(struct FILMTEXTURE* texture, float width, float height, float u, float v);
-// True when the movie library is loaded with all its exports.
+// True when the movie library is loaded with all its exports (a load begun in the background is
+// waited for).
 bool Movie_IsLibraryBound();

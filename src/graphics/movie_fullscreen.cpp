@@ -74,8 +74,9 @@ void Movie_ReleaseFullScreen() {
 }
 
 bool Movie_PlayFullScreen(const char* name, int32_t loop) {
+  MOVIELIBRARYHOLD hold;  // the movie replaced does not unload what the next one uses
   Movie_ReleaseFullScreen();
-  if (!name || !Movie_IsLibraryBound()) return false;
+  if (!name || !Movie_UseLibrary()) return false;
   CMoviePlayer* p = Movie_NewPlayer();
   if (!p) return false;
   auto fail = [p] {

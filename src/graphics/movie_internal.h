@@ -35,8 +35,26 @@ struct MOVIESTATE {
   PLATLIB* module = nullptr;
   CMoviePlayer* players = nullptr;     // shown as images, newest first
   CMoviePlayer* fullScreen = nullptr;  // apart from the list
+  bool wanted = false;    // bound with load 1: a movie may load the library
+  int32_t liveClips = 0;  // clips of the library not yet destroyed
+  int32_t holds = 0;      // MOVIELIBRARYHOLDs in scope
 };
 extern MOVIESTATE MovieState;
+
+// The library for a new player: waits for a load begun in the background, or loads it when it
+// was let go since; true when it is there with every export.
+bool Movie_UseLibrary();
+// Unloads the library once no clip of it is left and nothing holds it: whatever memory the
+// decoder and its dependencies took goes back. The next movie loads it again.
+void Movie_ReleaseLibraryWhenUnused();
+// Keeps the library loaded while in scope (a player replaced by another, a list opened clip by
+// clip); the last one to go lets it go when unused.
+struct MOVIELIBRARYHOLD {
+  MOVIELIBRARYHOLD();
+  ~MOVIELIBRARYHOLD();
+  MOVIELIBRARYHOLD(const MOVIELIBRARYHOLD&) = delete;
+  MOVIELIBRARYHOLD& operator=(const MOVIELIBRARYHOLD&) = delete;
+};
 
 // The host record handed to the library in place of a device.
 FILMHOST* Movie_Host();

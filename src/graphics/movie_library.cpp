@@ -1,13 +1,13 @@
 // Loading the movie library and the host record it works through.
 #include <new>
-
-#include <vector>
+#include <string>
 
 #include "core/base_folder.h"
 #include "core/seam_trace.h"
 #include "graphics/gfx_device.h"
 #include "platform/clock.h"
 #include "platform/library.h"
+#include "platform/thread.h"
 #include "graphics/movie.h"
 #include "graphics/movie_device.h"
 #include "graphics/movie_internal.h"
@@ -53,9 +53,70 @@ FILMHOST Host = {FILMHOST_VERSION,  nullptr,           CreateTexture,        Loc
                  Movie_CloseSound,  Now};
 
 template <class F>
-bool Resolve(F* out, const char* name) {
-  *out = reinterpret_cast<F>(PlatLib_GetExport(MovieState.module, name));
+bool Resolve(PLATLIB* module, F* out, const char* name) {
+  *out = reinterpret_cast<F>(PlatLib_GetExport(module, name));
   return *out != nullptr;
+}
+
+// The library of folder with every export found; null (nothing left loaded) when it is missing
+// or lacks an export: nothing may call a missing entry.
+PLATLIB* LoadLibrary(const std::string& folder, MOVIELIBRARY* l) {
+  PLATLIB* m = PlatLib_Load(folder.c_str(), "FilmSurface.dll");
+  if (!m) return nullptr;
+  *l = MOVIELIBRARY{};
+  const bool all = Resolve(m, &l->Create, "FilmSurface_Create") &&
+                   Resolve(m, &l->CreateByHandle, "FilmSurface_CreateByHandle") &&
+                   Resolve(m, &l->ReferenceTexture, "FilmSurface_ReferenceTexture") &&
+                   Resolve(m, &l->Restore, "FilmSurface_Restore") && Resolve(m, &l->PreRestore, "FilmSurface_PreRestore") &&
+                   Resolve(m, &l->Destroy, "FilmSurface_Destroy") && Resolve(m, &l->Play, "FilmSurface_Play") &&
+                   Resolve(m, &l->Stop, "FilmSurface_Stop") && Resolve(m, &l->Pause, "FilmSurface_Pause") &&
+                   Resolve(m, &l->GetPosition, "FilmSurface_GetPosition") &&
+                   Resolve(m, &l->SetPosition, "FilmSurface_SetPosition") &&
+                   Resolve(m, &l->SetSpeed, "FilmSurface_SetSpeed") && Resolve(m, &l->SetVolume, "FilmSurface_SetVolume") &&
+                   Resolve(m, &l->IsPlaying, "FilmSurface_IsPlaying") &&
+                   Resolve(m, &l->SetRenderFunction, "FilmSurface_SetRenderFunction") &&
+                   Resolve(m, &l->GetInfo, "FilmSurface_GetInfo");
+  if (all) return m;
+  PlatLib_Unload(m);
+  *l = MOVIELIBRARY{};
+  return nullptr;
+}
+
+// Loading the library on a thread of its own: mapping the decoder and all it depends on
+// takes longer than anything else at start-up, and nothing needs it before the first movie.
+struct LOADER {
+  PLATTHREAD* thread = nullptr;
+  std::string folder;   // read by the thread
+  PLATLIB* module = nullptr;  // written by the thread, read after it has ended
+  MOVIELIBRARY entries{};
+};
+LOADER g_loader;
+
+uint32_t LoaderProc(void*) {
+  g_loader.module = LoadLibrary(g_loader.folder, &g_loader.entries);
+  return 0;
+}
+
+void Install(PLATLIB* module, const MOVIELIBRARY& entries) {
+  MovieState.module = module;
+  MovieLibrary = entries;
+}
+
+// Waits for a load on the loader thread and takes what it found.
+void FinishLoading() {
+  if (!g_loader.thread) return;
+  PlatThread_Join(g_loader.thread, PLAT_INFINITE);
+  PlatThread_Close(g_loader.thread);
+  g_loader.thread = nullptr;
+  if (g_loader.module && !MovieState.module) Install(g_loader.module, g_loader.entries);
+  else if (g_loader.module) PlatLib_Unload(g_loader.module);
+  g_loader.module = nullptr;
+}
+
+void Unload() {
+  MovieLibrary = {};
+  if (MovieState.module) PlatLib_Unload(MovieState.module);
+  MovieState.module = nullptr;
 }
 
 // Every player: the listed ones, then the full-screen one.
@@ -75,36 +136,51 @@ FILMHOST* Movie_Host() { return &Host; }
 
 GpuTexturePtr Movie_TextureOf(FILMTEXTURE* texture) { return texture ? texture->texture : nullptr; }
 
-bool Movie_IsLibraryBound() { return MovieLibrary.Create != nullptr; }
+bool Movie_IsLibraryBound() {
+  FinishLoading();
+  return MovieLibrary.Create != nullptr;
+}
+
+void Movie_BeginLoadingLibrary() {
+  if (MovieState.module || g_loader.thread) return;
+  g_loader.folder = BaseFolder;
+  g_loader.module = nullptr;
+  g_loader.thread = PlatThread_Start(LoaderProc, nullptr);
+  // Without a thread the first movie loads it.
+}
+
+void Movie_DropLibrary() {
+  FinishLoading();
+  if (!MovieState.wanted) Unload();
+}
+
+bool Movie_UseLibrary() {
+  FinishLoading();
+  if (!MovieLibrary.Create && MovieState.wanted) {
+    MOVIELIBRARY l;
+    if (PLATLIB* m = LoadLibrary(BaseFolder, &l)) Install(m, l);
+  }
+  return MovieLibrary.Create != nullptr;
+}
+
+void Movie_ReleaseLibraryWhenUnused() {
+  if (MovieState.holds > 0 || MovieState.liveClips > 0 || g_loader.thread || !MovieState.module) return;
+  Unload();
+}
+
+MOVIELIBRARYHOLD::MOVIELIBRARYHOLD() { ++MovieState.holds; }
+MOVIELIBRARYHOLD::~MOVIELIBRARYHOLD() {
+  if (--MovieState.holds == 0) Movie_ReleaseLibraryWhenUnused();
+}
 
 // The shell's calls report themselves (core/seam_trace.h) so its tests can follow them.
 void Movie_BindLibrary(uintptr_t window, int32_t load) {
   Seam_Call("Movie_BindLibrary", {static_cast<int64_t>(window), load});
   MovieState.window = window;
   MovieState.fullScreen = nullptr;
-  if (!load || MovieState.module) return;
-  MovieState.module = PlatLib_Load(BaseFolder.c_str(), "FilmSurface.dll");
-  if (!MovieState.module) return;
-  MOVIELIBRARY l{};
-  const bool all = Resolve(&l.Create, "FilmSurface_Create") &&
-                   Resolve(&l.CreateByHandle, "FilmSurface_CreateByHandle") &&
-                   Resolve(&l.ReferenceTexture, "FilmSurface_ReferenceTexture") &&
-                   Resolve(&l.Restore, "FilmSurface_Restore") && Resolve(&l.PreRestore, "FilmSurface_PreRestore") &&
-                   Resolve(&l.Destroy, "FilmSurface_Destroy") && Resolve(&l.Play, "FilmSurface_Play") &&
-                   Resolve(&l.Stop, "FilmSurface_Stop") && Resolve(&l.Pause, "FilmSurface_Pause") &&
-                   Resolve(&l.GetPosition, "FilmSurface_GetPosition") &&
-                   Resolve(&l.SetPosition, "FilmSurface_SetPosition") &&
-                   Resolve(&l.SetSpeed, "FilmSurface_SetSpeed") && Resolve(&l.SetVolume, "FilmSurface_SetVolume") &&
-                   Resolve(&l.IsPlaying, "FilmSurface_IsPlaying") &&
-                   Resolve(&l.SetRenderFunction, "FilmSurface_SetRenderFunction") &&
-                   Resolve(&l.GetInfo, "FilmSurface_GetInfo");
-  if (!all) {
-    // A library without every export is no library: nothing may call a missing entry.
-    PlatLib_Unload(MovieState.module);
-    MovieState.module = nullptr;
-    return;
-  }
-  MovieLibrary = l;
+  if (!load) return;
+  MovieState.wanted = true;
+  Movie_BeginLoadingLibrary();
 }
 
 void Movie_UnbindLibrary() {
@@ -118,16 +194,14 @@ void Movie_UnbindLibrary() {
       if (c) {
         MovieLibrary.Destroy(c);
         c = nullptr;
+        --MovieState.liveClips;
       }
     p->current = -1;
     p = next;
   }
-  MovieLibrary = {};
-  // The library stays loaded for the rest of the process: its decoder keeps process-wide
-  // tables, which an unload would leave behind unreachable. The handle is kept with it.
-  static auto* const kept = new std::vector<PLATLIB*>();  // never destroyed, like the library
-  if (MovieState.module) kept->push_back(MovieState.module);
-  MovieState.module = nullptr;
+  MovieState.wanted = false;
+  FinishLoading();
+  Unload();
 }
 
 void Movie_PauseAll(int32_t flag) {

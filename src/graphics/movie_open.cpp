@@ -54,7 +54,8 @@ bool Movie_OpenClipFromFolder(CMoviePlayer* player, const char* name, int32_t lo
 
 CMoviePlayer* Movie_OpenImage(const char* name, int32_t* width, int32_t* height, int32_t* textureKnown,
                               int32_t* textureWidth, int32_t* textureHeight, int32_t loopCount, int32_t) {
-  if (!name || !Movie_IsLibraryBound()) return nullptr;
+  MOVIELIBRARYHOLD hold;
+  if (!name || !Movie_UseLibrary()) return nullptr;
   CMoviePlayer* p = Movie_NewPlayer();
   if (!p) return nullptr;
   if (!Movie_OpenClipFromFolder(p, name, loopCount)) {
@@ -91,7 +92,8 @@ bool Movie_ParseList(const uint8_t* data, size_t size, std::vector<MOVIELISTENTR
 
 CMoviePlayer* Movie_OpenList(const char* name, int32_t* width, int32_t* height, int32_t* textureKnown,
                              int32_t* textureWidth, int32_t* textureHeight) {
-  if (!name || !Movie_IsLibraryBound()) return nullptr;
+  MOVIELIBRARYHOLD hold;
+  if (!name || !Movie_UseLibrary()) return nullptr;
   const std::string path = BaseFolder + "graph\\" + name;
   DATAFILE* f = DataFile_Open(path.c_str(), "archive.dat");
   if (!f) return nullptr;

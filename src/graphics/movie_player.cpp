@@ -52,6 +52,7 @@ bool CMoviePlayer::OpenClip(const char* path, int32_t loopCount) {
   }
   if (!handle) return false;
   clips[slot] = handle;
+  ++MovieState.liveClips;
   ApplyVolume(slot);
   loopCounts[slot] = loopCount == 0 ? 1 : loopCount;
   if (slot == 0) {
@@ -150,10 +151,14 @@ void CMoviePlayer::Release() {
   delete fullScreen;
   fullScreen = nullptr;
   for (FILMMOVIE*& c : clips) {
-    if (c && MovieLibrary.Destroy) MovieLibrary.Destroy(c);
+    if (c && MovieLibrary.Destroy) {
+      MovieLibrary.Destroy(c);
+      --MovieState.liveClips;
+    }
     c = nullptr;
   }
   current = -1;
+  Movie_ReleaseLibraryWhenUnused();
 }
 
 int32_t Movie_SetLoopMode(CMoviePlayer* player, int32_t mode) {

@@ -255,6 +255,31 @@ uint32_t* Pixel_AddBorder(const uint32_t* pixels, int32_t width, int32_t height)
   return out;
 }
 
+uint32_t* Pixel_GrowBorder(uint32_t* pixels, int32_t width, int32_t height) {
+  if (!PixelCount(width, height) || !pixels) {
+    std::free(pixels);
+    return nullptr;
+  }
+  const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+  const size_t ow = w + 2;
+  auto* out = static_cast<uint32_t*>(std::realloc(pixels, ow * (h + 2) * sizeof(uint32_t)));
+  if (!out) {
+    std::free(pixels);
+    return nullptr;
+  }
+  // From the last row up: each row lands past the end of where it was read, and past every
+  // row still to move.
+  for (size_t row = h; row-- > 0;) {
+    uint32_t* d = out + (row + 1) * ow;
+    std::memmove(d + 1, out + row * w, w * sizeof(uint32_t));
+    d[0] = d[1];
+    d[w + 1] = d[w];
+  }
+  std::memcpy(out, out + ow, ow * sizeof(uint32_t));
+  std::memcpy(out + (h + 1) * ow, out + h * ow, ow * sizeof(uint32_t));
+  return out;
+}
+
 uint8_t Pixel_RuleRamp(int32_t progress, int32_t ruleValue) {
   if (progress < 0) progress = 0;
   if (progress > 255) progress = 255;

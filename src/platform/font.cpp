@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/sjis.h"
@@ -175,6 +177,65 @@ std::optional<FACEFILE> ResolveFace(std::string_view faceSjis, bool bold, bool i
 }
 
 // ---------------------------------------------------------------------------------------
+// Opened faces kept for the next font
+
+// Opening a face parses the font file's tables, which costs far more than anything else in
+// making a font; text labels and jobs make and drop fonts of the same face and size over and
+// over. A dropped face waits here, untouched, for the next font of the same file and size;
+// each face belongs to one font at a time, with its own FreeType library, so fonts on
+// different threads still share nothing.
+struct IDLEFACE {
+  std::string path;
+  int index = 0;
+  int size = 0;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+};
+constexpr size_t kMaxIdleFaces = 4;
+
+void CloseFace(FT_Library library, FT_Face face) {
+  if (face != nullptr) FT_Done_Face(face);
+  if (library != nullptr) FT_Done_FreeType(library);
+}
+
+struct IDLEFACES {
+  std::mutex lock;
+  std::vector<IDLEFACE> faces;  // oldest first
+};
+// Never destroyed: fonts may still be dropped while the program's statics are torn down.
+IDLEFACES& IdleFaces() {
+  static IDLEFACES* const idle = new IDLEFACES;
+  return *idle;
+}
+
+bool TakeIdleFace(const std::string& path, int index, int size, FT_Library* library, FT_Face* face) {
+  IDLEFACES& idle = IdleFaces();
+  std::lock_guard<std::mutex> hold(idle.lock);
+  for (auto it = idle.faces.rbegin(); it != idle.faces.rend(); ++it) {
+    if (it->path != path || it->index != index || it->size != size) continue;
+    *library = it->library;
+    *face = it->face;
+    idle.faces.erase(std::next(it).base());
+    return true;
+  }
+  return false;
+}
+
+void KeepIdleFace(IDLEFACE f) {
+  IDLEFACE oldest;
+  {
+    IDLEFACES& idle = IdleFaces();
+    std::lock_guard<std::mutex> hold(idle.lock);
+    if (idle.faces.size() >= kMaxIdleFaces) {
+      oldest = std::move(idle.faces.front());
+      idle.faces.erase(idle.faces.begin());
+    }
+    idle.faces.push_back(std::move(f));
+  }
+  CloseFace(oldest.library, oldest.face);
+}
+
+// ---------------------------------------------------------------------------------------
 // Rasterising
 
 // FreeType's 256 coverage levels to the 65 levels 0..64 (the rule in the header).
@@ -205,23 +266,27 @@ class CPlatFont {
  public:
   CPlatFont() = default;
   ~CPlatFont() {
-    if (face_ != nullptr) FT_Done_Face(face_);
-    if (library_ != nullptr) FT_Done_FreeType(library_);
+    if (ready_) KeepIdleFace({path_, index_, size_, library_, face_});
+    else CloseFace(library_, face_);
   }
   CPlatFont(const CPlatFont&) = delete;
   CPlatFont& operator=(const CPlatFont&) = delete;
 
   bool Open(const FACEFILE& file, int size, bool bold, bool italic) {
-    if (FT_Init_FreeType(&library_) != 0) {
-      library_ = nullptr;
-      return false;
+    path_ = file.path;
+    index_ = file.index;
+    if (!TakeIdleFace(file.path, file.index, size, &library_, &face_)) {
+      if (FT_Init_FreeType(&library_) != 0) {
+        library_ = nullptr;
+        return false;
+      }
+      if (FT_New_Face(library_, file.path.c_str(), file.index, &face_) != 0) {
+        face_ = nullptr;
+        return false;
+      }
+      if (!FT_IS_SCALABLE(face_) || FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size)) != 0)
+        return false;
     }
-    if (FT_New_Face(library_, file.path.c_str(), file.index, &face_) != 0) {
-      face_ = nullptr;
-      return false;
-    }
-    if (!FT_IS_SCALABLE(face_) || FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size)) != 0)
-      return false;
     // Unicode is the map we convert Shift-JIS into; FreeType selects it when the face has one.
     if (face_->charmap == nullptr || face_->charmap->encoding != FT_ENCODING_UNICODE) {
       if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0) return false;
@@ -239,6 +304,7 @@ class CPlatFont {
     oblique_ = italic && !faceItalic;
     // Synthetic bold widens strokes by one pixel per 24 of em, rounded, at least one.
     boldStrength_ = static_cast<FT_Pos>(std::max(1, (size + 12) / 24)) * 64;
+    ready_ = true;
     return true;
   }
 
@@ -322,6 +388,9 @@ class CPlatFont {
   std::mutex lock_;
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
+  std::string path_;
+  int index_ = 0;
+  bool ready_ = false;  // opened at its size with the Unicode map: fit for the next font
   int size_ = 0;
   int ascent_ = 0;
   std::string family_;

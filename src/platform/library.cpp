@@ -9,6 +9,10 @@
 
 #include "platform/file.h"
 
+// Present only in builds with the address checker (its leak check).
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 struct PLATLIB {
   void* handle = nullptr;
 };
@@ -75,7 +79,11 @@ PLATLIB* PlatLib_Load(const char* folder, const char* fileName) {
     g_lastError = name + ": no such library";
     return nullptr;
   }
+  // What a library and its dependencies allocate while they load is theirs: some of them
+  // never free it, and once the library is unloaded the leak check could not even name it.
+  if (__lsan_disable) __lsan_disable();
   void* h = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (__lsan_enable) __lsan_enable();
   if (!h) {
     NoteError(name + ": cannot be loaded");
     return nullptr;

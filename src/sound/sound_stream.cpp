@@ -316,17 +316,28 @@ void CSoundStream::SetLeadIn(int32_t ms) {
 uint32_t CSoundStream::ReadWav(uint8_t* out, uint32_t n) {
   const uint8_t silence = mulaw_ ? 0xFF : 0x00;
   uint32_t got = 0;
+  // Once a whole pass of the loop has been read in this call, the passes after it are copied
+  // from it: a short looped clip would otherwise take a seek and a read for every pass, tens of
+  // thousands in one refill.
+  int64_t passAt = -1;  // where the pass being read began in out, when it began in this call
+  uint32_t wholeAt = 0, wholeBytes = 0;
   while (got < n) {
     if (remaining_ == 0) {
       if (!loop_) break;
-      if (loopStart_ != 0) {
-        remaining_ = static_cast<uint32_t>(loopEnd_ - loopStart_);
-        if (DataFile_Seek(file_, static_cast<uint32_t>(loopStart_)) == 0xFFFFFFFFu) remaining_ = 0;
-      } else {
-        remaining_ = dataSize_;
-        if (DataFile_Seek(file_, static_cast<uint32_t>(dataStart_)) == 0xFFFFFFFFu) remaining_ = 0;
+      const uint32_t start = static_cast<uint32_t>(loopStart_ != 0 ? loopStart_ : dataStart_);
+      remaining_ = loopStart_ != 0 ? static_cast<uint32_t>(loopEnd_ - loopStart_) : dataSize_;
+      if (remaining_ != 0 && remaining_ == wholeBytes) {
+        const uint32_t k = std::min(remaining_, n - got);
+        std::memcpy(out + got, out + wholeAt, k);
+        got += k;
+        remaining_ -= k;
+        // The next refill reads on from where the copy stopped.
+        if (remaining_ != 0 && DataFile_Seek(file_, start + k) == 0xFFFFFFFFu) remaining_ = 0;
+        continue;
       }
+      if (remaining_ != 0 && DataFile_Seek(file_, start) == 0xFFFFFFFFu) remaining_ = 0;
       if (remaining_ == 0) break;  // nothing to loop over
+      passAt = got;
     }
     const uint32_t k = std::min(remaining_, n - got);
     if (!DataFile_Read(file_, out + got, k)) {
@@ -336,6 +347,10 @@ uint32_t CSoundStream::ReadWav(uint8_t* out, uint32_t n) {
     }
     got += k;
     remaining_ -= k;
+    if (remaining_ == 0 && passAt >= 0) {
+      wholeAt = static_cast<uint32_t>(passAt);
+      wholeBytes = got - wholeAt;
+    }
   }
   std::memset(out + got, silence, n - got);
   return got;
@@ -344,39 +359,50 @@ uint32_t CSoundStream::ReadWav(uint8_t* out, uint32_t n) {
 // Source frames (16-bit, mono or stereo, at rate_) to 44.1 kHz stereo frames: a mono sample
 // goes to both sides; 22.05 kHz frames are written twice; other rates are resampled linearly.
 void CSoundStream::Widen(const uint8_t* src, uint32_t srcFrames, uint8_t* out, uint32_t outFrames) {
-  const uint32_t ch = mono_ ? 1 : 2;
-  auto sample = [&](uint32_t frame, uint32_t c) {
-    const uint8_t* p = src + (size_t{frame} * ch + (ch == 2 ? c : 0)) * 2;
-    return static_cast<int16_t>(Storage_GetLe16(p));
-  };
-  auto put = [&](uint32_t i, int16_t l, int16_t r) {
-    Storage_PutLe16(out + size_t{i} * 4, static_cast<uint16_t>(l));
-    Storage_PutLe16(out + size_t{i} * 4 + 2, static_cast<uint16_t>(r));
-  };
   if (srcFrames == 0) {
     std::memset(out, 0, size_t{outFrames} * 4);
     return;
   }
+  // Bytes of a source frame, and where its right sample starts (a mono sample is both sides).
+  const size_t stride = mono_ ? 2 : 4;
+  const size_t right = mono_ ? 0 : 2;
+  uint8_t* o = out;
+  uint8_t* const end = out + size_t{outFrames} * 4;
   if (rate_ == 44100 || rate_ == 22050) {
     const uint32_t rep = rate_ == 22050 ? 2 : 1;
-    for (uint32_t i = 0; i < outFrames; ++i) {
-      const uint32_t f = std::min(i / rep, srcFrames - 1);
-      put(i, sample(f, 0), sample(f, 1));
+    // The samples are copied as they are; past the source's end its last frame repeats.
+    const uint32_t reached = std::min(srcFrames, (outFrames + rep - 1) / rep);
+    for (uint32_t f = 0; f < reached; ++f) {
+      const uint8_t* p = src + size_t{f} * stride;
+      for (uint32_t k = 0; k < rep && o < end; ++k, o += 4) {
+        o[0] = p[0];
+        o[1] = p[1];
+        o[2] = p[right];
+        o[3] = p[right + 1];
+      }
+    }
+    const uint8_t* last = src + size_t{srcFrames - 1} * stride;
+    for (; o < end; o += 4) {
+      o[0] = last[0];
+      o[1] = last[1];
+      o[2] = last[right];
+      o[3] = last[right + 1];
     }
     return;
   }
-  for (uint32_t i = 0; i < outFrames; ++i) {
+  const uint32_t last = srcFrames - 1;
+  for (uint32_t i = 0; i < outFrames; ++i, o += 4) {
     const uint64_t pos = (uint64_t{i} * static_cast<uint32_t>(rate_) << 16) / 44100;
     const uint32_t f = static_cast<uint32_t>(pos >> 16);
     const int32_t w = static_cast<int32_t>(pos & 0xFFFF);
-    const uint32_t f0 = std::min(f, srcFrames - 1);
-    const uint32_t f1 = std::min(f + 1, srcFrames - 1);
-    int16_t lr[2];
-    for (uint32_t c = 0; c < 2; ++c) {
-      const int32_t a = sample(f0, c), b = sample(f1, c);
-      lr[c] = static_cast<int16_t>(a + ((int64_t{b - a} * w) >> 16));
+    const uint8_t* p0 = src + size_t{std::min(f, last)} * stride;
+    const uint8_t* p1 = src + size_t{std::min(f + 1, last)} * stride;
+    for (size_t c = 0; c < 2; ++c) {
+      const size_t side = c == 0 ? 0 : right;
+      const int32_t a = static_cast<int16_t>(Storage_GetLe16(p0 + side));
+      const int32_t b = static_cast<int16_t>(Storage_GetLe16(p1 + side));
+      Storage_PutLe16(o + 2 * c, static_cast<uint16_t>(static_cast<int16_t>(a + ((int64_t{b - a} * w) >> 16))));
     }
-    put(i, lr[0], lr[1]);
   }
 }
 

@@ -3,6 +3,8 @@
 // buffer centred, close to the painted source (the coding is lossy), from the archive and
 // loose alike; and the movie's sound is mixed while the script waits for it.
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "../../tools/sample_movie.h"
 #include "movie_fixture.h"
@@ -80,6 +82,42 @@ TEST_F(RealMovie, PicturesAreCentredAndCloseToTheSourceFromTheArchiveAndLoose) {
   PlatClock_AdvanceVirtual(3500);
   Movie_IsFullScreenDone();
   EXPECT_LT(Psnr(TReadBackBuffer(), 7), packed[0] - 5.0);
+}
+
+// Whether the decoder is in the process's memory.
+bool DecoderMapped() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("libavcodec") != std::string::npos) return true;
+  return false;
+}
+
+// Once the last movie is gone the library and its decoder are unloaded; the next movie loads
+// them again and plays as the first did, and a player shown as an image holds them as well.
+TEST_F(RealMovie, TheLibraryIsLetGoAfterTheLastMovieAndComesBackForTheNext) {
+  std::filesystem::copy_file(kGame + "movie.dat", root_ / "movie.dat");
+  BindFrom(kGame + "FilmSurface.so");
+  ASSERT_TRUE(Movie_IsLibraryBound()) << "the load begun in the background is waited for";
+  EXPECT_TRUE(DecoderMapped());
+  const std::vector<double> first = Play();
+  EXPECT_FALSE(Movie_IsLibraryBound());
+  EXPECT_EQ(MovieState.module, nullptr);
+  EXPECT_FALSE(DecoderMapped());
+  EXPECT_EQ(Play(), first) << "loaded again, the movie shows the same pictures";
+  EXPECT_FALSE(DecoderMapped());
+
+  int32_t o[5];
+  CMoviePlayer* image = Movie_OpenImage(sample_movie::kName, &o[0], &o[1], &o[2], &o[3], &o[4], 1, 0);
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(Movie_PlayFullScreen(sample_movie::kName, 0));
+  Movie_StopFullScreen();
+  EXPECT_TRUE(DecoderMapped()) << "the image still plays";
+  EXPECT_TRUE(image->Start());
+  Free(image);
+  EXPECT_FALSE(DecoderMapped());
+  // A movie that does not open leaves nothing loaded either.
+  EXPECT_FALSE(Movie_PlayFullScreen("missing.webm", 0));
+  EXPECT_FALSE(DecoderMapped());
 }
 
 // Not a movie, a cut movie, or an empty file: nothing opens.

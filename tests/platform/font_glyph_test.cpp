@@ -349,4 +349,33 @@ TEST(FontGlyph, OneFontSharedByTwoThreadsKeepsEachCallPairWhole) {
   EXPECT_EQ(got[1], expectedReversed);
 }
 
+// A dropped font's face is kept for the next font of the same file and size, which may want it
+// bold or slanted where the last did not: every font draws as one made from a fresh face.
+TEST(FontGlyph, FontsMadeAgainDrawAsFreshOnes) {
+  const std::vector<uint16_t> all = ManyCodes();
+  const std::vector<uint16_t> codes(all.begin(), all.begin() + 600);
+  constexpr int kSize = 37;  // no other test uses it: the first two fonts open fresh faces
+  PlatFontPtr plain = MakeFont("ＭＳ ゴシック", kSize);
+  PlatFontPtr boldItalic = MakeFont("ＭＳ ゴシック", kSize, 700, true);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(boldItalic, nullptr);
+  const std::vector<uint64_t> expectPlain = RasterizeAll(plain.get(), codes);
+  const std::vector<uint64_t> expectBoldItalic = RasterizeAll(boldItalic.get(), codes);
+  const int ascent = PlatFont_Ascent(plain.get());
+  plain.reset();
+  boldItalic.reset();
+  for (int round = 0; round < 3; ++round) {
+    PlatFontPtr other = MakeFont("ＭＳ ゴシック", 16 + round);  // a face of another size between
+    PlatFontPtr b = MakeFont("ＭＳ ゴシック", kSize, 700, true);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(RasterizeAll(b.get(), codes), expectBoldItalic) << round;
+    b.reset();
+    PlatFontPtr p = MakeFont("ＭＳ ゴシック", kSize);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(PlatFont_Ascent(p.get()), ascent);
+    EXPECT_EQ(PlatFont_Size(p.get()), kSize);
+    EXPECT_EQ(RasterizeAll(p.get(), codes), expectPlain) << round;
+  }
+}
+
 }  // namespace

@@ -6,8 +6,16 @@ namespace {
 class SoundThreadStream : public SoundThreadFixture {};
 
 // A looping WAV music with loop points: the first pass from `start`, then `loop` to `end`
-// again and again, sample for sample across ring wraps (12 s > the 9 s ring).
-TEST_F(SoundThreadStream, LoopingWavMusicFollowsItsLoopPoints) {
+// again and again, sample for sample across ring wraps (12 s > the 9 s ring). Passes longer
+// than a refill, and passes of a few hundred frames or one (many to a refill, copied after the
+// first, ending anywhere in a refill).
+struct LOOPPOINTS {
+  uint32_t start, loop, end;  // frames
+};
+class SoundThreadWavLoop : public SoundThreadFixture, public ::testing::WithParamInterface<LOOPPOINTS> {};
+
+TEST_P(SoundThreadWavLoop, LoopingWavMusicFollowsItsLoopPoints) {
+  const LOOPPOINTS c = GetParam();
   const uint32_t frames = 44100 * 5;  // 5 s of a ramp no two frames of which are alike nearby
   std::vector<int16_t> pcm(frames * 2);
   for (uint32_t i = 0; i < frames; ++i) {
@@ -16,7 +24,7 @@ TEST_F(SoundThreadStream, LoopingWavMusicFollowsItsLoopPoints) {
   }
   Write("bgm/theme.wav", WavImage(Pcm16Bytes(pcm), 1, 2, 44100, 16, 3));  // a padded odd chunk first
   const uint32_t header = 12 + 8 + 4 + 8 + 16 + 8;
-  const uint32_t start = header + 4 * 10000, loop = header + 4 * 50000, end = header + 4 * 150000;
+  const uint32_t start = header + 4 * c.start, loop = header + 4 * c.loop, end = header + 4 * c.end;
   ini_ = "[THEME]\nsrc = theme.wav\nstart = " + std::to_string(start) + "\nloop = " + std::to_string(loop) +
          "\nend = " + std::to_string(end) + "\n";
   StartThread();
@@ -35,6 +43,10 @@ TEST_F(SoundThreadStream, LoopingWavMusicFollowsItsLoopPoints) {
   while (firstBad < got.size() && got[firstBad] == want[firstBad]) ++firstBad;
   EXPECT_EQ(firstBad, got.size()) << "first differing frame " << firstBad / 2;
 }
+
+INSTANTIATE_TEST_SUITE_P(Passes, SoundThreadWavLoop,
+                         ::testing::Values(LOOPPOINTS{10000, 50000, 150000}, LOOPPOINTS{7, 1000, 1333},
+                                           LOOPPOINTS{0, 0, 1}));
 
 // Without the loop flag a music with loop count 2 stops once its position passes its length
 // (intro, loop part and outro once each), though the reader would decode the loop part thrice.
