@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/base_folder.h"
-#include "core/seam_trace.h"
 #include "graphics/gfx_device.h"
 #include "platform/clock.h"
 #include "platform/library.h"
@@ -77,9 +76,7 @@ GpuTexturePtr Movie_TextureOf(FILMTEXTURE* texture) { return texture ? texture->
 
 bool Movie_IsLibraryBound() { return MovieLibrary.Create != nullptr; }
 
-// The shell's calls report themselves (core/seam_trace.h) so its tests can follow them.
 void Movie_BindLibrary(uintptr_t window, int32_t load) {
-  Seam_Call("Movie_BindLibrary", {static_cast<int64_t>(window), load});
   MovieState.window = window;
   MovieState.fullScreen = nullptr;
   if (!load || MovieState.module) return;
@@ -108,7 +105,6 @@ void Movie_BindLibrary(uintptr_t window, int32_t load) {
 }
 
 void Movie_UnbindLibrary() {
-  Seam_Call("Movie_UnbindLibrary");
   Movie_ReleaseFullScreen();
   // Players still listed belong to display objects; their clips are destroyed while the
   // library is still there.
@@ -131,12 +127,10 @@ void Movie_UnbindLibrary() {
 }
 
 void Movie_PauseAll(int32_t flag) {
-  Seam_Call("Movie_PauseAll", {flag});
   ForEachPlayer([&](CMoviePlayer* p) { p->SetPaused(flag != 0); });
 }
 
 void Movie_MuteAll(int32_t flag) {
-  Seam_Call("Movie_MuteAll", {flag});
   ForEachPlayer([&](CMoviePlayer* p) {
     p->muted = flag != 0;
     if (p->clips[0]) p->ApplyVolume(0);
@@ -144,7 +138,6 @@ void Movie_MuteAll(int32_t flag) {
 }
 
 void Movie_SetVolume(CMoviePlayer* player, int32_t volume) {
-  Seam_Call("Movie_SetVolume", {Seam_Ptr(player), volume});
   const int32_t att = Sound_VolumeToAttenuation(volume);
   auto apply = [&](CMoviePlayer* p) {
     p->volume = att;

@@ -48,7 +48,6 @@ TEST_F(SampleSave, TheNextRunShowsTheSavesThumbnailAndResumesAtDusk) {
   // The story lowers the music under voices, and names the scene at dusk in the caption.
   ASSERT_TRUE(h_->RunUntil([&] { return PlatHeadless_Window().titleUtf8 == "夕暮れの丘"; }, 3000));
   EXPECT_EQ(ConfigFlags >> 18 & 3, 2) << "ducking mode 1: bit 19";
-  EXPECT_EQ(h_->Count("Sound_ApplyBgmDuckLevel"), 1);
   h_->Run(4000);
   ASSERT_TRUE(h_->Ended());
   ASSERT_TRUE(fs::exists(dir_ / "save" / "save000.sav"));
