@@ -361,7 +361,7 @@ TEST_F(AnmPlay, ASoundVoiceAndMusicCueReachTheSoundModule) {
   Write("bgm/theme.ogg", MakeOgg(44100, 2, 1.0, 440, 440).ogg);
   ASSERT_EQ(Sound_Start(0), 1);
   AnmWriter w(1);
-  w.Image(0, "chirp.ogg", 1).Image(1, "theme.ogg", 1);
+  w.Image(0, "chirp", 1).Image(1, "theme.ogg", 1);
   w.Cmd(0, 16).Cmd(0, 0).Cmd(0, 46).Cmd(0, 1).Cmd(0, 1).Cmd(0, 500).Cmd(0, 16).Cmd(0, 5).Cmd(0, 0);
   Write("graph/cue.anm", w.Build());
   CDisplayObject::LoadAnm(obj, 0, "cue.anm");

@@ -145,10 +145,13 @@ TEST_F(SaveLoadE2E, ALoadBringsBackTheSceneAndResumesAtTheSavePoint) {
   ASSERT_NE(SceneList_FindById(3), nullptr);
   EXPECT_TRUE(std::filesystem::exists(dir / "save" / "save000.sav"));
   EXPECT_TRUE(MusicPlays());
-  // The sway stops before the load: the load starts it again.
+  // The sway's motions end before the load (its settings stay, as the load reads them): the
+  // load starts it again.
   ASSERT_NE(LayerEffectMotions, nullptr);
+  const LAYEREFFECTSETTINGS sway = LayerEffectSettings;
   int32_t wait = 0, flags = 0;
   LayerEffect_Start(0, 0, 0, 0, 0, &wait, &flags);
+  LayerEffectSettings = sway;
   InterpreterState.contextFlags &= ~kContextLayerEffect;
   ASSERT_EQ(LayerEffectMotions, nullptr);
 
