@@ -71,10 +71,7 @@ class StartupSound : public GameFolder {
     ASSERT_TRUE(MusicPlays());
     ASSERT_TRUE(EffectPlays());
   }
-  static bool MusicPlays() {
-    const std::vector<SNDBUFFERSTATE> b = SoundProbe_Buffers();
-    return b.size() >= 2 && (b[0].playing || b[1].playing);
-  }
+  static bool MusicPlays() { return SoundProbe_MusicPlays(); }
   static bool MusicMuted() { return SoundProbe_MusicVolume() == SND_VOLUME_MIN; }
   // The effect clip's buffer (22,050 Hz mono among the device's buffers).
   static SNDBUFFERSTATE Effect() {

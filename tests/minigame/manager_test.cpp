@@ -145,10 +145,7 @@ TEST_F(MiniGameCommands, StopAndAbortRestoreTheScriptsMusic) {
       .write(reinterpret_cast<const char*>(theme.data()), static_cast<std::streamsize>(theme.size()));
   ASSERT_TRUE(LooseFiles_RegisterFolder("bgm"));
   ASSERT_EQ(Sound_Start(0), 1);
-  auto musicPlays = [] {
-    const std::vector<SNDBUFFERSTATE> b = SoundProbe_Buffers();
-    return b.size() >= 2 && (b[0].playing || b[1].playing);
-  };
+  const auto musicPlays = SoundProbe_MusicPlays;
   struct CASE {
     const char* what;
     bool running;

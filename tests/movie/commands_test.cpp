@@ -24,13 +24,8 @@ class MovieCommands : public GameFolder {
     SystemData_Free();
     GameFolder::TearDown();
   }
-  // One of the music players plays (the sound thread runs on the headless device).
-  static bool MusicPlays() {
-    const std::vector<SNDBUFFERSTATE> b = SoundProbe_Buffers();
-    return b.size() >= 2 && (b[0].playing || b[1].playing);
-  }
   void PutLibrary() {
-    std::filesystem::copy_file(std::string(MORVA_BINARY_DIR) + "/test_plugins/film_fake.so",
+    std::filesystem::copy_file(std::filesystem::path(MORVA_BINARY_DIR) / "test_plugins" / "film_fake.so",
                                root_ / "FilmSurface.so", std::filesystem::copy_options::overwrite_existing);
   }
 };
@@ -59,9 +54,9 @@ TEST_F(MovieCommands, TheMovieHoldsTheWaitStateUntilItsEnd) {
   // Music plays when the script starts.
   Sound_LoadBgm("theme", 1);
   ASSERT_EQ(Sound_StartBgm(), 1);
-  ASSERT_TRUE(MusicPlays());
+  ASSERT_TRUE(SoundProbe_MusicPlays());
   ASSERT_TRUE(h.RunUntil([&] { return h.WaitState() == kWaitMovie; }, 50));
-  EXPECT_FALSE(MusicPlays());  // the movie command stops the music
+  EXPECT_FALSE(SoundProbe_MusicPlays());  // the movie command stops the music
   const uint32_t began = PlatClock_GetTickCount();
   ASSERT_TRUE(h.RunUntil([&] { return h.WaitState() != kWaitMovie; }, 500));
   EXPECT_GE(PlatClock_GetTickCount() - began, 990u);

@@ -90,11 +90,6 @@ class SaveLoadE2E : public ::testing::Test {
     ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
   }
 
-  // One of the music players plays (the sound thread runs on the headless device).
-  static bool MusicPlays() {
-    const std::vector<SNDBUFFERSTATE> b = SoundProbe_Buffers();
-    return b.size() >= 2 && (b[0].playing || b[1].playing);
-  }
 
   std::filesystem::path dir;
   CHarness h;
@@ -144,7 +139,7 @@ TEST_F(SaveLoadE2E, ALoadBringsBackTheSceneAndResumesAtTheSavePoint) {
   EXPECT_EQ(h.Bank(1, 0), 20);
   ASSERT_NE(SceneList_FindById(3), nullptr);
   EXPECT_TRUE(std::filesystem::exists(dir / "save" / "save000.sav"));
-  EXPECT_TRUE(MusicPlays());
+  EXPECT_TRUE(SoundProbe_MusicPlays());
   // The sway's motions end before the load (its settings stay, as the load reads them): the
   // load starts it again.
   ASSERT_NE(LayerEffectMotions, nullptr);
@@ -167,7 +162,7 @@ TEST_F(SaveLoadE2E, ALoadBringsBackTheSceneAndResumesAtTheSavePoint) {
   EXPECT_EQ(chara->cur.x, 100.0f);
   EXPECT_EQ(chara->cur.y, 200.0f);
   EXPECT_EQ(CDisplayObject::GetAlpha(chara), 128);
-  EXPECT_FALSE(MusicPlays()) << "no music was playing at the save";
+  EXPECT_FALSE(SoundProbe_MusicPlays()) << "no music was playing at the save";
   EXPECT_NE(LayerEffectMotions, nullptr) << "the sway of the save runs again";
 }
 

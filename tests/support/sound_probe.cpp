@@ -10,6 +10,11 @@ std::vector<SNDBUFFERSTATE> SoundProbe_Buffers() {
   return PlatSound_HeadlessBuffers();
 }
 
+bool SoundProbe_MusicPlays() {
+  const std::vector<SNDBUFFERSTATE> b = SoundProbe_Buffers();
+  return b.size() >= 2 && (b[0].playing || b[1].playing);
+}
+
 int32_t SoundProbe_MusicVolume() {
   const std::vector<SNDBUFFERSTATE> b = SoundProbe_Buffers();
   if (b.size() < 2 || b[0].volume != b[1].volume) return 1;

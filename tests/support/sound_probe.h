@@ -10,6 +10,8 @@
 // The device's buffers, oldest first: the two music players' come first (the thread makes them
 // as it starts); effect clips, voices and movie sound follow as they are made.
 std::vector<SNDBUFFERSTATE> SoundProbe_Buffers();
+// Whether one of the music players plays.
+bool SoundProbe_MusicPlays();
 // The attenuation both music players' buffers are set to; 1 (no attenuation can be) without a
 // running thread.
 int32_t SoundProbe_MusicVolume();
