@@ -2,12 +2,14 @@
 // live headless engine: what each dispatch did is read from the real state it leaves behind.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/frame_dispatch.h"
@@ -228,10 +230,15 @@ class DispatchTest : public ScriptWorldTest {
     if (Sound_IsVoicePlaying(kVoiceId) == 0) {
       e.push_back("voice stopped");
     } else {
-      // Fading over a second: gone once the thread has ticked after it.
+      // Fading over a second: gone once the thread has ticked after it. The thread ticks when
+      // it has served the requests waiting, so the test leaves it a moment between queries.
       PlatClock_AdvanceVirtual(1100);
-      Sound_IsVoicePlaying(kVoiceId);
-      if (Sound_IsVoicePlaying(kVoiceId) == 0) e.push_back("voice fading");
+      bool gone = false;
+      for (int i = 0; i < 10 && !gone; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gone = Sound_IsVoicePlaying(kVoiceId) == 0;
+      }
+      if (gone) e.push_back("voice fading");
     }
     return e;
   }
