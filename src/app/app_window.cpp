@@ -6,7 +6,6 @@
 #include "core/frame_clock.h"
 #include "app/input.h"
 #include "graphics/mouse_cursor.h"
-#include "core/seam_trace.h"
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/renderer.h"
@@ -272,8 +271,6 @@ intptr_t App_WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 // ---- full screen ------------------------------------------------------------------------------
 
 void App_ToggleFullScreen() {
-  // Reported to the call trace: the interpreter's tests see its commands leave full screen.
-  Seam_Call("Window_ToggleFullScreen");
   if (FullScreen()) {
     ConfigFlags &= ~kConfigFullScreen;
     int x = 0, y = 0;

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/base_folder.h"
-#include "core/seam_trace.h"
 #include "platform/file.h"
 #include "platform/process.h"
 
@@ -11,11 +10,7 @@ namespace {
 RELAUNCHREQUEST Request{false, std::string(), 0};
 }  // namespace
 
-// Each routine also reports itself to the call trace: the interpreter's tests follow the
-// order in which its commands reach the shell through it.
-
 void Launch_SetRelaunch(const char* target, int32_t option) {
-  Seam_Call("Launch_SetRelaunch", {Seam_Ptr(target), option});
   Request = RELAUNCHREQUEST{false, std::string(), 0};
   if (!target) return;
   Request.pending = true;
@@ -24,19 +19,16 @@ void Launch_SetRelaunch(const char* target, int32_t option) {
 }
 
 void Launch_ClearRelaunch() {
-  Seam_Call("Launch_ClearRelaunch");
   Request = RELAUNCHREQUEST{false, std::string(), 0};
 }
 
 void Launch_RelaunchOnExit() {
-  Seam_Call("Launch_RelaunchOnExit");
   if (!Request.pending) return;
   const std::string target = BaseFolder + Request.target;
   PlatProcess_Relaunch({PlatFile_NativePath(target.c_str()), Request.option != 0 ? "1" : "0"});
 }
 
 bool Launch_OpenFolder(const char* subFolder, const char* base) {
-  Seam_Call("Launch_OpenFolder", {Seam_Ptr(subFolder), Seam_Ptr(base)});
   // A base from the script that is not absolute is taken in the game's folder, never in
   // whatever folder the process happens to be in.
   std::string path = BaseFolder;
@@ -56,7 +48,6 @@ bool Launch_OpenFolder(const char* subFolder, const char* base) {
 }
 
 bool Launch_OpenVolumeMixer() {
-  Seam_Call("Launch_OpenVolumeMixer");
   return PlatProcess_OpenVolumeMixer();
 }
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 
-#include "core/seam_trace.h"
 #include "core/util.h"
 #include "graphics/anm.h"
 #include "graphics/display_object_internal.h"
@@ -412,9 +411,7 @@ void CDisplayObject::LinkFollower(CDisplayObject* leader, CDisplayObject* follow
   leader->nextFollower = follower;
 }
 
-// Reported to the core's call trace, as the frame passes are (graphics/gfx_lifecycle.cpp).
 void CDisplayObject::UnlinkFollowers(CDisplayObject* object) {
-  Seam_Call("CDisplayObject::UnlinkFollowers", {Seam_Ptr(object)});
   if (!GfxReady) return;
   if (object) {
     UnlinkTree(object);

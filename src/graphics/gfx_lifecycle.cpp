@@ -4,7 +4,6 @@
 
 #include <new>
 
-#include "core/seam_trace.h"
 #include "graphics/anm.h"
 #include "graphics/d3d_transition.h"
 #include "graphics/display_object.h"
@@ -122,10 +121,7 @@ void Gfx_Shutdown() {
   GfxReady = false;
 }
 
-// The frame passes keep reporting to the core's call trace: the frame loop's tests observe
-// when it draws through it.
 void Gfx_Frame(int32_t steps) {
-  Seam_Call("Gfx_Frame", {steps});
   if (!GfxReady) return;
   for (int32_t i = 0; i < steps; ++i) AnmRunList_Frame();
   D3DRender_DrawFrame(true, true, true);
@@ -135,7 +131,6 @@ void Gfx_Frame(int32_t steps) {
 }
 
 void Gfx_Redraw() {
-  Seam_Call("Gfx_Redraw");
   if (!GfxReady) return;
   D3DRender_Redraw(GfxDevice_IsFullScreenSetting());
   SceneList_Sweep();
@@ -179,7 +174,6 @@ int32_t Renderer_DrawLayerRange(int32_t lo, int32_t hi) {
 }
 
 void Renderer_Present() {
-  Seam_Call("Renderer_Present");
   if (!Direct3D()) return;
   D3DRender_Present();
 }

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "core/frame_clock.h"
-#include "core/seam_trace.h"
 #include "graphics/display_object.h"
 #include "graphics/motion.h"
 #include "graphics/motion_links.h"
@@ -160,8 +159,6 @@ void LayerEffect_Start(int32_t code, int32_t preset, int32_t amplitude, int32_t 
 }
 
 void LayerEffect_ApplyToNewObject(CDisplayObject* obj) {
-  // Reported to the call trace: the widget commands' tests see which new entries may join.
-  Seam_Call("LayerEffect_ApplyToNewObject", {Seam_Ptr(obj)});
   if (!obj || !(ConfigFlags & kAnimationsOn) || !LayerEffectMotions) return;
   const uint32_t kind = Kind(LayerEffectSettings.code), grouping = Grouping(LayerEffectSettings.code);
   if (kind == kPersistent) {

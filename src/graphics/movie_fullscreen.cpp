@@ -2,7 +2,6 @@
 // while the interpreter waits in its movie wait state.
 #include <new>
 
-#include "core/seam_trace.h"
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_device_internal.h"
 #include "graphics/gfx_drawmode.h"
@@ -53,7 +52,6 @@ int32_t Movie_RenderCallback(FILMTEXTURE* texture, float width, float height, fl
 }
 
 void Movie_DrawFullScreen() {
-  Seam_Call("Movie_DrawFullScreen");
   CMoviePlayer* p = MovieState.fullScreen;
   if (!p || !GfxDevice.device || !Movie_IsLibraryBound() || !p->clips[0]) return;
   GpuTexturePtr t = Movie_TextureOf(MovieLibrary.ReferenceTexture(p->clips[0]));
@@ -61,7 +59,6 @@ void Movie_DrawFullScreen() {
 }
 
 void Movie_StopFullScreen() {
-  Seam_Call("Movie_StopFullScreen");
   Movie_ReleaseFullScreen();
 }
 
@@ -110,7 +107,7 @@ bool FullScreenDone() {
 }
 }  // namespace
 
-bool Movie_IsFullScreenDone() { return Seam_Call("Movie_IsFullScreenDone", {}, FullScreenDone() ? 1 : 0) != 0; }
+bool Movie_IsFullScreenDone() { return FullScreenDone(); }
 
 int32_t Movie_StartAndWait(const char* name) {
   if (!Movie_PlayFullScreen(name, 0)) return 0;

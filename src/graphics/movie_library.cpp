@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/base_folder.h"
-#include "core/seam_trace.h"
 #include "graphics/gfx_device.h"
 #include "platform/clock.h"
 #include "platform/library.h"
@@ -173,9 +172,7 @@ MOVIELIBRARYHOLD::~MOVIELIBRARYHOLD() {
   if (--MovieState.holds == 0) Movie_ReleaseLibraryWhenUnused();
 }
 
-// The shell's calls report themselves (core/seam_trace.h) so its tests can follow them.
 void Movie_BindLibrary(uintptr_t window, int32_t load) {
-  Seam_Call("Movie_BindLibrary", {static_cast<int64_t>(window), load});
   MovieState.window = window;
   MovieState.fullScreen = nullptr;
   if (!load) return;
@@ -184,7 +181,6 @@ void Movie_BindLibrary(uintptr_t window, int32_t load) {
 }
 
 void Movie_UnbindLibrary() {
-  Seam_Call("Movie_UnbindLibrary");
   Movie_ReleaseFullScreen();
   // Players still listed belong to display objects; their clips are destroyed while the
   // library is still there.
@@ -205,12 +201,10 @@ void Movie_UnbindLibrary() {
 }
 
 void Movie_PauseAll(int32_t flag) {
-  Seam_Call("Movie_PauseAll", {flag});
   ForEachPlayer([&](CMoviePlayer* p) { p->SetPaused(flag != 0); });
 }
 
 void Movie_MuteAll(int32_t flag) {
-  Seam_Call("Movie_MuteAll", {flag});
   ForEachPlayer([&](CMoviePlayer* p) {
     p->muted = flag != 0;
     if (p->clips[0]) p->ApplyVolume(0);
@@ -218,7 +212,6 @@ void Movie_MuteAll(int32_t flag) {
 }
 
 void Movie_SetVolume(CMoviePlayer* player, int32_t volume) {
-  Seam_Call("Movie_SetVolume", {Seam_Ptr(player), volume});
   const int32_t att = Sound_VolumeToAttenuation(volume);
   auto apply = [&](CMoviePlayer* p) {
     p->volume = att;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/seam_trace.h"
 #include "graphics/display_object_internal.h"
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_lifecycle.h"
@@ -349,9 +348,7 @@ void SceneList_ShowLayerRange(int32_t a, int32_t b, int32_t on) {
   }
 }
 
-// Reported to the core's call trace, as the frame passes are (graphics/gfx_lifecycle.cpp).
 void SceneList_ShowLayer(int32_t layer, int32_t on) {
-  Seam_Call("SceneList_ShowLayer", {layer, on});
   SceneList_ShowLayerRange(layer, layer, on);
 }
 
@@ -436,7 +433,6 @@ void SceneList_DeleteLayer(int32_t layer) {
 }
 
 void SceneList_DeleteFromLayer(int32_t layer) {
-  Seam_Call("SceneList_DeleteFromLayer", {layer});
   if (!GfxReady) return;
   MarkMatching([layer](const CDisplayObject* o) { return o->layer >= layer; });
 }

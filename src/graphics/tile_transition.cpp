@@ -8,7 +8,6 @@
 #include <new>
 
 #include "core/frame_clock.h"
-#include "core/seam_trace.h"
 #include "core/util.h"
 #include "graphics/d3d_transition.h"
 #include "graphics/gfx_drawmode.h"
@@ -370,7 +369,4 @@ int32_t AdvanceTiles(uint32_t now) {
 
 }  // namespace
 
-// Reported to the core's call trace like the other transition calls.
-int32_t Transition_AdvanceTiles(uint32_t now) {
-  return static_cast<int32_t>(Seam_Call("Transition_AdvanceTiles", {now}, AdvanceTiles(now)));
-}
+int32_t Transition_AdvanceTiles(uint32_t now) { return AdvanceTiles(now); }

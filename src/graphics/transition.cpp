@@ -10,7 +10,6 @@
 
 #include "core/frame_clock.h"
 #include "core/hit_area.h"
-#include "core/seam_trace.h"
 #include "graphics/d3d_transition.h"
 #include "graphics/display_object.h"
 #include "graphics/effect_plugin.h"
@@ -398,8 +397,6 @@ uint32_t Transition_StartRule(const char* name, int32_t duration, int32_t flags)
 
 // ---- frames and the end --------------------------------------------------------------------
 
-// The frame loop's tests watch the transition calls through the core's call trace; a test may
-// also hold a transition running there.
 int32_t Transition_Advance(uint32_t start, uint32_t now) {
   int32_t result = 1;
   if (GfxReady) {
@@ -411,7 +408,7 @@ int32_t Transition_Advance(uint32_t start, uint32_t now) {
     else
       result = D3DTransition_DrawFrame(start, now);
   }
-  return static_cast<int32_t>(Seam_Call("Transition_Advance", {start, now}, result));
+  return result;
 }
 
 void D3DTransition_End() {
@@ -451,7 +448,6 @@ void D3DTransition_Redraw() {
 }
 
 void Transition_End() {
-  Seam_Call("Transition_End");
   if (!GfxReady) return;
   D3DTransition_End();
   HitArea_RemoveOwner(kHitOwner, -1);

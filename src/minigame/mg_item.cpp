@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "core/seam_trace.h"
 #include "minigame/mg_random.h"
 #include "core/bytes.h"
 
@@ -88,9 +87,7 @@ bool MgItem_ListCreate() {
   return true;
 }
 
-// Reported to the shutdown trace like every subsystem's teardown.
 void MgItem_ListDelete() {
-  Seam_Call("MgItem_ListDelete");
   FreeList();
 }
 

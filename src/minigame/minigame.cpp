@@ -2,7 +2,6 @@
 #include "minigame/minigame.h"
 
 #include "core/hit_area.h"
-#include "core/seam_trace.h"
 #include "graphics/gfx_clients.h"
 #include "minigame/board.h"
 #include "minigame/mg_game.h"
@@ -254,47 +253,38 @@ void MiniGame_Abort() {
 }
 
 void MiniGame_Stop() {
-  Seam_Call("MiniGame_Stop");
   if (Runs()) Manager().End();
 }
 
 void MiniGame_Update() {
-  Seam_Call("MiniGame_Update");
   if (Runs()) Manager().Update();
 }
 
 void MiniGame_Draw() {
-  Seam_Call("MiniGame_Draw");
   if (Runs() && Manager().Active()) MgBoard_Draw(0);
 }
 
 void MiniGame_Present() {
-  Seam_Call("MiniGame_Present");
   if (Runs() && Manager().Active()) MgBoard_Present();
 }
 
 void MiniGame_MouseMove(int32_t x, int32_t y) {
-  Seam_Call("MiniGame_MouseMove", {x, y});
   if (Runs()) Manager().OnMouseMove(x, y);
 }
 
 void MiniGame_Click(int32_t down, int32_t x, int32_t y) {
-  Seam_Call("MiniGame_Click", {down, x, y});
   if (Runs()) Manager().OnClick(down, x, y);
 }
 
 bool MiniGame_Wheel(int32_t delta) {
-  Seam_Call("MiniGame_Wheel", {delta});
   return Runs() && Manager().OnWheel(delta);
 }
 
 bool MiniGame_Key(int32_t key) {
-  Seam_Call("MiniGame_Key", {key});
   return Runs() && Manager().OnKey(key);
 }
 
-bool MiniGame_Decide(int32_t key) {
-  Seam_Call("MiniGame_Decide", {key});
+bool MiniGame_Decide(int32_t /*key*/) {  // every decide key decides alike
   return Runs() && Manager().OnDecide();
 }
 
@@ -305,7 +295,6 @@ void MiniGame_SetFocus(int32_t item) {
 bool MiniGame_HasFocus() { return Runs() && Manager().HasFocus(); }
 
 bool MiniGame_IsActive() {
-  Seam_Call("MiniGame_IsActive");
   return Runs();
 }
 

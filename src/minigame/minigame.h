@@ -2,7 +2,6 @@
 // playfield whose top-left corner lies at screen (14, 40). The frame loop steps it, the input
 // handlers forward the pointer, wheel and keys, the renderer draws its board, and the script
 // starts, stops and pays through the 0xF1 commands. Main thread only; minigame/minigame.cpp.
-// Each entry point the engine calls also reports itself (core/seam_trace.h) so tests can see it.
 #pragma once
 
 #include <cstdint>

@@ -22,6 +22,7 @@ struct Recorder {
   std::deque<std::pair<int, std::string>> names;
   std::deque<std::pair<int, std::string>> saveFiles;
   std::vector<PLATBOXRECORD> boxes;
+  std::function<void(const PLATBOXRECORD&)> observer;
 };
 
 Recorder& R() {
@@ -181,6 +182,12 @@ void PlatHeadless_ClearBoxes() {
   R().names.clear();
   R().saveFiles.clear();
   R().boxes.clear();
+  R().observer = nullptr;
+}
+
+void PlatHeadless_SetBoxObserver(std::function<void(const PLATBOXRECORD&)> observer) {
+  std::lock_guard<std::mutex> lock(R().mu);
+  R().observer = std::move(observer);
 }
 
 void PlatHeadless_QueueNameAnswer(int result, const std::string& nameSjis) {
@@ -220,6 +227,11 @@ int PlatHeadless_TakeBoxAnswer(int fallback) {
 }
 
 void PlatHeadless_RecordBox(const PLATBOXRECORD& record) {
-  std::lock_guard<std::mutex> lock(R().mu);
-  R().boxes.push_back(record);
+  std::function<void(const PLATBOXRECORD&)> observer;
+  {
+    std::lock_guard<std::mutex> lock(R().mu);
+    R().boxes.push_back(record);
+    observer = R().observer;
+  }
+  if (observer) observer(record);
 }

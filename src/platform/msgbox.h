@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,10 @@ struct PLATBOXRECORD {
 // (OK or Yes).
 void PlatHeadless_QueueBoxAnswer(int answer);
 const std::vector<PLATBOXRECORD>& PlatHeadless_Boxes();
-void PlatHeadless_ClearBoxes();  // also forgets answers not used
+void PlatHeadless_ClearBoxes();  // also forgets answers not used and the observer
+// Called with each box (and dialog) as it is recorded, while it is up: a test sees the game as
+// the player would then (null: none).
+void PlatHeadless_SetBoxObserver(std::function<void(const PLATBOXRECORD&)> observer);
 // For the dialogs: the next queued answer (or fallback), the next queued name-entry answer
 // (false when none; see platform/dialog.h), and the record of a box shown.
 int PlatHeadless_TakeBoxAnswer(int fallback);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -21,6 +22,7 @@ struct Recorder {
   std::mutex mu;
   std::vector<PLATLAUNCHRECORD> launches;
   std::vector<std::string> missing;
+  std::function<void(const PLATLAUNCHRECORD&)> observer;
 };
 
 Recorder& R() {
@@ -85,9 +87,14 @@ bool SpawnReal(const std::vector<std::string>& argv, bool wait, int* exitCode) {
 bool PlatProcess_Start(const std::vector<std::string>& argv, bool wait, int* exitCode) {
   if (argv.empty() || argv[0].empty()) return false;
   if (Plat_IsHeadless()) {
-    std::lock_guard<std::mutex> lock(R().mu);
-    if (std::find(R().missing.begin(), R().missing.end(), argv[0]) != R().missing.end()) return false;
-    R().launches.push_back(PLATLAUNCHRECORD{argv, wait});
+    std::function<void(const PLATLAUNCHRECORD&)> observer;
+    {
+      std::lock_guard<std::mutex> lock(R().mu);
+      if (std::find(R().missing.begin(), R().missing.end(), argv[0]) != R().missing.end()) return false;
+      R().launches.push_back(PLATLAUNCHRECORD{argv, wait});
+      observer = R().observer;
+    }
+    if (observer) observer(PLATLAUNCHRECORD{argv, wait});
     if (wait && exitCode != nullptr) *exitCode = 0;
     return true;
   }
@@ -147,6 +154,12 @@ void PlatHeadless_ClearLaunches() {
   std::lock_guard<std::mutex> lock(R().mu);
   R().launches.clear();
   R().missing.clear();
+  R().observer = nullptr;
+}
+
+void PlatHeadless_SetLaunchObserver(std::function<void(const PLATLAUNCHRECORD&)> observer) {
+  std::lock_guard<std::mutex> lock(R().mu);
+  R().observer = std::move(observer);
 }
 
 void PlatHeadless_SetMissingPrograms(const std::vector<std::string>& programs) {

@@ -7,6 +7,7 @@
 // the game. Headless, every start is recorded and nothing runs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,3 +37,6 @@ const std::vector<PLATLAUNCHRECORD>& PlatHeadless_Launches();
 void PlatHeadless_ClearLaunches();
 // Programs (argv[0] as given) that fail to start headless; the others start.
 void PlatHeadless_SetMissingPrograms(const std::vector<std::string>& programs);
+// Called with each start as it is recorded, so a test sees the world as the started program
+// would find it (null: none). Also cleared by PlatHeadless_ClearLaunches.
+void PlatHeadless_SetLaunchObserver(std::function<void(const PLATLAUNCHRECORD&)> observer);

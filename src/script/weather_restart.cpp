@@ -1,5 +1,4 @@
 // Bringing the weather of a loaded game back from the records the effect commands kept.
-#include "core/seam_trace.h"
 #include "graphics/layer_effect.h"
 #include "graphics/weather.h"
 #include "script/gfx_commands.h"
@@ -71,8 +70,6 @@ void RestartSpinning(int32_t kind) {
 }  // namespace
 
 int32_t Effects_RestartAfterLoad(int32_t flags, int32_t effectFlags) {
-  // Reported to the call trace: the load's tests see the effects restarted.
-  Seam_Call("Effects_RestartAfterLoad", {flags, effectFlags});
   if (!(ConfigFlags & kConfigAnimations)) return effectFlags;
   const SCREENEFFECTRECORDS& r = ScreenEffectRecords;
   if (flags & kContextLayerEffect) {

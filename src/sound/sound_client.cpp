@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/base_folder.h"
-#include "core/seam_trace.h"
 #include "platform/clock.h"
 #include "platform/sound/sound_device.h"
 #include "platform/thread.h"
@@ -147,7 +146,6 @@ void ReleaseClient() {
 }  // namespace
 
 int32_t Sound_Start(uintptr_t window) {
-  Seam_Call("Sound_Start", {static_cast<int64_t>(window)});
   if (Client.running) Sound_Stop();
   SoundClient.bgmLoaded = PlatEvent_Create(false, false, "ROVERUDid");
   SoundClient.voiceAnswer = PlatEvent_Create(false, false, "DSELVNew");
@@ -182,7 +180,6 @@ int32_t Sound_Start(uintptr_t window) {
 }
 
 void Sound_Stop() {
-  Seam_Call("Sound_Stop");
   if (!Client.running) return;
   PostOnce(SNDM_QUIT, 0, 0);
   const bool ended = PlatThread_Join(Client.thread, 3000);
@@ -204,7 +201,6 @@ bool Sound_IsRunning() { return Client.running; }
 // ---- effects --------------------------------------------------------------------------------
 
 int32_t Sound_LoadEffect(const char* name, int32_t id, int32_t panPreset, int32_t groupFlag) {
-  Seam_Call("Sound_LoadEffect", {Seam_Ptr(name), id, panPreset, groupFlag});
   if (!Client.running) return -1;
   if (id < 0) id = TakeAutomaticId();
   if (!PostOnce(SNDM_LOADSE, reinterpret_cast<uintptr_t>(name), id)) return -1;
@@ -239,7 +235,6 @@ int32_t Sound_Unload(int32_t id, int32_t fadeMs) {
 }
 
 int32_t Sound_Play(int32_t id, int32_t loop) {
-  Seam_Call("Sound_Play", {id, loop});
   if (!Client.running) return 0;
   return PostOnce(SNDM_PLAYSE, loop != 0 ? 1 : 0, id) ? 1 : 0;
 }
@@ -250,19 +245,16 @@ int32_t Sound_FadeOut(int32_t id, int32_t fadeMs) {
 }
 
 void Sound_SetGroupVolume(int32_t volume, int32_t group) {
-  Seam_Call("Sound_SetGroupVolume", {volume, group});
   if (Client.running) PostOnce(SNDM_GROUPVOLUME, static_cast<uintptr_t>(volume), group);
 }
 
 void Sound_PauseEffects(int32_t flag) {
-  Seam_Call("Sound_PauseEffects", {flag});
   if (Client.running) PostOnce(SNDM_PAUSESE, static_cast<uintptr_t>(flag), 0);
 }
 
 // ---- music ----------------------------------------------------------------------------------
 
 void Sound_LoadBgm(const char* name, int32_t loop) {
-  Seam_Call("Sound_LoadBgm", {Seam_Ptr(name), loop});
   if (!Client.running) return;
   if (PostRetried(SNDM_LOADBGM, reinterpret_cast<uintptr_t>(name), loop)) WaitAnswer(SoundClient.bgmLoaded);
 }
@@ -279,11 +271,9 @@ CSoundStream* Sound_LoadBgmWithLeadIn(const char* name, int32_t leadInMs) {
 
 int32_t Sound_StartBgm() { return Client.running && PostRetried(SNDM_STARTBGM, 0, 0) ? 1 : 0; }
 int32_t Sound_StopBgm() {
-  Seam_Call("Sound_StopBgm");
   return Client.running && PostRetried(SNDM_STOPBGM, 0, 0) ? 1 : 0;
 }
 int32_t Sound_StartBgmFade(int32_t fadeMs) {
-  Seam_Call("Sound_StartBgmFade", {fadeMs});
   return Client.running && PostRetried(SNDM_CROSSFADEBGM, 0, fadeMs) ? 1 : 0;
 }
 void Sound_FadeOutBgm(int32_t fadeMs) {
@@ -291,12 +281,10 @@ void Sound_FadeOutBgm(int32_t fadeMs) {
 }
 
 void Sound_PauseBgm(int32_t mode, int32_t flag) {
-  Seam_Call("Sound_PauseBgm", {mode, flag});
   if (Client.running) PostRetried(SNDM_PAUSEBGM, static_cast<uintptr_t>(mode), flag);
 }
 
 void Sound_SetBgmVolume(int32_t volume) {
-  Seam_Call("Sound_SetBgmVolume", {volume});
   if (Client.running) PostRetried(SNDM_BGMVOLUME, static_cast<uintptr_t>(volume), 0);
 }
 
@@ -305,8 +293,7 @@ int32_t Sound_ApplyBgmDuckLevel() {
   uint32_t level = 0;
   if (mode == 1) level = BgmDuckLevel;
   else if (mode == 2) level = BgmDuckLevel != 0 ? BgmDuckLevel : BgmDuckFallback;
-  // Reported with the level the mode selects (-1: both bits, nothing is sent).
-  Seam_Call("Sound_ApplyBgmDuckLevel", {mode == 3 ? -1 : static_cast<int64_t>(level)});
+  // Both bits: no level is sent.
   if (!Client.running || mode == 3) return 0;
   return PostOnce(SNDM_DUCKLEVEL, 0, static_cast<intptr_t>(level)) ? 1 : 0;
 }
@@ -314,19 +301,16 @@ int32_t Sound_ApplyBgmDuckLevel() {
 // ---- everything ----------------------------------------------------------------------------
 
 int32_t Sound_PauseAll(int32_t flag) {
-  Seam_Call("Sound_PauseAll", {flag});
   return Client.running && PostRetried(SNDM_PAUSEALL, 0, flag) ? 1 : 0;
 }
 
 int32_t Sound_MuteAll(int32_t flag) {
-  Seam_Call("Sound_MuteAll", {flag});
   return Client.running && PostRetried(SNDM_MUTE, 0, flag & 0xFF) ? 1 : 0;
 }
 
 // ---- voices ---------------------------------------------------------------------------------
 
 int32_t Sound_StopVoice(int32_t fadeMs, int32_t id) {
-  Seam_Call("Sound_StopVoice", {fadeMs, id});
   return Client.running && PostRetried(SNDM_STOPVOICE, static_cast<uintptr_t>(fadeMs), id, 100) ? 1 : 0;
 }
 
@@ -335,7 +319,6 @@ void Sound_TogglePauseVoices() {
 }
 
 void Sound_SetVoiceVolume(int32_t volume, int32_t id) {
-  Seam_Call("Sound_SetVoiceVolume", {volume, id});
   if (Client.running) PostRetried(SNDM_VOICEVOLUME, static_cast<uintptr_t>(volume), id);
 }
 
@@ -352,7 +335,6 @@ int32_t Sound_PlayVoice(const char* name, int32_t panPreset, int32_t id, int32_t
 }
 
 int32_t Sound_PlayVoiceList(const VOICELIST* list, int32_t panPreset, int32_t id, int32_t volume) {
-  Seam_Call("Sound_PlayVoiceList", {Seam_Ptr(list), list ? list->count : 0, panPreset, id, volume});
   if (!Client.running || !list) return 0;
   auto req = std::make_unique<VOICELISTREQUEST>();  // 4 KB: kept off the stack
   req->count = list->count;

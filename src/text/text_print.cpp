@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/seam_trace.h"
 #include "vm/variables.h"
 #include "core/sys_settings.h"
 #include "text/glyph_sprites.h"
@@ -358,10 +357,7 @@ const char* TextBoxWriter::PutRuby(CTextBox* b, const char* p, PRINT& st, int32_
   return after;
 }
 
-// The printing calls the save screens and other commands make report to the call trace, so
-// their tests can read what was asked of a box.
 int32_t CTextBox::Print(CTextBox* b, const char* text, bool finish) {
-  Seam_Call("CTextBox::Print", {Seam_Ptr(b), Seam_Ptr(text), finish ? 1 : 0});
   if (!b || !TextSys_IsStarted() || !text) return 0;
   TextBoxWriter::PRINT st;
   std::memcpy(st.colors, b->colors, sizeof st.colors);
@@ -398,7 +394,6 @@ int32_t CTextBox::PrintNumber(CTextBox* b, int32_t value, const uint32_t colors[
 }
 
 int32_t CTextBox::PrintNumber(CTextBox* b, int32_t value, bool full) {
-  Seam_Call("CTextBox::PrintNumber", {Seam_Ptr(b), value, full ? 1 : 0});
   return b ? PrintNumber(b, value, b->colors, full) : 0;
 }
 
@@ -428,7 +423,6 @@ int32_t CTextBox::PrintNumberWidth(CTextBox* b, int32_t value, int32_t digits, c
 }
 
 int32_t CTextBox::PrintNumberWidth(CTextBox* b, int32_t value, int32_t digits, bool full) {
-  Seam_Call("CTextBox::PrintNumberWidth", {Seam_Ptr(b), value, digits, full ? 1 : 0});
   return b ? PrintNumberWidth(b, value, digits, b->colors, full) : 0;
 }
 
@@ -441,7 +435,6 @@ void CTextBox::NewLine(CTextBox* b) {
 }
 
 void CTextBox::SetCursor(CTextBox* b, int32_t column, int32_t row) {
-  Seam_Call("CTextBox::SetCursor", {Seam_Ptr(b), column, row});
   if (!b) return;
   // Negative positions count as 0: a cursor before the grid would write outside it.
   const int64_t c = std::clamp(column, 0, b->columns);

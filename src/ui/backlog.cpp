@@ -7,7 +7,6 @@
 #include <new>
 #include <utility>
 
-#include "core/seam_trace.h"
 #include "sound/sound.h"
 #include "core/bytes.h"
 #include "storage/state_buffer.h"
@@ -241,7 +240,6 @@ int32_t ResetPending(const char* name) {
 
 int32_t Backlog_Add(int32_t nameBoxId, int32_t speakerImage, int32_t messageBoxId, const char* voice,
                     int32_t continuous) {
-  Seam_Call("Backlog_Add", {nameBoxId, speakerImage, messageBoxId, Seam_Ptr(voice), continuous});
   if (!BacklogMessages || messageBoxId == -1) return 0;
   const bool fromMark = continuous != 0;
   std::vector<uint8_t> text = Snapshot(messageBoxId, fromMark);
@@ -262,7 +260,6 @@ int32_t Backlog_Add(int32_t nameBoxId, int32_t speakerImage, int32_t messageBoxI
 }
 
 void Backlog_AppendToLast(int32_t nameBoxId, int32_t messageBoxId, const char* voice, int32_t continuous) {
-  Seam_Call("Backlog_AppendToLast", {nameBoxId, messageBoxId, Seam_Ptr(voice), continuous});
   CBacklogEntry* e = BacklogMessages ? BacklogMessages->Newest() : nullptr;
   if (!e || e->status == CBacklogEntry::kEmpty) return;
   const bool fromMark = continuous != 0;
@@ -285,7 +282,6 @@ void Backlog_AppendToLast(int32_t nameBoxId, int32_t messageBoxId, const char* v
 }
 
 void Backlog_CommitLast() {
-  Seam_Call("Backlog_CommitLast");
   if (!BacklogMessages) return;
   if (SnapshotPending) {
     SnapshotPending = false;
@@ -298,7 +294,6 @@ void Backlog_CommitLast() {
 }
 
 int32_t Backlog_ResetPendingVoice(const char* name) {
-  Seam_Call("Backlog_ResetPendingVoice", {Seam_Ptr(name)});
   return ResetPending(name);
 }
 
@@ -317,7 +312,6 @@ bool Backlog_PendingVoiceNames(VOICELIST* list) {
 // ---- snapshots ----
 
 void Backlog_PushSnapshot() {
-  Seam_Call("Backlog_PushSnapshot");
   if (!BacklogSnapshots) return;
   CBacklogEntry* e = BacklogSnapshots->NewEntry();
   if (!e) return;
@@ -331,7 +325,6 @@ void Backlog_SetSnapshotPending() {
 }
 
 bool Backlog_CommitSnapshot() {
-  Seam_Call("Backlog_CommitSnapshot");
   SnapshotPending = false;
   CBacklogEntry* e = BacklogSnapshots ? BacklogSnapshots->Newest() : nullptr;
   if (!e) return false;
@@ -468,7 +461,6 @@ void Backlog_Create() {
 }
 
 void Backlog_Reset() {
-  Seam_Call("Backlog_Reset");
   Sound_SetVoiceBacklog(Backlog_ResetPendingVoice);
   Backlog_Create();
   Backlog_DefaultLayout();
@@ -479,7 +471,6 @@ void Backlog_Reset() {
 }
 
 void Backlog_Destroy() {
-  Seam_Call("Backlog_Destroy");
   FreeLists();
 }
 
@@ -523,7 +514,6 @@ uint32_t Backlog_SavedSize(const uint8_t* data, uint32_t size) {
 }
 
 uint32_t Backlog_Deserialize(const uint8_t* data, uint32_t size) {
-  Seam_Call("Backlog_Deserialize", {Seam_Ptr(data), size});
   const uint32_t used = Backlog_SavedSize(data, size);
   if (used == 0 || Storage_GetLe32(data) == 0) return used;
   Backlog_Create();

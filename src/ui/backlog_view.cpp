@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/hit_area.h"
-#include "core/seam_trace.h"
 #include "graphics/display_object.h"
 #include "graphics/scene_list.h"
 #include "vm/call_stack.h"
@@ -352,7 +351,6 @@ bool Backlog_HitVoiceButton(int32_t button) {
 }
 
 void Backlog_LayoutView(int32_t value, CButton* view) {
-  Seam_Call("Backlog_LayoutView", {value, Seam_Ptr(view)});
   if (value < 0 || !BacklogMessages || !view) return;
   const TEXTLABELDESC desc = LabelDesc();
   // The first entry shown: the newest whose top lies above the offset.
@@ -480,7 +478,6 @@ bool Backlog_OpenView() {
 }
 
 void Backlog_CloseView() {
-  Seam_Call("Backlog_CloseView");
   if (!BacklogView.open) return;
   INTERPRETERSTATE& s = InterpreterState;
   struct FRAME {

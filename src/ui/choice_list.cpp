@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "core/seam_trace.h"
 #include "core/hit_area.h"
 #include "core/util.h"
 #include "graphics/display_object.h"
@@ -273,7 +272,6 @@ void CTextBrunch::PlaySound(const char* name) const {
 }
 
 void CTextBrunch::Show() {
-  Seam_Call("CTextBrunch::Show", {Seam_Ptr(this)});
   if (!valid_ || shown_) return;
   for (uint32_t i = 0; i < count_; ++i) {
     ShowObject(frames_[i], true);

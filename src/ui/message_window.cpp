@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/click_rect.h"
-#include "core/seam_trace.h"
 #include "graphics/anm.h"
 #include "graphics/display_object.h"
 #include "graphics/gfx_clients.h"
@@ -274,7 +273,7 @@ void AdvanceWaitState() {
 }  // namespace
 
 int32_t MsgWin_Show(int32_t show, int32_t remember, int32_t query) {
-  const auto previous = static_cast<int32_t>(Seam_Call("MsgWin_Show", {show, remember, query}, W.shown));
+  const int32_t previous = W.shown;
   if (!query) {
     if (!show) {
       Hide(remember != 0);
@@ -338,7 +337,6 @@ void MsgWin_SetReadMark(int32_t what, int32_t value) {
 }
 
 void MsgWin_Fade(int32_t mode, int32_t duration) {
-  Seam_Call("MsgWin_Fade", {mode, duration});
   if (mode == 0) {
     W.alphas.clear();
     W.faded = 0;
@@ -386,13 +384,12 @@ bool MsgWin_LayersIdle() {
       break;
     }
   }
-  return Seam_Call("MsgWin_LayersIdle", {}, idle ? 1 : 0) != 0;
+  return idle;
 }
 
 int32_t MsgWin_IsRead() { return W.read; }
 
 void MsgWin_Advance() {
-  Seam_Call("MsgWin_Advance");
   INTERPRETERSTATE& s = InterpreterState;
   if (s.waitState == kWaitMovie) return;
   if (const uint32_t handler = InputEvents_Get(s.level, kEventLeftButton)) {

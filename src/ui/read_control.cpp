@@ -2,7 +2,6 @@
 #include "ui/read_control.h"
 
 #include "core/frame_clock.h"
-#include "core/seam_trace.h"
 #include "graphics/scene_list.h"
 #include "vm/interpreter.h"
 #include "vm/script_image.h"
@@ -41,19 +40,13 @@ void ButtonOp(int32_t group, int32_t entry, const char* op) {
   CButton* g = LinkedGroup(group);
   if (!g) return;
   const std::string_view o(op);
-  // Reported to the call trace, so the mode tests can follow what the linked button was told.
-  // The trace keeps the name's pointer: only names that live as long as the program.
   if (o == "Enable") {
-    Seam_Call("CButton::Enable", {Seam_Ptr(g), entry});
     g->Enable(entry);
   } else if (o == "Disable") {
-    Seam_Call("CButton::Disable", {Seam_Ptr(g), entry});
     g->Disable(entry);
   } else if (o == "Check") {
-    Seam_Call("CButton::Check", {Seam_Ptr(g), entry});
     g->Check(entry);
   } else {
-    Seam_Call("CButton::Uncheck", {Seam_Ptr(g), entry});
     g->Uncheck(entry);
   }
 }
@@ -86,7 +79,6 @@ void StampWaitStart() {
 }  // namespace
 
 void ReadCtl_Skip(int32_t operation, int32_t value) {
-  Seam_Call("ReadCtl_Skip", {operation, value});
   const auto op = static_cast<uint32_t>(operation);
   switch (op) {
     case 0:
@@ -198,7 +190,6 @@ void ReadCtl_Skip(int32_t operation, int32_t value) {
 }
 
 void ReadCtl_Auto(int32_t operation, int32_t value) {
-  Seam_Call("ReadCtl_Auto", {operation, value});
   const auto op = static_cast<uint32_t>(operation);
   switch (op) {
     case 0:
@@ -244,7 +235,6 @@ void ReadCtl_Auto(int32_t operation, int32_t value) {
 }
 
 void ReadCtl_AutoWait(int32_t kind, int32_t a, int32_t b) {
-  Seam_Call("ReadCtl_AutoWait", {kind, a, b});
   switch (kind) {
     case 0:
       ReadCtlState.voiceMs = 0;
@@ -290,11 +280,10 @@ uint32_t ReadCtl_DefaultAutoWait() {
     case 3: ms = 5000; break;
     default: break;
   }
-  return static_cast<uint32_t>(Seam_Call("ReadCtl_DefaultAutoWait", {}, ms));
+  return ms;
 }
 
 void ReadCtl_ShowClickMark(int32_t show) {
-  Seam_Call("ReadCtl_ShowClickMark", {show});
   if (!show) {
     int32_t cursor = 0;
     if (CDisplayObject* mark = SceneList_FindByLayer(kClickMarkLayer, &cursor)) SceneList_DeleteObject(mark);

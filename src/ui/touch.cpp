@@ -10,7 +10,6 @@
 
 #include "core/base_folder.h"
 #include "core/hit_area.h"
-#include "core/seam_trace.h"
 #include "core/util.h"
 #include "graphics/display_object.h"
 #include "graphics/graphic_cache.h"
@@ -231,12 +230,10 @@ int32_t Touch_Begin(int32_t objectId, const char* fileName) {
 }
 
 void Touch_End() {
-  Seam_Call("Touch_End");  // reported: start-up, shutdown and the mini-game commands are traced
   EndRunning();
 }
 
 void Touch_OnClick(int32_t zone) {
-  Seam_Call("Touch_OnClick", {zone});
   if (TouchAction && TouchAction->Active()) TouchAction->OnTouch(zone);
 }
 
@@ -247,6 +244,5 @@ void Touch_SetHover(int32_t zone) {
 bool Touch_HasHover() { return TouchAction && TouchAction->Hovered() != -1; }
 
 void Touch_Frame() {
-  Seam_Call("Touch_Frame");
   if (TouchAction) TouchAction->Frame();
 }

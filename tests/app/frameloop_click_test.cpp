@@ -7,12 +7,17 @@
 #include <string>
 
 #include "app/frame_dispatch.h"
+#include "graphics/gfx_device.h"
+#include "graphics/transition.h"
+#include "graphics/transition_internal.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
 #include "core/sys_settings.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "ui/message_window.h"
+#include "ui/read_control.h"
 
 using namespace sb;
 
@@ -38,24 +43,27 @@ TEST(FrameLoopClick, BoundHandlerInterruptsAClickWaitAndASecondClickEndsIt) {
 }
 
 TEST(FrameLoopClick, WhatAClickDoesToEachWait) {
+  // What else a click does: ends a running transition, redraws and shows the scene at the end
+  // of a tile transition, puts the faded window away.
+  enum class ALSO { Nothing, EndsTransition, Redraws, HidesWindow };
   struct CASE {
     const char* what;
     int32_t state;
-    int32_t after;          // the wait state the click leaves
-    const char* call;       // a stand-in the click calls, or null
+    int32_t after;  // the wait state the click leaves
+    ALSO also;
   };
   const CASE cases[] = {
-      {"timed wait", kWaitTimed, kWaitRun, nullptr},
-      {"reveal", kWaitReveal, kWaitRun, nullptr},
-      {"reveal, then click wait", kWaitRevealThenClick, kWaitClick, nullptr},
-      {"transition", kWaitTransition, kWaitPresentOnce, "Transition_End"},
-      {"tile transition", kWaitTileTransition, kWaitPresentOnce, "Gfx_Redraw"},
-      {"overlay panel", kWaitOverlayPanel, kWaitDrawOnce, nullptr},
-      {"window fade", kWaitMsgWinFade, kWaitDrawOnce, "MsgWin_Fade"},
-      {"motion without motions", kWaitMotion, kWaitMotion, nullptr},
-      {"choice", kWaitChoice, kWaitChoice, nullptr},
-      {"movie", kWaitMovie, kWaitMovie, nullptr},
-      {"halt", kWaitHalt, kWaitHalt, nullptr},
+      {"timed wait", kWaitTimed, kWaitRun, ALSO::Nothing},
+      {"reveal", kWaitReveal, kWaitRun, ALSO::Nothing},
+      {"reveal, then click wait", kWaitRevealThenClick, kWaitClick, ALSO::Nothing},
+      {"transition", kWaitTransition, kWaitPresentOnce, ALSO::EndsTransition},
+      {"tile transition", kWaitTileTransition, kWaitPresentOnce, ALSO::Redraws},
+      {"overlay panel", kWaitOverlayPanel, kWaitDrawOnce, ALSO::Nothing},
+      {"window fade", kWaitMsgWinFade, kWaitDrawOnce, ALSO::HidesWindow},
+      {"motion without motions", kWaitMotion, kWaitMotion, ALSO::Nothing},
+      {"choice", kWaitChoice, kWaitChoice, ALSO::Nothing},
+      {"movie", kWaitMovie, kWaitMovie, ALSO::Nothing},
+      {"halt", kWaitHalt, kWaitHalt, ALSO::Nothing},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
@@ -66,15 +74,23 @@ TEST(FrameLoopClick, WhatAClickDoesToEachWait) {
     ASSERT_TRUE(h.Start());
     h.Run(1);
     InterpreterState.waitState = c.state;
-    h.ClearCalls();
+    // A long transition running, the window shown, and skipping on (a click stops it).
+    InterpreterState.waitStart[0] = Transition_Start(1, 100000, 0, 0);
+    ASSERT_NE(TransitionState.kind, 0u);
+    MsgWin_Show(1, 0, 0);
+    SystemFlags |= 1;
+    ReadControl = 0x01;
+    const uint64_t presents = GfxDevice_PresentCount();
     PlatWindow_Send(PLAT_WM_LBUTTONUP, 0, 0);
     EXPECT_EQ(h.WaitState(), c.after);
-    if (c.call) {
-      EXPECT_EQ(h.Count(c.call), 1);
-    }
-    // Choices, movies and the halt do not even stop skipping.
+    EXPECT_EQ(TransitionState.kind == 0, c.also == ALSO::EndsTransition);
+    EXPECT_EQ(GfxDevice_PresentCount() - presents, c.also == ALSO::Redraws ? 1u : 0u);
+    EXPECT_EQ(MsgWin_Show(0, 0, 1), c.also == ALSO::HidesWindow ? 0 : 1);
+    // Choices and movies do not even stop skipping.
     const bool stops = c.state != kWaitChoice && c.state != kWaitMovie;
-    EXPECT_EQ(h.Count("ReadCtl_Skip"), stops ? 1 : 0);
+    EXPECT_EQ(ReadControl == 0, stops);
+    ReadControl = 0;
+    if (TransitionState.kind != 0) Transition_End();
   }
 }
 
@@ -85,15 +101,18 @@ TEST(FrameLoopClick, ClickOnATransitionPresentsOnceAndResumesOnTheNextPass) {
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
   h.Run(2);
-  InterpreterState.waitState = kWaitTransition;  // as the transition command leaves it
-  h.Answer("Transition_Advance", [](const HARNESSCALL&, int64_t) { return 0; });
+  // A long transition, as the transition command leaves it.
+  InterpreterState.waitStart[0] = Transition_Start(1, 100000, 0, 0);
+  InterpreterState.waitState = kWaitTransition;
   h.Click(4);
   h.Run(1);  // pass 3: the transition draws
-  h.ClearCalls();
+  EXPECT_NE(TransitionState.kind, 0u);
+  h.ClearFrames();
   h.Run(1);  // pass 4: the click ends it; the dispatcher presents once
-  EXPECT_EQ(h.Count("Transition_End"), 1);
-  EXPECT_EQ(h.Count("Gfx_Frame"), 0);
-  EXPECT_EQ(h.Count("Renderer_Present"), 1);
+  EXPECT_EQ(TransitionState.kind, 0u);
+  EXPECT_EQ(h.FrameCount(), 0) << "the scene is not drawn again";
+  ASSERT_EQ(h.Presents().size(), 1u);
+  EXPECT_EQ(h.Presents()[0].pass, 4);
   EXPECT_EQ(h.Bank(1, 0), 1);  // and the script runs on in the same pass
 }
 

@@ -1,31 +1,51 @@
-// The frame dispatcher's service of every wait state, driven directly with chosen times and
-// stand-in answers.
+// The frame dispatcher's service of every wait state, driven directly with chosen times on a
+// live headless engine: what each dispatch did is read from the real state it leaves behind.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "text/text_box.h"
-#include "core/frame_clock.h"
 #include "app/frame_dispatch.h"
-#include "core/seam_trace.h"
+#include "core/frame_clock.h"
+#include "graphics/display_object.h"
+#include "graphics/gfx_device.h"
 #include "graphics/motion.h"
+#include "graphics/movie.h"
+#include "graphics/movie_internal.h"
 #include "graphics/overlay_panel.h"
+#include "graphics/scene_list.h"
+#include "graphics/transition.h"
+#include "graphics/transition_internal.h"
+#include "minigame/minigame.h"
 #include "platform/clock.h"
-#include "platform/platform.h"
 #include "script/interpreter.h"
+#include "sound/ogg_fixture.h"
+#include "sound/sound.h"
+#include "storage/loose_files.h"
+#include "support/anm_writer.h"
+#include "support/backlog_probe.h"
+#include "support/fake_movie.h"
+#include "support/mg_probe_game.h"
+#include "support/script_world.h"
+#include "text/text_box.h"
 #include "vm/registries.h"
 #include "core/sys_settings.h"
 #include "ui/backlog.h"
 #include "ui/button.h"
+#include "ui/message_window.h"
 #include "ui/read_control.h"
 #include "ui/scroll_bar.h"
 
 namespace {
 constexpr uint32_t kStart = 170;  // the wait's start, logical ms
+constexpr int32_t kVoiceId = 1;
 
 // The log of the running case: the temporary graphics list reports the objects it deletes here.
 std::vector<std::string>* CaseLog = nullptr;
@@ -38,44 +58,64 @@ struct CASE {
   uint32_t now;
   int32_t result;
   int32_t stateAfter;
-  std::vector<std::string> calls;  // stand-in calls besides the touch and mini-game steps
+  std::vector<std::string> effects;  // what the dispatch did, in the order Effects() reads it
 };
 
-class DispatchTest : public ::testing::Test {
+// What a dispatch can do, as the world shows it afterwards.
+struct BEFORE {
+  float moverX = 0;
+  uint64_t presents = 0;
+  bool skipIndicator = false, autoIndicator = false;
+  int32_t mark = 0;
+  int32_t windowShown = 0;
+  bool followerLinked = false;
+  uint32_t transition = 0;
+  bool movie = false;
+  int32_t backlogOpen = 0;
+};
+
+class DispatchTest : public ScriptWorldTest {
  protected:
   void SetUp() override {
-    Plat_SelectBackend(PlatBackend::Headless);
-    PlatClock_ResetVirtual();
-    Clock_Start();
-    InterpreterState = INTERPRETERSTATE{};
-    InterpreterState.waitStart[0] = kStart;
-    ReadControl = 0;
-    AutoWait = 0;
-    SystemFlags = 0x13;
-    ClickMarkFile = -1;
-    FrameDispatch_Reset();
-    answers.clear();
-    // A temporary face (kind 1, action 1, key 1): the end of a click wait at level 0 releases it.
-    CaseLog = &log;
-    TempGraphics_Clear();
-    TempGraphics_SetDeleter(LogDeletedObject);
-    TempGraphics_Add(7, 1, 1, 1);
-    Seam_SetHook([this](const SEAMCALL& c, int64_t* answer) {
-      std::string name = c.name;
-      auto it = answers.find(name);
-      if (it != answers.end()) *answer = it->second;
-      if (name == "Touch_Frame" || name == "MiniGame_Update") return;
-      // Member functions report their object first; the object is left out of the log.
-      const int first = name.find("::") != std::string::npos ? 1 : 0;
-      std::string entry = name + "(";
-      for (int i = first; i < c.argCount; ++i) entry += (i > first ? "," : "") + std::to_string(c.args[i]);
-      log.push_back(entry + ")");
-    });
+    ASSERT_NO_FATAL_FAILURE(StartWorld("morva_dispatch_", "dispatch"));
+    // The click mark's image, named by the file-name table; an animation that moves its object
+    // one pixel a frame; a voice.
+    Image("mark", 8, 8, 0xFFFFFFFFu);
+    AnmWriter w(1);
+    for (int i = 0; i < 200; ++i) w.Cmd(0, 7).Cmd(0, 1).Cmd(0, 0).Cmd(0, 0);
+    w.Cmd(0, 0);
+    WriteFile("graph/step.anm", w.Build());
+    WriteFile("voice/line.ogg", MakeOgg(22050, 1, 4.0, 300, 500).ogg);  // longer than any fade
+    ASSERT_TRUE(LooseFiles_RegisterFolder("graph"));
+    ASSERT_TRUE(LooseFiles_RegisterFolder("voice"));
+    ScriptBuilder s;
+    markFile_ = s.File("mark");
+    s.Op(0x01000001);
+    Load(s);
+    ASSERT_EQ(Sound_Start(0), 1);
+    Backlog_Reset();
+    savedConfig_ = ConfigFlags;
+    Fresh();
   }
   void TearDown() override {
-    Seam_SetHook(nullptr);
+    Clear();
+    ConfigFlags = savedConfig_;
+    Sound_Stop();
+    Backlog_Destroy();
+    StopWorld();
+  }
+  void WriteFile(const std::string& rel, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories((root_ / rel).parent_path());
+    std::ofstream(root_ / rel, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // Everything a case may have made, gone.
+  void Clear() {
+    movie_.reset();
     TextBoxes_UnregisterAll();
     TempGraphics_SetDeleter(nullptr);
+    TempGraphics_Clear();
     delete ScriptMotions;
     ScriptMotions = nullptr;
     delete LayerEffectMotions;
@@ -87,6 +127,126 @@ class DispatchTest : public ::testing::Test {
     delete BacklogView.scrollBar;
     BacklogView = BACKLOGVIEWSTATE{};
     OverlayPanel_Setup(0, 0, 0, 0);
+    if (TransitionState.kind != 0) Transition_End();
+    TransitionState = TRANSITIONSTATE{};
+    MiniGame_Stop();
+    SceneList_DestroyAll();
+  }
+
+  // A fresh world for a case: the wait at kStart; a voice playing, a message in the backlog
+  // waiting to be committed, what the automatic wait was computed from; the window shown with
+  // objects in its layers 20, 26 and 27; hidden skip and auto indicators (layers 24 and 25);
+  // a leader and its follower; an object moved by its animation once a frame; a temporary face
+  // (kind 1, action 1, key 1) that the end of a click wait at level 0 releases.
+  void Fresh() {
+    Clear();
+    Clock_Start();
+    InterpreterState = INTERPRETERSTATE{};
+    InterpreterState.waitStart[0] = kStart;
+    ReadControl = 0;
+    ConfigFlags = savedConfig_;
+    AutoWait = 0;
+    AutoModeSettings = 0;
+    ReadCtlState = READCONTROLSTATE{};
+    ReadCtlState.characters = 40;
+    SystemFlags = 0x13;
+    ClickMarkFile = -1;
+    WaitSkippable = 1;
+    FrameDispatch_Reset();
+    MsgWin_Reset();
+    CaseLog = &log;
+    TempGraphics_SetDeleter(LogDeletedObject);
+    TempGraphics_Add(7, 1, 1, 1);
+    for (int32_t layer : {20, 24, 25, 26, 27}) Object(layer);
+    SceneList_ShowLayerRange(24, 25, 0);
+    MsgWin_Show(1, 0, 0);
+    leader_ = Object(6);
+    follower_ = Object(6);
+    CDisplayObject::LinkFollower(leader_, follower_);
+    mover_ = Animated(5);
+    Sound_StopVoice(0, -1);
+    ASSERT_GT(Sound_PlayVoice("line", 3, kVoiceId, 10000, 0), 0);
+    BacklogProbe_AddMessage("line");
+    log.clear();
+  }
+  CDisplayObject* Object(int32_t layer) {
+    CDisplayObject* o = SceneList_FindById(SceneList_CreateColourObject(0, 0xFF808080u, layer, 0));
+    EXPECT_NE(o, nullptr);
+    return o;
+  }
+  // An object whose animation moves it one pixel right every frame.
+  CDisplayObject* Animated(int32_t layer) {
+    CDisplayObject* o = Object(layer);
+    if (!o) return nullptr;
+    CDisplayObject::SetPosition(o, 0, 0, false);
+    CDisplayObject::LoadAnm(o, 0, "step.anm");
+    CDisplayObject::StartAnmSlot(o, 0, false, 0);
+    EXPECT_FALSE(CDisplayObject::IsAnmIdle(o));
+    return o;
+  }
+  static bool Shown(int32_t layer) {
+    int32_t cursor = 0;
+    const CDisplayObject* o = SceneList_FindByLayer(layer, &cursor);
+    return o && (o->cur.visibility & VIS_SCRIPT) != 0;
+  }
+  BEFORE Look() const {
+    BEFORE b;
+    b.moverX = mover_ ? mover_->cur.x : 0;
+    b.presents = GfxDevice_PresentCount();
+    b.skipIndicator = Shown(24);
+    b.autoIndicator = Shown(25);
+    b.mark = ReadCtlState.markShown;
+    b.windowShown = MsgWin_Show(0, 0, 1);
+    b.followerLinked = follower_ && follower_->leader == leader_;
+    b.transition = TransitionState.kind;
+    b.movie = MovieState.fullScreen != nullptr;
+    b.backlogOpen = BacklogView.open;
+    return b;
+  }
+  // What changed since before, in this order: the scene drawn (with the three skipped steps the
+  // cases pass) or redrawn and shown, the indicators, the click mark, the window, the followers,
+  // the transition, the movie, the backlog view, the backlog's message committed, the temporary
+  // face, the automatic wait forgotten, and the voice stopped at once or fading.
+  std::vector<std::string> Effects(const BEFORE& b) {
+    std::vector<std::string> e;
+    const BEFORE a = Look();
+    if (a.moverX != b.moverX) e.push_back("drawn +" + std::to_string(static_cast<int>(a.moverX - b.moverX)));
+    if (a.presents != b.presents) e.push_back("redrawn and shown");
+    if (a.skipIndicator != b.skipIndicator) e.push_back(a.skipIndicator ? "skip indicator" : "skip indicator off");
+    if (a.autoIndicator != b.autoIndicator) e.push_back(a.autoIndicator ? "auto indicator" : "auto indicator off");
+    if (a.mark != b.mark) e.push_back(a.mark ? "mark shown" : "mark removed");
+    if (a.windowShown != b.windowShown) {
+      e.push_back(a.windowShown ? "window shown" : "window put away");
+      for (int32_t layer : {20, 26, 27}) EXPECT_FALSE(Shown(layer)) << "layer " << layer;
+    }
+    if (a.followerLinked != b.followerLinked) e.push_back("followers unlinked");
+    if (a.transition != b.transition) e.push_back("transition ended");
+    if (a.movie != b.movie) e.push_back("movie stopped");
+    if (a.backlogOpen != b.backlogOpen) e.push_back("backlog closed");
+    if (BacklogProbe_MessageCommitted()) e.push_back("message committed");
+    e.insert(e.end(), log.begin(), log.end());
+    if (ReadCtlState.characters == 0) e.push_back("auto wait forgotten");
+    // A query waits for every request posted before it.
+    if (Sound_IsVoicePlaying(kVoiceId) == 0) {
+      e.push_back("voice stopped");
+    } else {
+      // Fading over a second: gone once the thread has ticked after it. The thread ticks when
+      // it has served the requests waiting, so the test leaves it a moment between queries.
+      PlatClock_AdvanceVirtual(1100);
+      bool gone = false;
+      for (int i = 0; i < 10 && !gone; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gone = Sound_IsVoicePlaying(kVoiceId) == 0;
+      }
+      if (gone) e.push_back("voice fading");
+    }
+    return e;
+  }
+
+  // Auto mode whose default wait (auto-wait kind 2) is 3,000 ms.
+  static void AutoDefault3000() {
+    ReadControl = kReadAuto;
+    ConfigFlags = (ConfigFlags & ~0x0F000000) | (2 << 24);
   }
 
   // A panel (without objects) sliding in for a second from the wait's start.
@@ -99,72 +259,85 @@ class DispatchTest : public ::testing::Test {
   void RunCases(const std::vector<CASE>& cases) {
     for (const CASE& c : cases) {
       SCOPED_TRACE(c.what);
-      TearDown();
-      SetUp();
+      Fresh();
       InterpreterState.waitState = c.state;
       if (c.setup) c.setup();
-      log.clear();
+      const BEFORE before = Look();
       EXPECT_EQ(FrameLoop_Dispatch(c.now, 3), c.result);
       EXPECT_EQ(InterpreterState.waitState, c.stateAfter);
-      EXPECT_EQ(log, c.calls);
+      EXPECT_EQ(Effects(before), c.effects);
     }
   }
 
   std::vector<std::string> log;
-  std::map<std::string, int64_t> answers;
+  int32_t markFile_ = 0;
+  int32_t savedConfig_ = 0;
+  CDisplayObject* mover_ = nullptr;
+  CDisplayObject* leader_ = nullptr;
+  CDisplayObject* follower_ = nullptr;
+  std::unique_ptr<CFakeMovie> movie_;
 };
+
+// The effects' names.
+const std::string kDrawn = "drawn +4";  // the frame's own step and the three skipped ones
+const std::string kRedrawn = "redrawn and shown";
+const std::string kSkipOn = "skip indicator", kAutoOn = "auto indicator";
+const std::string kMarkShown = "mark shown", kMarkRemoved = "mark removed";
+const std::string kWindowAway = "window put away", kUnlinked = "followers unlinked";
+const std::string kTransitionEnded = "transition ended", kMovieStopped = "movie stopped";
+const std::string kBacklogClosed = "backlog closed", kCommitted = "message committed";
+const std::string kFaceGone = "delete(7)", kAutoForgotten = "auto wait forgotten";
+const std::string kVoiceStopped = "voice stopped", kVoiceFading = "voice fading";
 
 }  // namespace
 
 TEST_F(DispatchTest, ClickWait) {
   const std::vector<CASE> cases = {
-      {"waits for a click", 1, nullptr, kStart + 5000, 1, 1, {"Gfx_Frame(3)"}},
+      {"waits for a click", 1, nullptr, kStart + 5000, 1, 1, {kDrawn}},
       {"skipping ends it", 1, [] { ReadControl = 0x02; }, kStart, 1, 0,
-       {"SceneList_ShowLayer(24,1)", "Sound_StopVoice(0,-1)", "Backlog_CommitLast()",
-        "delete(7)", "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
+       {kDrawn, kSkipOn, kCommitted, kFaceGone, kAutoForgotten, kVoiceStopped}},
       {"skipping removes the click mark when there is one", 1,
-       [] { ReadControl = 0x04; ClickMarkFile = 3; InterpreterState.level = 1; }, kStart, 1, 0,
-       {"SceneList_ShowLayer(24,1)", "ReadCtl_ShowClickMark(0)", "Sound_StopVoice(0,-1)",
-        "Backlog_CommitLast()", "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
-      {"a time limit not yet passed", 1, [] { InterpreterState.waitDuration[0] = 100; }, kStart + 100,
-       1, 1, {"Gfx_Frame(3)"}},
+       [this] {
+         ReadControl = 0x04;
+         ClickMarkFile = markFile_;
+         ReadCtl_ShowClickMark(1);
+         InterpreterState.level = 1;
+       },
+       kStart, 1, 0, {kDrawn, kSkipOn, kMarkRemoved, kCommitted, kAutoForgotten, kVoiceStopped}},
+      {"a time limit not yet passed", 1, [] { InterpreterState.waitDuration[0] = 100; }, kStart + 100, 1, 1,
+       {kDrawn}},
       {"a time limit passed: voices stop at once", 1, [] { InterpreterState.waitDuration[0] = 100; },
-       kStart + 101, 1, 0,
-       {"Sound_StopVoice(0,-1)", "Backlog_CommitLast()", "delete(7)",
-        "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
+       kStart + 101, 1, 0, {kDrawn, kCommitted, kFaceGone, kAutoForgotten, kVoiceStopped}},
       {"a time limit passed: voices fade", 1,
        [] { InterpreterState.waitDuration[0] = 100; SystemFlags = 0x23; }, kStart + 101, 1, 0,
-       {"Sound_StopVoice(1000,-1)", "Backlog_CommitLast()", "delete(7)",
-        "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
+       {kDrawn, kCommitted, kFaceGone, kAutoForgotten, kVoiceFading}},
       {"a time limit passed: voices play on", 1,
        [] { InterpreterState.waitDuration[0] = 100; SystemFlags = 0x03; }, kStart + 101, 1, 0,
-       {"Backlog_CommitLast()", "delete(7)", "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
-      {"-1 is no time limit", 1, [] { InterpreterState.waitDuration[0] = -1; }, kStart + 99999, 1, 1,
-       {"Gfx_Frame(3)"}},
+       {kDrawn, kCommitted, kFaceGone, kAutoForgotten}},
+      {"-1 is no time limit", 1, [] { InterpreterState.waitDuration[0] = -1; }, kStart + 99999, 1, 1, {kDrawn}},
       {"auto mode computes its wait", 1, [] { ReadControl = kReadAuto; }, kStart + 1, 1, 0,
-       {"SceneList_ShowLayer(25,1)", "ReadCtl_AutoWait(4,0,0)", "Sound_StopVoice(0,-1)",
-        "Backlog_CommitLast()", "delete(7)", "ReadCtl_AutoWait(0,0,0)", "Gfx_Frame(3)"}},
-      {"auto mode waits its time", 1, [] { ReadControl = kReadAuto; AutoWait = 500; }, kStart + 500, 1,
-       1, {"SceneList_ShowLayer(25,1)", "Gfx_Frame(3)"}},
+       {kDrawn, kAutoOn, kCommitted, kFaceGone, kAutoForgotten, kVoiceStopped}},
+      {"auto mode waits its time", 1, [] { ReadControl = kReadAuto; AutoWait = 500; }, kStart + 500, 1, 1,
+       {kDrawn, kAutoOn}},
   };
   RunCases(cases);
 }
 
 TEST_F(DispatchTest, TimedAndRealTimeWaits) {
   const std::vector<CASE> cases = {
-      {"before its time", 2, [] { InterpreterState.waitDuration[0] = 100; }, kStart + 100, 1, 2,
-       {"Gfx_Frame(3)"}},
-      {"past its time", 2, [] { InterpreterState.waitDuration[0] = 100; }, kStart + 101, 1, 0,
-       {"Gfx_Frame(3)"}},
+      {"before its time", 2, [] { InterpreterState.waitDuration[0] = 100; }, kStart + 100, 1, 2, {kDrawn}},
+      {"past its time", 2, [] { InterpreterState.waitDuration[0] = 100; }, kStart + 101, 1, 0, {kDrawn}},
       {"skipping", 2, [] { InterpreterState.waitDuration[0] = 100; ReadControl = 1; }, kStart, 1, 0,
-       {"SceneList_ShowLayer(24,1)", "Gfx_Frame(3)"}},
-      {"no duration waits for ever", 2, nullptr, kStart + 99999, 1, 2, {"Gfx_Frame(3)"}},
-      {"no duration in auto mode takes the default", 2, [] { ReadControl = kReadAuto; },
-       kStart + 3001, 1, 0, {"SceneList_ShowLayer(25,1)", "ReadCtl_DefaultAutoWait()", "Gfx_Frame(3)"}},
+       {kDrawn, kSkipOn}},
+      {"no duration waits for ever", 2, nullptr, kStart + 99999, 1, 2, {kDrawn}},
+      {"no duration in auto mode takes the default", 2, [] { AutoDefault3000(); }, kStart + 3001, 1, 0,
+       {kDrawn, kAutoOn}},
+      {"no duration in auto mode: not before the default", 2, [] { AutoDefault3000(); }, kStart + 3000, 1, 2,
+       {kDrawn, kAutoOn}},
       {"real time: not yet", 12,
-       [] { InterpreterState.waitDuration[0] = 50; PlatClock_AdvanceVirtual(50); }, 0, 1, 12, {"Gfx_Frame(3)"}},
+       [] { InterpreterState.waitDuration[0] = 50; PlatClock_AdvanceVirtual(50); }, 0, 1, 12, {kDrawn}},
       {"real time: passed, whatever the logical time", 12,
-       [] { InterpreterState.waitDuration[0] = 50; PlatClock_AdvanceVirtual(51); }, 0, 1, 0, {"Gfx_Frame(3)"}},
+       [] { InterpreterState.waitDuration[0] = 50; PlatClock_AdvanceVirtual(51); }, 0, 1, 0, {kDrawn}},
   };
   RunCases(cases);
 }
@@ -179,20 +352,20 @@ TEST_F(DispatchTest, RevealWaits) {
     CTextBox::StartReveal(TextBoxes_Find(5));
   };
   const std::vector<CASE> cases = {
-      {"still revealing", 3, revealing, kStart, 1, 3, {"Gfx_Frame(3)"}},
-      {"revealed", 3, nullptr, kStart, 1, 0, {"Backlog_CommitLast()", "Gfx_Frame(3)"}},
+      {"still revealing", 3, revealing, kStart, 1, 3, {kDrawn}},
+      {"revealed", 3, nullptr, kStart, 1, 0, {kDrawn, kCommitted}},
       {"skipping finishes it", 3, [revealing] { revealing(); ReadControl = 8; }, kStart, 1, 0,
-       {"SceneList_ShowLayer(24,1)", "Sound_StopVoice(0,-1)", "Backlog_CommitLast()", "Gfx_Frame(3)"}},
+       {kDrawn, kSkipOn, kCommitted, kVoiceStopped}},
       {"revealed, then a click wait", 4,
-       [] { ClickMarkFile = 0; InterpreterState.waitDuration[0] = 77; }, kStart, 1, 1,
-       {"ReadCtl_ShowClickMark(1)", "Gfx_Frame(3)"}},
+       [this] { ClickMarkFile = markFile_; InterpreterState.waitDuration[0] = 77; }, kStart, 1, 1,
+       {kDrawn, kMarkShown}},
       {"skipping a reveal before a click wait ends both", 4, [revealing] { revealing(); ReadControl = 8; }, kStart, 1,
-       0, {"SceneList_ShowLayer(24,1)", "Sound_StopVoice(0,-1)", "Backlog_CommitLast()", "Gfx_Frame(3)"}},
+       0, {kDrawn, kSkipOn, kCommitted, kVoiceStopped}},
   };
   RunCases(cases);
+  EXPECT_FALSE(TextBoxes_AnyRevealing()) << "skipping finished the reveal";
   // The click wait that follows a reveal has no time limit.
-  TearDown();
-  SetUp();
+  Fresh();
   InterpreterState.waitDuration[0] = 77;
   InterpreterState.waitState = 4;
   FrameLoop_Dispatch(kStart, 0);
@@ -205,66 +378,74 @@ TEST_F(DispatchTest, MotionWaits) {
     ScriptMotions = new CMotionManager;
     ScriptMotions->Start(kStart, kStart + 100);
   };
+  // An object of the window's layers whose animation runs.
+  auto busyLayer = [this] { Animated(11); };
   const std::vector<CASE> cases = {
       {"no motions", 5, nullptr, kStart, 0, 0, {}},
-      {"running", 5, motions, 200, 1, 5, {"Gfx_Frame(3)"}},
-      {"finished", 5, motions, 270, 1, 0, {"Gfx_Frame(3)"}},
-      {"forced", 5, [motions] { motions(); ReadControl = 1; }, 200, 1, 0,
-       {"SceneList_ShowLayer(24,1)", "Gfx_Frame(3)"}},
+      {"running", 5, motions, 200, 1, 5, {kDrawn}},
+      {"finished", 5, motions, 270, 1, 0, {kDrawn}},
+      {"forced", 5, [motions] { motions(); ReadControl = 1; }, 200, 1, 0, {kDrawn, kSkipOn}},
       {"skipping but not skippable", 5, [motions] { motions(); ReadControl = 1; WaitSkippable = 0; },
-       200, 1, 5, {"SceneList_ShowLayer(24,1)", "Gfx_Frame(3)"}},
-      // The hide puts the window's single layers away (ranges are not reported).
-      {"window fade without motions", 18, nullptr, kStart, 0, 0,
-       {"MsgWin_Fade(2,0)", "MsgWin_Show(0,1,0)", "SceneList_ShowLayer(20,0)", "SceneList_ShowLayer(26,0)",
-        "SceneList_ShowLayer(27,0)"}},
-      {"window fade finished", 18, motions, 270, 1, 0,
-       {"MsgWin_Fade(2,0)", "MsgWin_Show(0,1,0)", "SceneList_ShowLayer(20,0)", "SceneList_ShowLayer(26,0)",
-        "SceneList_ShowLayer(27,0)", "Gfx_Frame(3)"}},
-      {"window fade running", 18, motions, 200, 1, 18, {"Gfx_Frame(3)"}},
-      {"followers without motions", 21, nullptr, kStart, 0, 0, {"CDisplayObject::UnlinkFollowers()"}},
+       200, 1, 5, {kDrawn, kSkipOn}},
+      {"window fade without motions", 18, nullptr, kStart, 0, 0, {kWindowAway}},
+      {"window fade finished", 18, motions, 270, 1, 0, {kDrawn, kWindowAway}},
+      {"window fade running", 18, motions, 200, 1, 18, {kDrawn}},
+      {"followers without motions", 21, nullptr, kStart, 0, 0, {kUnlinked}},
       {"followers forced", 21, [motions] { motions(); ReadControl = 1; }, 200, 1, 0,
-       {"SceneList_ShowLayer(24,1)", "CDisplayObject::UnlinkFollowers()", "Gfx_Frame(3)"}},
-      {"followers finished", 21, motions, 270, 1, 0, {"CDisplayObject::UnlinkFollowers()", "Gfx_Frame(3)"}},
-      {"overlay panel running", 20, [] { SlidingPanel(); }, 200, 1, 20, {"Gfx_Frame(3)"}},
-      {"overlay panel finished", 20, [] { SlidingPanel(); }, kStart + 1000, 1, 0, {"Gfx_Frame(3)"}},
-      {"overlay panel forced", 20, [] { SlidingPanel(); ReadControl = 1; }, 200, 1, 0,
-       {"SceneList_ShowLayer(24,1)", "Gfx_Frame(3)"}},
-      {"overlay panel without a motion", 20, nullptr, 200, 1, 0, {"Gfx_Frame(3)"}},
-      {"window layers busy", 22, [this] { answers["MsgWin_LayersIdle"] = 0; }, 200, 1, 22,
-       {"MsgWin_LayersIdle()", "Gfx_Frame(3)"}},
-      {"window layers idle", 22, nullptr, 200, 1, 0, {"MsgWin_LayersIdle()", "Gfx_Frame(3)"}},
+       {kDrawn, kSkipOn, kUnlinked}},
+      {"followers finished", 21, motions, 270, 1, 0, {kDrawn, kUnlinked}},
+      {"overlay panel running", 20, [] { SlidingPanel(); }, 200, 1, 20, {kDrawn}},
+      {"overlay panel finished", 20, [] { SlidingPanel(); }, kStart + 1000, 1, 0, {kDrawn}},
+      {"overlay panel forced", 20, [] { SlidingPanel(); ReadControl = 1; }, 200, 1, 0, {kDrawn, kSkipOn}},
+      {"overlay panel without a motion", 20, nullptr, 200, 1, 0, {kDrawn}},
+      {"window layers busy", 22, busyLayer, 200, 1, 22, {kDrawn}},
+      {"window layers idle", 22, nullptr, 200, 1, 0, {kDrawn}},
   };
   RunCases(cases);
 }
 
 TEST_F(DispatchTest, TransitionsPresentWithoutDrawingTheScene) {
+  // A transition of a second started at the wait's start runs at 250; one of 50 ms has ended.
+  auto transition = [](int32_t duration) {
+    return [duration] {
+      Clock_Start();
+      for (uint32_t t = 0; t < kStart; t += kFrameMs) Clock_Tick();
+      InterpreterState.waitStart[0] = Transition_Start(1, duration, 0, 0);
+      ASSERT_NE(TransitionState.kind, 0u);
+    };
+  };
   const std::vector<CASE> cases = {
-      {"running", 10, [this] { answers["Transition_Advance"] = 0; }, 250, 1, 10,
-       {"Transition_Advance(" + std::to_string(kStart) + ",250)"}},
-      {"its time has passed", 10, nullptr, 250, 1, 0,
-       {"Transition_Advance(" + std::to_string(kStart) + ",250)", "Transition_End()"}},
-      {"forced", 10, [] { ReadControl = 1; }, 250, 1, 0, {"SceneList_ShowLayer(24,1)", "Transition_End()"}},
-      {"tiles running", 19, [this] { answers["Transition_AdvanceTiles"] = 0; }, 250, 1, 19,
-       {"Transition_AdvanceTiles(250)"}},
-      {"tiles finished", 19, nullptr, 250, 1, 0, {"Transition_AdvanceTiles(250)", "Gfx_Redraw()"}},
+      {"running", 10, transition(1000), 250, 1, 10, {}},
+      {"its time has passed", 10, transition(50), 250, 1, 0, {kTransitionEnded}},
+      {"forced", 10, [transition] { transition(1000)(); ReadControl = 1; }, 250, 1, 0,
+       {kSkipOn, kTransitionEnded}},
+      {"tiles running", 19, [] { Transition_StartTiles(1, 2, 1000, 0, 0); }, 250, 1, 19, {}},
+      {"tiles finished", 19, nullptr, 250, 1, 0, {kRedrawn}},
   };
   RunCases(cases);
 }
 
 TEST_F(DispatchTest, OneShotAndInputStates) {
+  auto movie = [this](bool loop) {
+    return [this, loop] {
+      movie_ = std::make_unique<CFakeMovie>();
+      ASSERT_TRUE(movie_->PlayFullScreen(loop));
+      if (!loop) PlatClock_AdvanceVirtual(1000);  // its one pass has played
+    };
+  };
   const std::vector<CASE> cases = {
       {"running", 0, nullptr, kStart, 0, 0, {}},
       {"quit", 6, nullptr, kStart, -1, 6, {}},
       {"halt", 7, nullptr, kStart, 0, 7, {}},
-      {"draw once", 8, nullptr, kStart, 1, 0, {"Gfx_Frame(3)"}},
-      {"draw once (100)", 100, nullptr, kStart, 1, 0, {"Gfx_Frame(3)"}},
+      {"draw once", 8, nullptr, kStart, 1, 0, {kDrawn}},
+      {"draw once (100)", 100, nullptr, kStart, 1, 0, {kDrawn}},
       {"present once", 9, nullptr, kStart, 1, 0, {}},
-      {"choice", 11, nullptr, kStart, 1, 11, {"Gfx_Frame(3)"}},
-      {"buttons", 15, nullptr, kStart, 1, 15, {"Gfx_Frame(3)"}},
-      {"buttons (16)", 16, nullptr, kStart, 1, 16, {"Gfx_Frame(3)"}},
-      {"movie playing", 13, [this] { answers["Movie_IsFullScreenDone"] = 0; }, kStart, 0, 13,
-       {"Movie_IsFullScreenDone()"}},
-      {"movie done", 13, nullptr, kStart, 0, 0, {"Movie_IsFullScreenDone()", "Movie_StopFullScreen()"}},
+      {"choice", 11, nullptr, kStart, 1, 11, {kDrawn}},
+      {"buttons", 15, nullptr, kStart, 1, 15, {kDrawn}},
+      {"buttons (16)", 16, nullptr, kStart, 1, 16, {kDrawn}},
+      {"movie playing", 13, movie(true), kStart, 0, 13, {}},
+      {"movie done", 13, movie(false), kStart, 0, 0, {kMovieStopped}},
+      {"no movie", 13, nullptr, kStart, 0, 0, {}},
       {"unknown state", 14, nullptr, kStart, 0, 14, {}},
       {"refused load", 1001, [] { ReadControl = 1; }, kStart, -2, 1001, {}},  // nothing else runs
   };
@@ -286,9 +467,8 @@ TEST_F(DispatchTest, ButtonPress) {
     int32_t shownState;
   };
   const std::vector<std::pair<CASE, AFTER>> cases = {
-      {{"no group: waits", 17, [] { InterpreterState.frameSelector = 4; }, kStart, 1, 17, {"Gfx_Frame(3)"}}, {-1}},
-      {{"a selector outside the slots", 17, [] { InterpreterState.frameSelector = 64; }, kStart, 1, 17,
-        {"Gfx_Frame(3)"}},
+      {{"no group: waits", 17, [] { InterpreterState.frameSelector = 4; }, kStart, 1, 17, {kDrawn}}, {-1}},
+      {{"a selector outside the slots", 17, [] { InterpreterState.frameSelector = 64; }, kStart, 1, 17, {kDrawn}},
        {-1}},
       {{"close mode 0 deletes the group", 17, group(0), kStart, 0, 0, {}}, {-1}},
       {{"close mode 2 hides it", 17, group(2), kStart, 0, 0, {}}, {0}},
@@ -303,58 +483,67 @@ TEST_F(DispatchTest, ButtonPress) {
 }
 
 TEST_F(DispatchTest, BacklogView) {
-  // A backlog scroll bar at value v with a maximum of 10; steps 1 and 5.
+  // The open view with a scroll bar at value v of a maximum of 10; steps 1 and 5.
   auto bar = [](int32_t v) {
     return [v] {
+      BacklogView.open = 1;
       BacklogView.scrollBar = new CScrollBar(0, 1);
       BacklogView.scrollBar->Setup(SCROLLBARDESC{});
       BacklogView.scrollBar->SetRange(0, 10);
       BacklogView.scrollBar->SetValue(v);
     };
   };
-  const std::vector<CASE> cases = {
-      {"no scroll bar", 101, nullptr, kStart, 1, 0, {"Gfx_Frame(3)"}},
-      {"a line newer", 101, bar(3), kStart, 1, 0,
-       {"Backlog_LayoutView(2,0)", "Gfx_Frame(3)"}},
-      {"newer at the newest end closes the view", 101, bar(0), kStart, 0, 101,
-       {"Backlog_CloseView()"}},
-      {"a page newer stops at the newest end", 103, bar(3), kStart, 1, 0,
-       {"Backlog_LayoutView(0,0)", "Gfx_Frame(3)"}},
-      {"a line older", 102, bar(3), kStart, 1, 0,
-       {"Backlog_LayoutView(4,0)", "Gfx_Frame(3)"}},
-      {"a page older", 104, bar(3), kStart, 1, 0,
-       {"Backlog_LayoutView(8,0)", "Gfx_Frame(3)"}},
-      {"older at the oldest end tries again next pass", 104, bar(10), kStart, 0, 104, {}},
-      {"the oldest end", 105, bar(3), kStart, 1, 0,
-       {"Backlog_LayoutView(10,0)", "Gfx_Frame(3)"}},
-      {"the newest end", 106, bar(3), kStart, 1, 0,
-       {"Backlog_LayoutView(0,0)", "Gfx_Frame(3)"}},
-      {"close", 107, nullptr, kStart, 0, 107, {"Backlog_CloseView()"}},
-      {"close (108)", 108, nullptr, kStart, 0, 108, {"Backlog_CloseView()"}},
+  auto open = [] { BacklogView.open = 1; };
+  // The bar's value after the dispatch (-1: no bar).
+  const std::vector<std::pair<CASE, int32_t>> cases = {
+      {{"no scroll bar", 101, open, kStart, 1, 0, {kDrawn}}, -1},
+      {{"a line newer", 101, bar(3), kStart, 1, 0, {kDrawn}}, 2},
+      {{"newer at the newest end closes the view", 101, bar(0), kStart, 0, 101, {kBacklogClosed}}, -1},
+      {{"a page newer stops at the newest end", 103, bar(3), kStart, 1, 0, {kDrawn}}, 0},
+      {{"a line older", 102, bar(3), kStart, 1, 0, {kDrawn}}, 4},
+      {{"a page older", 104, bar(3), kStart, 1, 0, {kDrawn}}, 8},
+      {{"older at the oldest end tries again next pass", 104, bar(10), kStart, 0, 104, {}}, 10},
+      {{"the oldest end", 105, bar(3), kStart, 1, 0, {kDrawn}}, 10},
+      {{"the newest end", 106, bar(3), kStart, 1, 0, {kDrawn}}, 0},
+      // With no way back on the call stack the script stays, and the closing wait is over.
+      {{"close", 107, open, kStart, 0, 0, {kBacklogClosed}}, -1},
+      {{"close (108)", 108, open, kStart, 0, 0, {kBacklogClosed}}, -1},
   };
-  RunCases(cases);
+  for (const auto& [c, value] : cases) {
+    RunCases({c});
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(BacklogView.scrollBar ? BacklogView.scrollBar->Value() : -1, value);
+  }
 }
 
 TEST_F(DispatchTest, IndicatorsFollowSkipAndAutoModes) {
   InterpreterState.waitState = 7;
+  std::vector<std::string> seen;
+  auto dispatch = [&] {
+    const BEFORE before = Look();
+    FrameLoop_Dispatch(kStart, 0);
+    for (const std::string& e : Effects(before))
+      if (e.find("indicator") != std::string::npos) seen.push_back(e);
+  };
   ReadControl = 0x04;
-  FrameLoop_Dispatch(kStart, 0);
-  FrameLoop_Dispatch(kStart, 0);  // shown once, not again
+  dispatch();
+  dispatch();  // shown once, not again
   ReadControl = kReadAuto;
-  FrameLoop_Dispatch(kStart, 0);
+  dispatch();
   ReadControl = 0;
-  FrameLoop_Dispatch(kStart, 0);
-  const std::vector<std::string> want = {"SceneList_ShowLayer(24,1)", "SceneList_ShowLayer(24,0)",
-                                         "SceneList_ShowLayer(25,1)", "SceneList_ShowLayer(25,0)"};
-  EXPECT_EQ(log, want);
+  dispatch();
+  const std::vector<std::string> want = {"skip indicator", "skip indicator off", "auto indicator",
+                                         "auto indicator off"};
+  EXPECT_EQ(seen, want);
 }
 
 TEST_F(DispatchTest, LayerEffectIsSteppedAndEnded) {
   InterpreterState.waitState = 7;
   InterpreterState.contextFlags = kContextLayerEffect | 0x10;
+  const BEFORE before = Look();
   FrameLoop_Dispatch(kStart, 0);
   EXPECT_EQ(InterpreterState.contextFlags, 0x10);  // no sway manager: the bit goes
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(Effects(before).empty());
 
   LayerEffectMotions = new CMotionManager;
   LayerEffectMotions->Start(kStart, kStart + 100);
@@ -366,15 +555,13 @@ TEST_F(DispatchTest, LayerEffectIsSteppedAndEnded) {
   EXPECT_EQ(InterpreterState.contextFlags & 0x11, 0);
 }
 
-TEST_F(DispatchTest, TouchAndMiniGameStepEveryDispatch) {
-  int steps = 0;
-  Seam_SetHook([&](const SEAMCALL& c, int64_t*) {
-    const std::string name = c.name;
-    steps += name == "Touch_Frame" || name == "MiniGame_Update";
-  });
+TEST_F(DispatchTest, TheMiniGameStepsEveryDispatch) {
+  CProbeGame game;
+  CProbeGameSlot slot(1, &game);
+  MiniGame_Start(1, 1, 0);
   for (int32_t state : {0, 1, 7, 13, 1001}) {
     InterpreterState.waitState = state;
     FrameLoop_Dispatch(kStart, 0);
   }
-  EXPECT_EQ(steps, 2 * 4);  // not for a refused load
+  EXPECT_EQ(game.updates, 4);  // not for a refused load
 }

@@ -7,14 +7,17 @@
 
 #include "app/app_shell.h"
 #include "core/frame_clock.h"
+#include "core/sys_settings.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
 #include "vm/registries.h"
+#include "support/backlog_probe.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "ui/read_control.h"
 
 using namespace sb;
 
@@ -27,13 +30,16 @@ int PassWhen(CHarness& h, int index, int32_t value, int maxPasses) {
   return h.RunUntil([&] { return h.Bank(1, index) == value; }, maxPasses) ? h.Passes() : -1;
 }
 
-// The clicks that reached a wait state: each stops skipping (the default settings ask for it).
-std::vector<HARNESSCALL> Clicks(const CHarness& h) {
-  std::vector<HARNESSCALL> out;
-  for (const HARNESSCALL& c : h.CallsTo("ReadCtl_Skip"))
-    if (c.Arg(0) == 4) out.push_back(c);
-  return out;
+// A click that reaches a wait stops auto mode when the settings say so (a wait that ends by its
+// time does not): with auto mode on, the pass at which it goes off is the click's.
+void MarkClicks() {
+  SystemFlags |= 2;
+  ReadControl |= kReadAuto;
 }
+int PassOfClick(CHarness& h, int maxPasses) {
+  return h.RunUntil([] { return (ReadControl & kReadAuto) == 0; }, maxPasses) ? h.Passes() : -1;
+}
+
 }  // namespace
 
 TEST(FrameLoopHarness, FirstPassRunsTheScriptAndTheSecondDraws) {
@@ -42,15 +48,15 @@ TEST(FrameLoopHarness, FirstPassRunsTheScriptAndTheSecondDraws) {
   s.Op(kAssign, {Var(1, 0), Imm(1)}).Op(kHalt);
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
-  h.ClearCalls();  // the start-up's first, empty frame
+  h.ClearFrames();  // the start-up's first, empty frame
   EXPECT_EQ(h.Now(), 17u);  // the clock is started and ticked once before the script runs
   h.Run(1);
   EXPECT_EQ(h.Bank(1, 0), 1);
-  EXPECT_EQ(h.Count("Gfx_Frame"), 0);
+  EXPECT_EQ(h.FrameCount(), 0);
   EXPECT_EQ(h.WaitState(), kWaitHalt);
   // A halt draws nothing: the last frame stays.
   h.Run(10);
-  EXPECT_EQ(h.Count("Gfx_Frame"), 0);
+  EXPECT_EQ(h.FrameCount(), 0);
   EXPECT_EQ(h.Presented(), 0u);
   EXPECT_FALSE(h.Ended());
 }
@@ -61,13 +67,13 @@ TEST(FrameLoopHarness, TimedWaitEndsOnTheSeventhDispatchAndTheScriptRunsOnInThat
   s.Op(kTimedWait, {Imm(100)}).Op(kAssign, {Var(1, 0), Imm(1)}).Op(kHalt);
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
-  h.ClearCalls();  // the start-up's first, empty frame
+  h.ClearFrames();  // the start-up's first, empty frame
   h.Run(1);  // the wait starts at logical time L = 17
   ASSERT_EQ(h.WaitState(), kWaitTimed);
   const uint32_t start = h.Now();
   EXPECT_EQ(PassWhen(h, 0, 1, 50), 8);
   // Dispatches at L, L + 17, ... L + 85 waited; the seventh, at L + 102, ended the wait.
-  std::vector<HARNESSCALL> frames = h.CallsTo("Gfx_Frame");
+  const std::vector<HARNESSFRAME>& frames = h.Frames();
   ASSERT_EQ(frames.size(), 7u);
   for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].pass, static_cast<int>(i) + 2);
   EXPECT_EQ(h.Now() - start, 7u * 17u);
@@ -82,8 +88,10 @@ TEST(FrameLoopHarness, ClickWaitEndsOnAScriptedClick) {
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
   ASSERT_TRUE(TempGraphics_Add(7, 0, 0, 1));  // a temporary graphic of release key 1
+  BacklogProbe_AddMessage("the message the click wait shows");
   h.Click(6);
   h.Run(5);
+  EXPECT_FALSE(BacklogProbe_MessageCommitted());
   EXPECT_EQ(h.Bank(1, 0), 0);  // a click wait without a time limit waits for ever
   EXPECT_EQ(h.WaitState(), kWaitClick);
   EXPECT_EQ(TempGraphicsList[0].used, 1);
@@ -92,7 +100,7 @@ TEST(FrameLoopHarness, ClickWaitEndsOnAScriptedClick) {
   EXPECT_EQ(h.WaitState(), kWaitHalt);
   // The click ends the wait as the table for a click says: the backlog entry is committed and
   // the temporary graphics are released.
-  EXPECT_EQ(h.Count("Backlog_CommitLast"), 1);
+  EXPECT_TRUE(BacklogProbe_MessageCommitted());
   EXPECT_EQ(TempGraphicsList[0].used, 0);
 }
 
@@ -121,8 +129,12 @@ TEST(FrameLoopHarness, SelfPostedClickReachesTheClickWait) {
   s.Op(kAutoClick).Op(kClickWait, {Imm(0)}).Op(kAssign, {Var(1, 0), Imm(1)}).Op(kHalt);
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
+  MarkClicks();
   EXPECT_EQ(PassWhen(h, 0, 1, 10), 2);
-  EXPECT_EQ(Clicks(h).size(), 1u);
+  EXPECT_EQ(ReadControl & kReadAuto, 0u) << "the click reached the wait";
+  MarkClicks();
+  h.Run(10);
+  EXPECT_NE(ReadControl & kReadAuto, 0u) << "one click only";
 }
 
 TEST(FrameLoopHarness, AutoClickWaitsForItsTime) {
@@ -137,12 +149,11 @@ TEST(FrameLoopHarness, AutoClickWaitsForItsTime) {
       .Op(0x01000202, {At("loop")});
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
-  h.Run(20);
-  std::vector<HARNESSCALL> clicks = Clicks(h);
-  ASSERT_FALSE(clicks.empty());
+  MarkClicks();
   // Set at logical 17 for 100 ms. The script of pass k runs after that pass's tick, at logical
   // 17 k: pass 7 (119) is the first at or after 117 and posts; the window takes it in pass 8.
-  EXPECT_EQ(clicks[0].pass, 8);
+  EXPECT_EQ(PassOfClick(h, 20), 8);
+  EXPECT_GT(h.Bank(1, 0), 0) << "the waits before it ended by their time";
 }
 
 TEST(FrameLoopHarness, ScenarioThatEndsClosesTheWindowAndTheHarnessReturns) {
@@ -181,24 +192,19 @@ TEST(FrameLoopHarness, WorkThatOverrunsAFrameIsMadeUpBySkippedSteps) {
   s.Label("loop").Op(kTimedWait, {Imm(0)}).Op(0x01000202, {At("loop")});  // waits for ever, drawing
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
-  h.ClearCalls();  // the start-up's first, empty frame
-  std::vector<uint32_t> presentedAt;
-  h.Answer("Gfx_Frame", [&](const HARNESSCALL& c, int64_t a) {
-    if (c.pass == 5) PlatClock_AdvanceVirtual(40);  // this frame's work takes 40 ms
-    return a;
-  });
-  h.Answer("Renderer_Present", [&](const HARNESSCALL&, int64_t a) {
-    presentedAt.push_back(PlatClock_GetTickCount());
-    return a;
+  h.ClearFrames();  // the start-up's first, empty frame
+  h.DuringFrame([](int pass) {
+    if (pass == 5) PlatClock_AdvanceVirtual(40);  // this frame's work takes 40 ms
   });
   h.Run(8);
-  std::vector<HARNESSCALL> frames = h.CallsTo("Gfx_Frame");
+  const std::vector<HARNESSFRAME>& frames = h.Frames();
   ASSERT_EQ(frames.size(), 7u);  // passes 2-8
-  for (const HARNESSCALL& f : frames) EXPECT_EQ(f.Arg(0), f.pass == 6 ? 2 : 0) << "pass " << f.pass;
-  ASSERT_EQ(presentedAt.size(), 7u);
-  EXPECT_EQ(presentedAt[2] - presentedAt[1], 17u);
-  EXPECT_EQ(presentedAt[3] - presentedAt[2], 51u);  // the late frame is shown at its deadline
-  EXPECT_EQ(presentedAt[4] - presentedAt[3], 17u);
+  for (const HARNESSFRAME& f : frames) EXPECT_EQ(f.steps, f.pass == 6 ? 2 : 0) << "pass " << f.pass;
+  const std::vector<HARNESSPRESENT>& shown = h.Presents();
+  ASSERT_EQ(shown.size(), 7u);
+  EXPECT_EQ(shown[2].tick - shown[1].tick, 17u);
+  EXPECT_EQ(shown[3].tick - shown[2].tick, 51u);  // the late frame is shown at its deadline
+  EXPECT_EQ(shown[4].tick - shown[3].tick, 17u);
 }
 
 // Play time is 17 ms for every drawn frame; the steps skipped to make up an overrun move the
@@ -209,15 +215,14 @@ TEST(FrameLoopHarness, PlayTimeCountsDrawnFramesAndNotTheStepsSkippedToCatchUp) 
   s.Label("loop").Op(kTimedWait, {Imm(0)}).Op(0x01000202, {At("loop")});
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
-  h.ClearCalls();
-  h.Answer("Gfx_Frame", [&](const HARNESSCALL& c, int64_t a) {
-    if (c.pass == 5) PlatClock_AdvanceVirtual(40);  // two steps are skipped after this frame
-    return a;
+  h.ClearFrames();
+  h.DuringFrame([](int pass) {
+    if (pass == 5) PlatClock_AdvanceVirtual(40);  // two steps are skipped after this frame
   });
   const uint32_t playBefore = PlayTime.runMs;
   const uint32_t logicalBefore = h.Now();
   h.Run(8);
-  const uint32_t frames = static_cast<uint32_t>(h.Count("Gfx_Frame"));
+  const uint32_t frames = static_cast<uint32_t>(h.FrameCount());
   EXPECT_EQ(PlayTime.runMs - playBefore, 17 * frames);
   EXPECT_EQ(h.Now() - logicalBefore, 17 * (frames + 2));
 }
@@ -229,17 +234,17 @@ TEST(FrameLoopHarness, PausedLoopIdlesWithoutDispatching) {
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
   h.Run(3);
-  const int frames = h.Count("Gfx_Frame");
+  const int frames = h.FrameCount();
   const uint32_t logical = h.Now();
   const uint32_t before = PlatClock_GetTickCount();
   ModalPause = true;
   h.Run(5);
-  EXPECT_EQ(h.Count("Gfx_Frame"), frames);
+  EXPECT_EQ(h.FrameCount(), frames);
   EXPECT_EQ(h.Now(), logical);
   EXPECT_EQ(PlatClock_GetTickCount() - before, 5u * 17u);
   ModalPause = false;
   h.Run(1);
-  EXPECT_EQ(h.Count("Gfx_Frame"), frames + 1);
+  EXPECT_EQ(h.FrameCount(), frames + 1);
 }
 
 TEST(FrameLoopHarness, RefusedLoadShowsTheBoxAndQuits) {

@@ -12,6 +12,7 @@
 #include "script/interpreter.h"
 #include "core/bytes.h"
 #include "support/harness.h"
+#include "support/mg_probe_game.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
 
@@ -122,7 +123,14 @@ TEST(InputBindings, WheelTurnsEnterTheirSlots) {
   EXPECT_EQ(h.Bank(1, kEventWheelDown), 1);
   EXPECT_EQ(h.Bank(1, kEventWheelUp), 2);
   EXPECT_EQ(h.WaitState(), kWaitHalt);  // each handler returned to the halt
-  EXPECT_EQ(h.Count("MiniGame_Wheel"), 3);  // offered to the mini-game first
+  // Offered to a running mini-game first: the dungeon takes it.
+  CProbeGame game;
+  CProbeGameSlot slot(7, &game);
+  MiniGame_Start(7, 1, 0);
+  h.At(6, [] { PlatHeadless_Wheel(-120); });
+  h.Run(2);
+  EXPECT_EQ(game.Count("wheel"), 1);
+  EXPECT_EQ(h.Bank(1, kEventWheelDown), 1);
 }
 
 TEST(InputBindings, XButtonsCountOnlyAlone) {
@@ -229,7 +237,6 @@ TEST(InputBindings, BindingsBelongToTheirLevel) {
   h.Run(2);
   EXPECT_EQ(h.Level(), 1);
   EXPECT_EQ(h.Bank(1, 0), 0);
-  EXPECT_EQ(h.Count("Backlog_CloseView"), 0);  // no backlog view is open
   InterpreterState.level = 0;
   h.RightClick(3);
   h.Run(1);

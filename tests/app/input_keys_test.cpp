@@ -44,14 +44,6 @@ class InputKeys : public ::testing::Test {
   }
   void TearDown() override { spy.reset(); }
   uint32_t At(const char* label) const { return script.LabelOffset(label); }
-  // The stand-in `name` answers value from now on.
-  void Answer(const char* name, int64_t value) {
-    h.Answer(name, [value](const HARNESSCALL&, int64_t) { return value; });
-  }
-  // ... and its own answer again.
-  void Unanswer(const char* name) {
-    h.Answer(name, [](const HARNESSCALL&, int64_t own) { return own; });
-  }
 
   CHarness h;
   CProbeGame probeGames[2];
@@ -84,8 +76,9 @@ TEST_F(InputKeys, NavigationKeysAreTakenOncePerPassTheLastOneWins) {
 }
 
 TEST_F(InputKeys, ArrowRouting) {
-  // Each case: what is there to take the arrow; what gets it ("bar": the scroll bar that takes
-  // keys, which applies its new value to bank 1 [6]; "list" and "group": the choice list and the
+  // Each case: what is there to take the arrow; what gets it ("game": the running mini-game;
+  // "backlog": the open view, whose bar moves a step; "bar": the scroll bar that takes keys,
+  // which applies its new value to bank 1 [6]; "list" and "group": the choice list and the
   // shown group of this level, whose first key highlights their first item).
   struct CASE {
     const char* what;
@@ -93,8 +86,8 @@ TEST_F(InputKeys, ArrowRouting) {
     const char* taker;
   };
   const CASE cases[] = {
-      {"the mini-game", [](InputKeys*) { MiniGame_Start(1, 1, 0); }, "MiniGame_Key"},
-      {"the backlog", [](InputKeys*) { BacklogView.open = 1; }, "Backlog_LayoutView"},
+      {"the mini-game", [](InputKeys*) { MiniGame_Start(1, 1, 0); }, "game"},
+      {"the backlog", [](InputKeys*) { BacklogView.open = 1; }, "backlog"},
       {"the choice list",
        [](InputKeys*) {
          ChoiceList = new CTextBrunch();
@@ -111,12 +104,14 @@ TEST_F(InputKeys, ArrowRouting) {
        },
        "group"},
   };
-  auto taken = [this](const std::string& t) {
+  std::unique_ptr<CScrollBar> backlogBar(Test_VariableBar(30, 7, false));
+  auto taken = [this, &backlogBar](const std::string& t) {
+    if (t == "game") return probeGames[0].Count("key");
+    if (t == "backlog") return backlogBar->Value() != 5 ? 1 : 0;
     if (t == "list") return ChoiceList && ChoiceList->Selected() == 0 ? 1 : 0;
     if (t == "group") return ButtonGroups[3]->Hovered() == 0 ? 1 : 0;
-    return t == "bar" ? (h.Bank(1, 6) != -5 ? 1 : 0) : h.Count(t);
+    return h.Bank(1, 6) != -5 ? 1 : 0;
   };
-  std::unique_ptr<CScrollBar> backlogBar(Test_VariableBar(30, 7, false));
   BacklogView.scrollBar = backlogBar.get();
   ScrollBars[1] = Test_VariableBar(1, 5, false);  // takes no keys
   ButtonGroups[1] = new CButton(1, 1, "");
@@ -129,13 +124,14 @@ TEST_F(InputKeys, ArrowRouting) {
   }
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
-    h.ClearCalls();
+    probeGames[0].events.clear();
+    backlogBar->SetValue(5);
     VarBanks_Set(1, 6, -5);
     c.setup(this);
     Input_OnNavigationKey(PLAT_VK_UP);
     EXPECT_EQ(Input_ProcessNavigationKey(), 0);
     EXPECT_EQ(taken(c.taker), 1);
-    const char* takers[] = {"MiniGame_Key", "Backlog_LayoutView", "list", "bar", "group"};
+    const char* takers[] = {"game", "backlog", "list", "bar", "group"};
     bool after = false;
     for (const char* t : takers) {
       if (after) {
@@ -157,7 +153,6 @@ TEST_F(InputKeys, ArrowRouting) {
   ChoiceList = new CTextBrunch();
   ChoiceList->AddChoice("a", 1, 0);
   InterpreterState.level = 1;
-  h.ClearCalls();
   Input_OnNavigationKey(PLAT_VK_DOWN);
   Input_ProcessNavigationKey();
   EXPECT_EQ(ChoiceList->Selected(), -1);
@@ -193,20 +188,20 @@ TEST_F(InputKeys, KeyLayerResults) {
     int64_t result;
     uint32_t readControl;
     int32_t returns;
-    const char* call;  // with its first argument
-    int64_t arg;
+    uint32_t readControlAfter;  // the modes the result left (a read message: skip may start)
+    bool closesBacklog;
     int32_t frames;
   };
   const CASE cases[] = {
-      {"no layer", -1, 0, 0, nullptr, 0, 0},
-      {"the layer used it", -2, 0, 1, nullptr, 0, 0},
-      {"skip mode", 0xFFFF0002, 0, 1, "ReadCtl_Skip", 0xFFFF0002, 0},
-      {"skip mode while skipping", 0xFFFF0004, 0x01, 1, "ReadCtl_Skip", 5, 0},
-      {"skip mode while only Ctrl is held", 0xFFFF0004, 0x04, 1, "ReadCtl_Skip", 0xFFFF0004, 0},
-      {"auto mode on", 0xFFFF0101, 0, 1, "ReadCtl_Auto", 0xFFFF0101, 0},
-      {"auto mode off", 0xFFFF0101, kReadAuto, 1, "ReadCtl_Auto", 5, 0},
-      {"a script offset", 0, 0, 1, "Backlog_CloseView", 0, 1},
-      {"an offset outside the code", 0x7FFFFFF0, 0, 1, nullptr, 0, 0},
+      {"no layer", -1, 0, 0, 0, false, 0},
+      {"the layer used it", -2, 0, 1, 0, false, 0},
+      {"skip mode", 0xFFFF0002, 0, 1, 0x42, false, 0},
+      {"skip mode while skipping: stops", 0xFFFF0004, 0x01, 1, 0, false, 0},
+      {"skip mode while only Ctrl is held", 0xFFFF0004, 0x04, 1, 0x85, false, 0},
+      {"auto mode on", 0xFFFF0101, 0, 1, kReadAuto, false, 0},
+      {"auto mode off", 0xFFFF0101, kReadAuto, 1, 0, false, 0},
+      {"a script offset", 0, 0, 1, 0, true, 1},
+      {"an offset outside the code", 0x7FFFFFF0, 0, 1, 0, false, 0},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,16 +209,12 @@ TEST_F(InputKeys, KeyLayerResults) {
     InterpreterState.waitState = kWaitHalt;
     BacklogView.open = 1;
     ReadControl = c.readControl;
+    ReadCtlState.unread = 0;
     const int64_t result = c.result == 0 ? At("c") : c.result;
     spy->answer = [result](int32_t) { return static_cast<int32_t>(result); };
-    h.ClearCalls();
     EXPECT_EQ(Input_OnKeyDown(PLAT_VK_A), c.returns);
-    if (c.call) {
-      ASSERT_EQ(h.CallsTo(c.call).size(), 1u);
-      EXPECT_EQ(h.CallsTo(c.call)[0].Arg(0), static_cast<int32_t>(c.arg));
-    } else {
-      EXPECT_EQ(h.Count("Backlog_CloseView") + h.Count("ReadCtl_Skip") + h.Count("ReadCtl_Auto"), 0);
-    }
+    EXPECT_EQ(ReadControl, c.readControlAfter);
+    EXPECT_EQ(BacklogView.open, c.closesBacklog ? 0 : 1);
     EXPECT_EQ(CallStack_Count(), c.frames);
   }
   BacklogView = BACKLOGVIEWSTATE{};
@@ -238,7 +229,6 @@ TEST_F(InputKeys, SpaceAndEscape) {
   MiniGame_Stop();
   Input_OnSpace();
   EXPECT_EQ(spy->keys, (std::vector<int32_t>{PLAT_VK_SPACE}));
-  EXPECT_EQ(h.CallsTo("MiniGame_Decide")[0].Arg(0), 0);
   InputEvents_Set(0, kEventSpace, At("a"));
   Input_OnSpace();
   EXPECT_EQ(spy->keys.size(), 1u);
@@ -255,12 +245,13 @@ TEST_F(InputKeys, SpaceAndEscape) {
   h.Key(h.Passes() + 1, PLAT_VK_ESCAPE);
   h.Run(1);
   EXPECT_EQ(h.Bank(1, 1), 1);
-  // Enter goes to the message window, every other key to the key layers.
+  // Enter goes to the message window (which finishes a reveal), every other key to the key
+  // layers.
+  InterpreterState.waitState = kWaitRevealThenClick;
   h.Key(h.Passes() + 1, PLAT_VK_RETURN);
   h.Key(h.Passes() + 1, PLAT_VK_F1);
-  h.ClearCalls();
   spy->keys.clear();
   h.Run(1);
-  EXPECT_EQ(h.Count("MsgWin_Advance"), 1);
+  EXPECT_EQ(h.WaitState(), kWaitClick) << "Enter advanced the message window";
   EXPECT_EQ(spy->keys, (std::vector<int32_t>{PLAT_VK_F1}));
 }

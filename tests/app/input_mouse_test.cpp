@@ -12,6 +12,7 @@
 #include "app/input.h"
 #include "vm/input_events.h"
 #include "graphics/mouse_cursor.h"
+#include "graphics/movie.h"
 #include "platform/window.h"
 #include "vm/call_stack.h"
 #include "script/interpreter.h"
@@ -20,6 +21,8 @@
 #include "core/sys_settings.h"
 #include "key_layer_spy.h"
 #include "scroll_bar_helper.h"
+#include "support/backlog_probe.h"
+#include "support/fake_movie.h"
 #include "support/harness.h"
 #include "support/mg_probe_game.h"
 #include "support/opcodes.h"
@@ -79,27 +82,31 @@ class InputMouse : public ::testing::Test {
 TEST_F(InputMouse, ABurstOfMovesIsOneHitTestPerPassAtTheLastPosition) {
   MakeArea(16, kHitOwnerButtonGroup, &widget, {0, 0, 1280, 720});
   MouseCursor_Create();
+  // A running mini-game hears the moves too, on its board (whose corner is at 14, 40).
+  CProbeGame game;
+  CProbeGameSlot slot(1, &game);
+  MiniGame_Start(1, 1, 0);
+  game.events.clear();
   h.At(2, [] {
     for (int i = 1; i <= 5; ++i) PlatHeadless_MouseMove(100 * i, 10 * i);
   });
   h.Run(1);
   EXPECT_EQ(widget.log, (std::vector<std::string>{"select 0"}));
-  ASSERT_EQ(h.Count("MiniGame_MouseMove"), 1);
-  EXPECT_EQ(h.CallsTo("MiniGame_MouseMove")[0].Arg(0), 500);
-  EXPECT_EQ(h.CallsTo("MiniGame_MouseMove")[0].Arg(1), 50);
+  ASSERT_EQ(game.Count("move"), 1);
+  EXPECT_EQ(game.events.back(), (CProbeGame::EVENT{"move", 500 - 14, 50 - 40}));
   int32_t x, y;
   MouseCursor->LastPosition(&x, &y);
   EXPECT_EQ(x, 500);
   EXPECT_EQ(y, 50);
   h.Run(2);  // nothing new: nothing tested
   EXPECT_EQ(widget.log.size(), 1u);
-  EXPECT_EQ(h.Count("MiniGame_MouseMove"), 1);
+  EXPECT_EQ(game.Count("move"), 1);
 
   // The pointer leaving the client area counts as a move to (-1, -1).
   h.At(5, [] { PlatHeadless_MouseLeave(); });
   h.Run(1);
   EXPECT_EQ(widget.log.back(), "select -1");
-  EXPECT_EQ(h.CallsTo("MiniGame_MouseMove").back().Arg(0), -1);
+  EXPECT_EQ(game.events.back(), (CProbeGame::EVENT{"move", -1 - 14, -1 - 40}));
 }
 
 TEST_F(InputMouse, ClickRectHandlersRunInThePassOfTheMove) {
@@ -148,18 +155,18 @@ TEST_F(InputMouse, AChoiceClickJumpsWithoutAReturnFrame) {
   MakeArea(kHitPriorityChoiceList, kHitOwnerChoiceList, &widget, {0, 0, 400, 100}, 1);
   InterpreterState.waitState = kWaitChoice;
   widget.value = At("t2");
-  h.ClearCalls();
+  BacklogProbe_AddSnapshot();  // taken when the choice began
+  ReadControl = kReadAuto;
   ClickAt(50, 50);
   EXPECT_EQ(ChoiceList, nullptr);
   EXPECT_EQ(h.Bank(1, 2), 1);
   EXPECT_EQ(CallStack_Count(), 0);
-  EXPECT_EQ(h.Count("Backlog_CommitSnapshot"), 1);
+  EXPECT_TRUE(BacklogProbe_SnapshotCommitted());
   // The window's name and message boxes are hidden with the decided choice list.
   EXPECT_FALSE(CTextBox::IsShown(TextBoxes_Find(8)));
   EXPECT_FALSE(CTextBox::IsShown(TextBoxes_Find(9)));
   TextBoxes_UnregisterAll();
-  ASSERT_EQ(h.CallsTo("ReadCtl_Auto").size(), 1u);
-  EXPECT_EQ(h.CallsTo("ReadCtl_Auto")[0].Arg(0), 5);  // the setting stops auto mode on a decision
+  EXPECT_EQ(ReadControl & kReadAuto, 0u) << "the setting stops auto mode on a decision";
   MsgWinNameBoxIds[1] = MsgWinMessageBoxIds[0] = -1;
 }
 
@@ -181,13 +188,12 @@ TEST_F(InputMouse, ChoiceClicksThatDecideNothing) {
   EXPECT_NE(ChoiceList, nullptr);
   EXPECT_EQ(h.WaitState(), kWaitChoice);
 
-  h.ClearCalls();
   widget.value = -1;  // nothing under the pointer decided: only skip and auto stop
+  ReadControl = 0x01;
   ClickAt(70, 50);
   EXPECT_NE(ChoiceList, nullptr);
   EXPECT_EQ(h.WaitState(), kWaitChoice);
-  ASSERT_EQ(h.CallsTo("ReadCtl_Skip").size(), 1u);
-  EXPECT_EQ(h.CallsTo("ReadCtl_Skip")[0].Arg(0), 4);
+  EXPECT_EQ(ReadControl, 0u) << "skipping stopped";
 }
 
 TEST_F(InputMouse, ButtonPressesByGroupAndCloseMode) {
@@ -227,7 +233,7 @@ TEST_F(InputMouse, ButtonPressesByGroupAndCloseMode) {
     MakeArea(kHitPriorityButtonGroup, kHitOwnerButtonGroup, &w, {0, 0, 100, 100}, 4);
     InterpreterState.waitState = kWaitButtonsA;
     InterpreterState.frameSelector = 0;
-    h.ClearCalls();
+    BacklogProbe_AddSnapshot();  // taken when the buttons began
     MouseCursor->OnMove(50, 50);
     HitArea_OnMouseMove(50, 50, 0);
     MouseCursor->OnPress(0);
@@ -237,7 +243,7 @@ TEST_F(InputMouse, ButtonPressesByGroupAndCloseMode) {
     EXPECT_EQ(InterpreterState.frameSelector, c.selector);
     EXPECT_EQ(ButtonGroups[c.group]->ShownState() >> 1, c.beginClose);
     EXPECT_EQ(w.Count("modeTarget 4"), 1);
-    EXPECT_EQ(h.Count("Backlog_CommitSnapshot"), c.group == 0 && c.target ? 1 : 0);
+    EXPECT_EQ(BacklogProbe_SnapshotCommitted(), c.group == 0 && c.target);
     delete ButtonGroups[c.group];
     ButtonGroups[c.group] = nullptr;
   }
@@ -248,16 +254,15 @@ TEST_F(InputMouse, ModeButtons) {
     const char* what;
     uint32_t value;
     uint32_t readControl;
-    const char* call;
-    int64_t operation;
+    uint32_t readControlAfter;
     bool targetEntered;
   };
   const CASE cases[] = {
-      {"auto on", kReadModeAuto, 0, "ReadCtl_Auto", 0xFFFF0101, true},
-      {"auto off", kReadModeAuto, kReadAuto, "ReadCtl_Auto", 5, false},
-      {"skip on", 0xFFFF0003u, 0, "ReadCtl_Skip", 0xFFFF0003, true},
-      {"skip off", 0xFFFF0003u, 0x40, "ReadCtl_Skip", 5, false},
-      {"skip off while skipping", 0xFFFF0001u, 0x02, "ReadCtl_Skip", 5, false},
+      {"auto on", kReadModeAuto, 0, kReadAuto, true},
+      {"auto off", kReadModeAuto, kReadAuto, 0, false},
+      {"skip on", 0xFFFF0003u, 0, 0x01, true},
+      {"skip off", 0xFFFF0003u, 0x40, 0, false},
+      {"skip off while skipping", 0xFFFF0001u, 0x02, 0, false},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
@@ -275,13 +280,11 @@ TEST_F(InputMouse, ModeButtons) {
     MakeArea(kHitPriorityButtonGroup, kHitOwnerButtonGroup, &w, {0, 0, 100, 100}, 1);
     ReadControl = c.readControl;
     InterpreterState.waitState = kWaitHalt;
-    h.ClearCalls();
     MouseCursor->OnMove(50, 50);
     HitArea_OnMouseMove(50, 50, 0);
     MouseCursor->OnPress(0);
     Input_OnLeftButtonUp(0, Point(50, 50));
-    ASSERT_EQ(h.CallsTo(c.call).size(), 1u);
-    EXPECT_EQ(h.CallsTo(c.call)[0].Arg(0), static_cast<int32_t>(c.operation));
+    EXPECT_EQ(ReadControl, c.readControlAfter);
     EXPECT_EQ(CallStack_Count(), c.targetEntered ? 1 : 0);
     EXPECT_EQ(h.WaitState(), c.targetEntered ? kWaitRun : kWaitHalt);
     delete ButtonGroups[5];
@@ -319,7 +322,6 @@ TEST_F(InputMouse, ThumbDragAndTrackPress) {
   EXPECT_EQ(MouseCursor->PressState(), 2);
   EXPECT_TRUE(HitArea_IsDragging());
   EXPECT_EQ(widget.Count("beginDrag 10,10"), 1);
-  h.ClearCalls();
   h.Run(1);
   EXPECT_EQ(widget.Count("drag 10,200"), 1);
   EXPECT_EQ(h.Bank(1, 9), 40) << "the value went to the bar's target";
@@ -329,7 +331,6 @@ TEST_F(InputMouse, ThumbDragAndTrackPress) {
   EXPECT_EQ(widget.Count("endDrag"), 1);
 
   // A press on the track jumps the thumb there.
-  h.ClearCalls();
   widget.hovered = kScrollTrackItem;
   VarBanks_Set(1, 9, -5);
   EXPECT_EQ(Input_OnLeftButtonDown(Point(10, 300)), 0);
@@ -355,21 +356,18 @@ TEST_F(InputMouse, WheelOnTheBacklogAndOnScrollBars) {
   const uintptr_t towards = static_cast<uintptr_t>(static_cast<uint16_t>(-120)) << 16;
   const uintptr_t away = static_cast<uintptr_t>(120) << 16;
   Input_OnMouseWheel(towards, 0);  // at the newest entry: the view closes
-  EXPECT_EQ(h.Count("Backlog_CloseView"), 1);
   EXPECT_EQ(BacklogView.open, 0);
   EXPECT_EQ(backlogBar->Value(), 0);
-  h.ClearCalls();
   open();
   Input_OnMouseWheel(away, 0);
-  ASSERT_EQ(h.Count("Backlog_LayoutView"), 1);
-  EXPECT_EQ(h.CallsTo("Backlog_LayoutView")[0].Arg(0), 10);  // one line step
+  EXPECT_EQ(BacklogView.open, 1);
+  EXPECT_EQ(backlogBar->Value(), 10);  // one line step
   EXPECT_EQ(h.Bank(1, 8), 0) << "the backlog's bar is laid out, not applied";
   BacklogView.scrollBar = nullptr;
-  h.ClearCalls();
   Input_OnMouseWheel(away, 0);  // no bar: only turning towards the user closes it
-  EXPECT_EQ(h.Count("Backlog_CloseView"), 0);
+  EXPECT_EQ(BacklogView.open, 1);
   Input_OnMouseWheel(towards, 0);
-  EXPECT_EQ(h.Count("Backlog_CloseView"), 1);
+  EXPECT_EQ(BacklogView.open, 0);
   EXPECT_EQ(BacklogView.view, nullptr);
   BacklogView = BACKLOGVIEWSTATE{};
 
@@ -379,7 +377,6 @@ TEST_F(InputMouse, WheelOnTheBacklogAndOnScrollBars) {
   ScrollBars[4]->SetValue(30);
   VarBanks_Set(1, 1, -5);
   VarBanks_Set(1, 4, -5);
-  h.ClearCalls();
   Input_OnMouseWheel(away, 0);
   EXPECT_EQ(h.Bank(1, 1), -5);
   EXPECT_EQ(h.Bank(1, 4), 20) << "a line back, applied";
@@ -388,8 +385,8 @@ TEST_F(InputMouse, WheelOnTheBacklogAndOnScrollBars) {
   CProbeGame dungeon;
   CProbeGameSlot dungeonSlot(7, &dungeon);
   MiniGame_Start(7, 1, 0);
-  h.ClearCalls();
   Input_OnMouseWheel(away, 0);
+  EXPECT_EQ(dungeon.Count("wheel"), 1);
   EXPECT_EQ(h.Bank(1, 4), 20);
   EXPECT_EQ(ScrollBars[4]->Value(), 20);
 }
@@ -404,6 +401,12 @@ TEST_F(InputMouse, FullScreenMovie) {
     int32_t bank;  // the handler that ran, or -1
   };
   CKeyLayerSpy spy;
+  // A full-screen movie, and a mini-game that would hear the pointer, the wheel and Space.
+  CFakeMovie movie;
+  CProbeGame game;
+  CProbeGameSlot slot(7, &game);
+  MiniGame_Start(7, 1, 0);
+  game.events.clear();
   const CASE cases[] = {
       {"space", [] { return Input_OnSpace(); }, true, -1},
       {"right button", [] { return Input_OnRightButtonUp(); }, true, -1},
@@ -421,11 +424,11 @@ TEST_F(InputMouse, FullScreenMovie) {
     VarBanks_Set(1, 1, 0);
     InterpreterState.ip = Script_GetCodeStart();
     InterpreterState.waitState = kWaitMovie;
-    h.ClearCalls();
+    ASSERT_TRUE(movie.PlayFullScreen());
     EXPECT_EQ(c.input(), 0);
-    EXPECT_EQ(h.Count("Movie_StopFullScreen"), c.stops ? 1 : 0);
+    EXPECT_EQ(Movie_IsFullScreenDone(), c.stops) << "the movie stopped";
     EXPECT_EQ(h.WaitState(), c.stops ? kWaitRun : kWaitMovie);
-    EXPECT_EQ(h.Count("MiniGame_Wheel") + h.Count("MiniGame_Decide"), 0);
+    EXPECT_EQ(game.Count("wheel") + game.Count("decide"), 0);
     EXPECT_TRUE(spy.keys.empty());
     EXPECT_EQ(CallStack_Count(), c.bank >= 0 ? 1 : 0);
     if (c.bank >= 0) {
@@ -435,7 +438,7 @@ TEST_F(InputMouse, FullScreenMovie) {
     }
   }
   h.Run(2);
-  EXPECT_EQ(h.Count("MiniGame_MouseMove"), 0);  // the move was not recorded
+  EXPECT_EQ(game.Count("move"), 0);  // the move was not recorded
 }
 
 TEST_F(InputMouse, RightButton) {
@@ -443,12 +446,13 @@ TEST_F(InputMouse, RightButton) {
   BacklogView.open = 1;
   h.RightClick(2);
   h.Run(1);
-  EXPECT_EQ(h.Count("Backlog_CloseView"), 1);  // unbound: the right button leaves the backlog
+  EXPECT_EQ(BacklogView.open, 0);  // unbound: the right button leaves the backlog
   EXPECT_EQ(MouseCursor->HoldState(), 0);
   InputEvents_Set(0, kEventRightButton, static_cast<uint32_t>(At("a")));
+  BacklogView.open = 1;
   h.RightClick(3);
   h.Run(1);
   EXPECT_EQ(h.Bank(1, 0), 1);
-  EXPECT_EQ(h.Count("Backlog_CloseView"), 1);
+  EXPECT_EQ(BacklogView.open, 1) << "the binding took it";
   BacklogView = BACKLOGVIEWSTATE{};
 }

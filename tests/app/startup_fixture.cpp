@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/app_startup.h"
+#include "app/frame_loop.h"
 #include "core/base_folder.h"
 #include "graphics/gfx_device.h"
 #include "platform/clock.h"
@@ -35,11 +36,11 @@ void StartupTest::SetUp() {
   std::filesystem::remove_all(folder_);
   std::filesystem::create_directories(folder_);
   BaseFolder = Folder();
-  Seam_SetHook([this](const SEAMCALL& call, int64_t*) { calls_.push_back(call); });
 }
 
 void StartupTest::TearDown() {
-  Seam_SetHook(nullptr);
+  FrameLoop_SetObserver(nullptr);
+  PlatHeadless_ClearLaunches();
   GfxDevice_TestHook_SetStartup({});
   if (PlatWindow_Exists()) PlatWindow_Destroy();
   App_CloseDataFiles();
@@ -71,25 +72,6 @@ std::vector<uint8_t> StartupTest::Read(const std::string& rel) const {
 }
 
 int StartupTest::RunMain() { return App_Main(folder_.string(), instance_.c_str()); }
-
-std::vector<std::string> StartupTest::Calls() const {
-  std::vector<std::string> names;
-  for (const SEAMCALL& c : calls_) names.push_back(c.name);
-  return names;
-}
-
-int StartupTest::Count(const std::string& name) const {
-  int n = 0;
-  for (const SEAMCALL& c : calls_) n += name == c.name;
-  return n;
-}
-
-std::vector<SEAMCALL> StartupTest::CallsTo(const std::string& name) const {
-  std::vector<SEAMCALL> out;
-  for (const SEAMCALL& c : calls_)
-    if (name == c.name) out.push_back(c);
-  return out;
-}
 
 std::string StartupTest::SampleTitle() { return Sjis("MORVA サンプル"); }
 

@@ -1,6 +1,6 @@
 // The start-up tests' fixture: the headless platform and its virtual clock, a game folder of
 // the test's own (the sample game's data files copied in when asked), a single-instance guard
-// name of the test's own, and every call into a stand-in recorded by name.
+// name of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/seam_trace.h"
 #include "platform/msgbox.h"
 
 class StartupTest : public ::testing::Test {
@@ -28,11 +27,6 @@ class StartupTest : public ::testing::Test {
   // The program's entry on the game folder with this test's guard name.
   int RunMain();
 
-  // Calls into the stand-ins by name, in order; how often one was made.
-  std::vector<std::string> Calls() const;
-  int Count(const std::string& name) const;
-  std::vector<SEAMCALL> CallsTo(const std::string& name) const;
-
   const std::vector<PLATBOXRECORD>& Boxes() const { return PlatHeadless_Boxes(); }
   // The sample game's title, and a UTF-8 text, as the engine holds them (Shift-JIS).
   static std::string SampleTitle();
@@ -40,5 +34,4 @@ class StartupTest : public ::testing::Test {
 
   std::filesystem::path folder_;
   std::string instance_;
-  std::vector<SEAMCALL> calls_;
 };

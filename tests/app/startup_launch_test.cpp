@@ -53,8 +53,8 @@ TEST_F(StartupTest, TheRelaunchStartsLastWithTheGuardGivenUp) {
   s.Op(0x01001A04, {static_cast<uint32_t>(target), Imm(1), Imm(0)}).Op(0x01000001);
   ASSERT_TRUE(s.WriteFiles(folder_.string()));
   bool guardFree = false;
-  Seam_SetHook([&](const SEAMCALL& call, int64_t*) {
-    if (std::string(call.name) != "Launch_RelaunchOnExit") return;
+  // As the new instance would start: is the guard free by then?
+  PlatHeadless_SetLaunchObserver([&](const PLATLAUNCHRECORD&) {
     CPlatInstanceGuard probe;
     guardFree = probe.Acquire(instance_) == PlatInstanceResult::Acquired;
   });

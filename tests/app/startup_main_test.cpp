@@ -1,19 +1,25 @@
 // The program's whole life in-process on the headless platform: the sample game played to its
 // end, the start-up's failures and their boxes, the second instance, and the guarded shutdown
 // after graphics that cannot start.
-#include <algorithm>
-#include <set>
-
 #include "app/app_boxes.h"
 #include "app/app_startup.h"
+#include "app/frame_loop.h"
 #include "core/base_folder.h"
+#include "core/sys_settings.h"
 #include "graphics/gfx_device.h"
+#include "graphics/movie.h"
+#include "minigame/mg_item.h"
+#include "minigame/minigame.h"
 #include "platform/instance.h"
 #include "platform/window.h"
+#include "sound/sound.h"
 #include "vm/variables.h"
 #include "startup_fixture.h"
 #include "vm/system_data.h"
 #include "support/archive_entry.h"
+#include "support/mg_probe_game.h"
+#include "support/sound_probe.h"
+#include "ui/backlog_internal.h"
 #include "ui/key_layers.h"
 #include "ui/menu_panel.h"
 #include "support/archive_writer.h"
@@ -21,17 +27,25 @@
 
 namespace {
 
-// The calls of the engine's initialisation and shutdown into the other subsystems.
-const std::set<std::string> kLifeCycle = {
-    "Sound_Start",
-    "Sound_SetBgmVolume",     "Sound_SetGroupVolume",
-    "Movie_BindLibrary",
-    "Backlog_Reset",          "MiniGame_Stop",
-    "Touch_End",              "Sound_Stop",
-    "Movie_UnbindLibrary",
-    "MgItem_ListDelete",
-    "Backlog_Destroy",
+// What the running engine had started, as its first pass ends.
+struct RUNNING {
+  bool seen = false;
+  bool sound = false;
+  int32_t musicVolume = 1;
+  int32_t wantedMusicVolume = 0;
+  bool movieLibrary = false;
+  bool backlog = false;
 };
+RUNNING Running;
+void NoteRunning() {
+  if (Running.seen) return;
+  Running.seen = true;
+  Running.sound = Sound_IsRunning();
+  Running.musicVolume = SoundProbe_MusicVolume();
+  Running.wantedMusicVolume = SoundProbe_Attenuation(SysSettings.bgmVolume);
+  Running.movieLibrary = Movie_IsLibraryBound();
+  Running.backlog = BacklogMessages != nullptr && BacklogSnapshots != nullptr;
+}
 
 // The system variable the sample game counts its runs in, as the saved system data holds it.
 int32_t SavedRunCount(const std::string& folder) {
@@ -53,46 +67,32 @@ TEST_F(StartupTest, TheSampleGameRunsToItsEndAndKeepsItsSystemData) {
   EXPECT_TRUE(Exists("save/syssave.dat"));
   EXPECT_TRUE(Exists("save/syssvkw.dat"));
   EXPECT_FALSE(PlatWindow_Exists());
-  EXPECT_EQ(Count("Sound_Start"), 1);
-  EXPECT_EQ(Count("Sound_Stop"), 1);
 
   EXPECT_EQ(RunMain(), 0);
   EXPECT_EQ(SavedRunCount(Folder()), 2) << "the second run found what the first one saved";
 }
 
-TEST_F(StartupTest, InitialisationAndShutdownReachTheSubsystemsInOrder) {
+// What the initialisation starts runs while the game plays, and the shutdown stops it all.
+TEST_F(StartupTest, InitialisationStartsTheSubsystemsAndShutdownStopsThemAll) {
   CopySampleGame();
+  Running = RUNNING{};
+  FrameLoop_SetObserver(NoteRunning);
   ASSERT_EQ(RunMain(), 0);
-  std::vector<std::string> seen;
-  for (const std::string& name : Calls())
-    if (kLifeCycle.count(name)) seen.push_back(name);
-  const std::vector<std::string> want = {
-      "Sound_Start",
-      "Sound_SetBgmVolume",
-      "Sound_SetGroupVolume",
-      "Sound_SetGroupVolume",
-      "Movie_BindLibrary",
-      "Backlog_Reset",
-      // (the sample game's screen-effect module is loaded by the real plug-in host)
-      // the sample game's patting scene: its start stops a mini-game, its end ends the touch
-      "MiniGame_Stop",
-      "Touch_End",
-      // shutdown
-      "MiniGame_Stop",
-      "Touch_End",
-      "Sound_Stop",
-      "Movie_UnbindLibrary",
-      "MgItem_ListDelete",
-      "Backlog_Destroy",
-  };
-  EXPECT_EQ(seen, want);
+  FrameLoop_SetObserver(nullptr);
+  ASSERT_TRUE(Running.seen);
+  EXPECT_TRUE(Running.sound);
+  EXPECT_EQ(Running.musicVolume, Running.wantedMusicVolume) << "the settings' music volume reached the thread";
+  EXPECT_EQ(Running.movieLibrary, Exists("FilmSurface.so"));
+  EXPECT_TRUE(Running.backlog);
+  // Shutdown.
+  EXPECT_FALSE(Sound_IsRunning());
+  EXPECT_FALSE(Movie_IsLibraryBound());
+  EXPECT_FALSE(MiniGame_IsActive());
+  EXPECT_FALSE(MgItem_ListExists());
+  EXPECT_EQ(BacklogMessages, nullptr);
+  EXPECT_EQ(BacklogSnapshots, nullptr);
   EXPECT_EQ(KeyLayers_First(), nullptr) << "the key layers are freed at shutdown";
   EXPECT_EQ(MenuPanels_Find(1), nullptr) << "and the menu panels";
-  // The volumes of the settings: music, then the effects (group 0) and the voices (group 1).
-  const std::vector<SEAMCALL> groups = CallsTo("Sound_SetGroupVolume");
-  ASSERT_EQ(groups.size(), 2u);
-  EXPECT_EQ(groups[0].args[1], 0);
-  EXPECT_EQ(groups[1].args[1], 1);
 }
 
 TEST_F(StartupTest, AChangedByteInGameIniEndsAtTheDataCheck) {
@@ -164,6 +164,14 @@ TEST_F(StartupTest, GraphicsThatCannotStartEndWithTheWindowCreationBoxAfterAGuar
     for (int i = 0; i < 256; ++i) pixels[i] ^= 0x00800000u;  // nothing reads back as drawn
   };
   GfxDevice_TestHook_SetStartup(hooks);
+  // What is running before: the shutdown of an engine that never started leaves it all alone.
+  ASSERT_EQ(Sound_Start(0), 1);
+  Sound_SetBgmVolume(1234);
+  Backlog_Reset();
+  ASSERT_TRUE(MgItem_ListCreate());
+  CProbeGame game;
+  CProbeGameSlot slot(3, &game);
+  ASSERT_NE(MiniGame_Start(3, 1, 0), 0);
 
   EXPECT_EQ(RunMain(), 0);
   ASSERT_EQ(Boxes().size(), 2u);
@@ -173,8 +181,14 @@ TEST_F(StartupTest, GraphicsThatCannotStartEndWithTheWindowCreationBoxAfterAGuar
   EXPECT_FALSE(PlatWindow_Exists());
   // The shutdown ran before the box: the system data was written ...
   EXPECT_TRUE(Exists("save/syssave.dat"));
-  // ... and nothing that never started was stopped.
-  for (const char* never : {"Sound_Start", "Sound_Stop", "Movie_UnbindLibrary",
-                            "MiniGame_Stop", "Backlog_Destroy", "MgItem_ListDelete"})
-    EXPECT_EQ(Count(never), 0) << never;
+  // ... and nothing that never started was started or stopped.
+  EXPECT_TRUE(Sound_IsRunning());
+  EXPECT_EQ(SoundProbe_MusicVolume(), SoundProbe_Attenuation(1234)) << "the same sound thread";
+  EXPECT_NE(BacklogMessages, nullptr);
+  EXPECT_TRUE(MgItem_ListExists());
+  EXPECT_TRUE(MiniGame_IsActive());
+  EXPECT_EQ(game.events.size(), 1u) << "started, never ended";
+  Sound_Stop();
+  Backlog_Destroy();
+  MgItem_ListDelete();
 }

@@ -16,9 +16,16 @@
 #include "platform/window.h"
 #include "storage/config.h"
 #include "core/sys_settings.h"
+#include "sound/ogg_fixture.h"
+#include "sound/sound.h"
+#include "graphics/movie_internal.h"
+#include "graphics/movie_player.h"
+#include "platform/clock.h"
+#include "support/fake_movie.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "support/sound_probe.h"
 
 using namespace sb;
 
@@ -44,6 +51,43 @@ void Start(CHarness& h, bool fullScreen, bool escHandler = false) {
   ASSERT_TRUE(h.Start());
   PlatHeadless_ClearBoxes();
 }
+
+// A game folder with a looping piece of music and a looping sound effect playing on the
+// headless device once the harness has started.
+class StartupSound : public GameFolder {
+ protected:
+  void StartPlaying(CHarness& h) {
+    Write("bgm/theme.ogg", MakeOgg(44100, 2, 2.0, 440, 440).ogg);
+    Write("se/chime.ogg", MakeOgg(22050, 1, 1.0, 880, 880).ogg);
+    // A harness closes the data files as it ends: each one opens them afresh.
+    App_CloseDataFiles();
+    App_OpenDataFiles();
+    Start(h, false);
+    Sound_LoadBgm("theme", 1);
+    ASSERT_EQ(Sound_StartBgm(), 1);
+    const int32_t id = Sound_LoadEffect("chime", -1, 3, 0);
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(Sound_Play(id, 1), 1);
+    ASSERT_TRUE(MusicPlays());
+    ASSERT_TRUE(EffectPlays());
+  }
+  static bool MusicPlays() { return SoundProbe_MusicPlays(); }
+  static bool MusicMuted() { return SoundProbe_MusicVolume() == SND_VOLUME_MIN; }
+  // The effect clip's buffer (22,050 Hz mono among the device's buffers).
+  static SNDBUFFERSTATE Effect() {
+    for (const SNDBUFFERSTATE& b : SoundProbe_Buffers())
+      if (b.format.samplesPerSec == 22050 && b.format.channels == 1) return b;
+    return SNDBUFFERSTATE{};
+  }
+  static bool EffectPlays() { return Effect().playing; }
+  // The full-screen movie's position moves on with the clock.
+  static bool MovieMoves() {
+    if (!MovieState.fullScreen) return false;
+    const double before = MovieState.fullScreen->GetPosition();
+    PlatClock_AdvanceVirtual(50);
+    return MovieState.fullScreen->GetPosition() > before;
+  }
+};
 
 int Position(int x, int y) {
   return static_cast<int>((static_cast<uint32_t>(x) << 16) | (static_cast<uint32_t>(y) & 0xFFFF));
@@ -198,27 +242,31 @@ TEST(StartupQuit, AnEscBindingTakesEscBeforeTheQuestion) {
   EXPECT_TRUE(PlatHeadless_Boxes().empty());
 }
 
-TEST(StartupQuit, CancelResumesWhatTheQuestionPaused) {
+TEST_F(StartupSound, CancelResumesWhatTheQuestionPaused) {
   CHarness h;
-  Start(h, false);
-  h.ClearCalls();
+  StartPlaying(h);
+  CFakeMovie movie;
+  ASSERT_TRUE(movie.PlayFullScreen());
+  // While the question is up the music, the effects and the movie are held.
+  bool musicDuring = true, effectDuring = true, movieDuring = true;
+  PlatHeadless_SetBoxObserver([&](const PLATBOXRECORD&) {
+    musicDuring = MusicPlays();
+    effectDuring = EffectPlays();
+    movieDuring = MovieMoves();
+  });
   PlatHeadless_QueueBoxAnswer(PLAT_IDCANCEL);
   h.At(2, [] {
     EXPECT_FALSE(App_ConfirmExit());
     EXPECT_FALSE(ModalPause);
   });
   h.Run(3);
-  std::vector<std::string> pauses;
-  for (const HARNESSCALL& c : h.Calls()) {
-    const std::string name = c.Name();
-    if (name == "Sound_PauseBgm")
-      pauses.push_back(name + "(" + std::to_string(c.Arg(0)) + "," + std::to_string(c.Arg(1)) + ")");
-    if (name == "Sound_PauseEffects" || name == "Movie_PauseAll")
-      pauses.push_back(name + "(" + std::to_string(c.Arg(0)) + ")");
-  }
-  const std::vector<std::string> want = {"Sound_PauseBgm(1,1)", "Sound_PauseEffects(1)", "Movie_PauseAll(1)",
-                                         "Sound_PauseBgm(1,0)", "Sound_PauseEffects(0)", "Movie_PauseAll(0)"};
-  EXPECT_EQ(pauses, want);
+  ASSERT_EQ(PlatHeadless_Boxes().size(), 1u);
+  EXPECT_FALSE(musicDuring);
+  EXPECT_FALSE(effectDuring);
+  EXPECT_FALSE(movieDuring);
+  EXPECT_TRUE(MusicPlays()) << "played on after Cancel";
+  EXPECT_TRUE(EffectPlays());
+  EXPECT_TRUE(MovieMoves());
   EXPECT_FALSE(h.Ended());
 }
 
@@ -323,18 +371,19 @@ TEST(StartupWindow, AltEnterSwitchesBothWaysAndTheSettingFollows) {
   EXPECT_FALSE(h.Ended());
 }
 
-TEST(StartupWindow, AnInactiveWindowPausesOnlyWhenTheSettingsSaySo) {
+TEST_F(StartupSound, AnInactiveWindowPausesOnlyWhenTheSettingsSaySo) {
   for (int32_t options : {0, 1, 2, 3}) {
     SCOPED_TRACE(options);
     CHarness h;
-    Start(h, false);
+    StartPlaying(h);
     PauseOptions = options;
-    h.ClearCalls();
     App_WndProc(PLAT_WM_ACTIVATE, PLAT_WA_INACTIVE, 0);
     EXPECT_FALSE(AppActive);
     EXPECT_EQ(App_IsPaused() != 0, (options & 1) != 0);
-    EXPECT_EQ(h.Count("Sound_PauseAll"), options & 1);
-    EXPECT_EQ(h.Count("Sound_MuteAll"), (options & 2) >> 1);
+    EXPECT_EQ(MusicPlays(), (options & 1) == 0) << "paused";
+    EXPECT_EQ(EffectPlays(), (options & 1) == 0);
+    EXPECT_EQ(MusicMuted(), (options & 2) != 0) << "muted";
+    EXPECT_EQ(Effect().volume == SND_VOLUME_MIN, (options & 2) != 0);
     const uint32_t before = h.Now();
     h.Run(5);
     if (options & 1)
@@ -344,8 +393,10 @@ TEST(StartupWindow, AnInactiveWindowPausesOnlyWhenTheSettingsSaySo) {
     App_WndProc(PLAT_WM_ACTIVATE, PLAT_WA_ACTIVE, 0);
     EXPECT_TRUE(AppActive);
     EXPECT_EQ(App_IsPaused(), 0);
-    EXPECT_EQ(h.Count("Sound_PauseAll"), 2 * (options & 1));
-    EXPECT_EQ(h.Count("Sound_MuteAll"), 2 * ((options & 2) >> 1));
+    EXPECT_TRUE(MusicPlays());
+    EXPECT_TRUE(EffectPlays());
+    EXPECT_FALSE(MusicMuted());
+    EXPECT_NE(Effect().volume, SND_VOLUME_MIN);
   }
 }
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/seam_trace.h"
+#include "sound/ogg_fixture.h"
+#include "sound/sound.h"
+#include "support/sound_probe.h"
 #include "dungeon_fixture.h"
 #include "graphics/display_object.h"
 #include "graphics/graphic_cache.h"
@@ -78,15 +80,9 @@ class GbBattleBoard : public DungeonTest {
   void SetUp() override {
     DungeonTest::SetUp();
     StartGraphics();
-    Seam_SetHook([this](const SEAMCALL& call, int64_t*) {
-      if (std::string(call.name) == "Sound_LoadEffect")
-        seams.push_back(std::string("load:") + reinterpret_cast<const char*>(static_cast<uintptr_t>(call.args[0])));
-      else if (std::string(call.name) == "Sound_Play" || std::string(call.name) == "Sound_FadeOut")
-        seams.push_back(std::string(call.name) + ":" + std::to_string(call.args[1]));
-    });
   }
   void TearDown() override {
-    Seam_SetHook(nullptr);
+    Sound_Stop();
     MgRandom_SetHook(nullptr);
     for (GRAPHICCACHEENTRY*& p : game->pictures) {
       if (p) GraphicCache_Release(p);
@@ -96,7 +92,6 @@ class GbBattleBoard : public DungeonTest {
   }
   static void Pos(int32_t slot, float* x, float* y) { MgBoard_GetPos(slot, x, y); }
   GRAPHICCACHEENTRY* FrameSheet(int32_t index);
-  std::vector<std::string> seams;
 };
 
 TEST_F(GbBattleBoard, FistPunchesFlinchesAndCharges) {
@@ -118,7 +113,11 @@ TEST_F(GbBattleBoard, FistPunchesFlinchesAndCharges) {
   EXPECT_EQ(fist.dragging, 1);
   fist.Reset();
   EXPECT_EQ(fist.OnButton(0, 150, 370), 0);  // a release without a press
-  // A pull of 30 pixels arms the fist, lowers it and loops the charge sound.
+  // A pull of 30 pixels arms the fist, lowers it and loops the charge sound (se/SE_739, on the
+  // sound thread of the headless device).
+  Write("se/SE_739.ogg", MakeOgg(22050, 1, 0.5, 300, 300).ogg);
+  StartDataFiles();
+  ASSERT_EQ(Sound_Start(0), 1);
   fist.OnButton(1, 180, 400);
   fist.OnDrag(180, 429);
   EXPECT_EQ(fist.state, CMiniGameGBChara::IDLE);
@@ -129,7 +128,10 @@ TEST_F(GbBattleBoard, FistPunchesFlinchesAndCharges) {
   EXPECT_EQ(y, 329.0f);
   Pos(36, &x, &y);
   EXPECT_EQ(y, 519.0f);
-  EXPECT_NE(std::find(seams.begin(), seams.end(), "load:SE_739"), seams.end());
+  EXPECT_NE(fist.loopSound, 0);
+  const std::vector<SNDBUFFERSTATE> buffers = SoundProbe_Buffers();
+  ASSERT_EQ(buffers.size(), 3u) << "the music players and the clip";
+  EXPECT_TRUE(buffers[2].playing);
   for (int32_t i = 0; i < 59; ++i) fist.Update();
   EXPECT_EQ(fist.GetChargeLevel(), 11);
   fist.Update();

@@ -25,6 +25,8 @@
 #include "script/interpreter.h"
 #include "vm/variables.h"
 #include "core/sys_settings.h"
+#include "sound/sound.h"
+#include "sound/sound_protocol.h"
 #include "support/harness.h"
 #include "support/sample_fixture.h"
 #include "text/text_box.h"
@@ -82,18 +84,18 @@ TEST_F(SampleWidgets, WindowButtonsMenuSliderAndPatting) {
   ClickAt(kNameX, kButtonY);
   ASSERT_TRUE(h_.RunUntil([] { return std::string(PlayerName_Current()) == "Aoi"; }, 60));
 
-  // Auto: a click starts it and its routine chimes; Enter on the hovered button stops it and
-  // starts it again; a click stops it.
-  const int chimes = h_.Count("Sound_LoadEffect");
+  // Auto: a click starts it and its routine chimes (each chime takes the next automatic sound
+  // id); Enter on the hovered button stops it and starts it again; a click stops it.
+  const int32_t chimes = Sound_NextEffectId();
   ClickAt(kAutoX, kButtonY);
   ASSERT_TRUE(h_.RunUntil(Auto, 20));
   h_.Run(2);
-  EXPECT_EQ(h_.Count("Sound_LoadEffect"), chimes + 1) << "the mode button's routine ran";
+  EXPECT_EQ(Sound_NextEffectId(), chimes + 1) << "the mode button's routine ran";
   Enter();
   EXPECT_FALSE(Auto());
   Enter();
   EXPECT_TRUE(Auto());
-  EXPECT_EQ(h_.Count("Sound_LoadEffect"), chimes + 2) << "Enter calls the routine too";
+  EXPECT_EQ(Sound_NextEffectId(), chimes + 2) << "Enter calls the routine too";
   ClickAt(kAutoX, kButtonY);
   ASSERT_TRUE(h_.RunUntil([] { return !Auto(); }, 20));
 

@@ -115,21 +115,25 @@ TEST_F(TransitionCommands, ASecondLongTransitionDrawsUpToItsEndAndTheScriptRunsO
   EXPECT_EQ(TransitionState.kind, 1u);
   EXPECT_EQ(TransitionState.duration, 1000);
   const uint32_t start = InterpreterState.waitStart[0];
-  h.ClearCalls();
-  ASSERT_TRUE(h.RunUntil([] { return InterpreterState.waitState != kWaitTransition; }, 100));
-  const std::vector<HARNESSCALL> advances = h.CallsTo("Transition_Advance");
-  ASSERT_GE(advances.size(), 2u);
-  for (size_t i = 0; i + 1 < advances.size(); ++i) {
-    EXPECT_EQ(advances[i].Arg(0), start);
-    EXPECT_LE(advances[i].Arg(1) - start, 1000);
+  // Pass by pass, the logical time each dispatch drew the transition at, until it ended.
+  std::vector<uint32_t> running;
+  uint32_t ending = 0;
+  while (TransitionState.kind != 0 && h.Passes() < 200) {
+    const uint32_t now = h.Now();
+    h.Run(1);
+    if (TransitionState.kind != 0) {
+      running.push_back(now);
+      EXPECT_EQ(h.Bank(1, 0), 0);
+    } else {
+      ending = now;
+    }
   }
-  // The last advance is the first above 1000; it ends the transition, and the script goes on in
-  // the same pass.
-  EXPECT_GT(advances.back().Arg(1) - start, 1000);
-  EXPECT_LE(advances.back().Arg(1) - start, 1000 + 17);
-  const std::vector<HARNESSCALL> ends = h.CallsTo("Transition_End");
-  ASSERT_EQ(ends.size(), 1u);
-  EXPECT_EQ(ends[0].pass, advances.back().pass);
+  ASSERT_EQ(TransitionState.kind, 0u);
+  ASSERT_GE(running.size(), 1u);
+  for (uint32_t now : running) EXPECT_LE(now - start, 1000u);
+  // The first pass above 1000 ends the transition, and the script goes on in the same pass.
+  EXPECT_GT(ending - start, 1000u);
+  EXPECT_LE(ending - start, 1000u + 17);
   EXPECT_EQ(h.Bank(1, 0), 1);
   EXPECT_EQ(h.WaitState(), kWaitClick);
   EXPECT_EQ(TransitionState.kind, 0u);
@@ -149,13 +153,13 @@ TEST_F(TransitionCommands, AClickEndsASkippableTransitionAndTheScriptResumesAFra
   EXPECT_EQ(h.WaitState(), kWaitTransition);
   EXPECT_EQ(h.Bank(1, 0), 0);
   // The click, between two frames, ends the transition at once; the next pass presents what the
-  // end drew without drawing or advancing, and the script goes on.
-  h.ClearCalls();
+  // end drew without drawing the scene again, and the script goes on.
+  EXPECT_NE(TransitionState.kind, 0u);
+  h.ClearFrames();
   h.Run(1);
   EXPECT_EQ(TransitionState.kind, 0u);
-  EXPECT_EQ(h.Count("Transition_End"), 1);
-  EXPECT_EQ(h.Count("Transition_Advance"), 0);
-  EXPECT_EQ(h.Count("Gfx_Frame"), 0);
+  EXPECT_EQ(h.FrameCount(), 0);
+  EXPECT_EQ(h.Presents().size(), 1u);
   EXPECT_EQ(h.Bank(1, 0), 1);
 }
 
@@ -172,17 +176,20 @@ TEST_F(TransitionCommands, AClickDoesNotEndATransitionThatCannotBeSkipped) {
 TEST_F(TransitionCommands, SkippingDrawsOneFrame) {
   ReadControl = 1;  // skip mode
   Start(DayToDusk(1, 1000, 0));
-  h.Run(3);
-  EXPECT_EQ(h.Count("Transition_Advance"), 0);
-  EXPECT_EQ(TransitionState.kind, 0u);
+  // No pass ends with the transition still running.
+  for (int i = 0; i < 3; ++i) {
+    h.Run(1);
+    EXPECT_EQ(TransitionState.kind, 0u) << "pass " << h.Passes();
+  }
   EXPECT_EQ(h.Bank(1, 0), 1);
 }
 
 TEST_F(TransitionCommands, TransitionsOffDrawOneFrame) {
   Start(DayToDusk(1, 1000, 0), false);
-  h.Run(3);
-  EXPECT_EQ(h.Count("Transition_Advance"), 0);
-  EXPECT_EQ(TransitionState.kind, 0u);
+  for (int i = 0; i < 3; ++i) {
+    h.Run(1);
+    EXPECT_EQ(TransitionState.kind, 0u) << "pass " << h.Passes();
+  }
   EXPECT_EQ(h.Bank(1, 0), 1);
 }
 

@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "core/frame_clock.h"
-#include "core/seam_trace.h"
 #include "graphics/anm.h"
 #include "graphics/display_object.h"
 #include "graphics/graphic_cache.h"
 #include "graphics/scene_list.h"
 #include "scene_fixture.h"
+#include "sound/ogg_fixture.h"
+#include "sound/sound.h"
 #include "support/anm_writer.h"
+#include "support/sound_probe.h"
 #include "ui/button.h"
 
 namespace {
@@ -36,7 +38,7 @@ class AnmPlay : public SceneTest {
     CDisplayObject::SetPosition(obj, 0, 0, false);
   }
   void TearDown() override {
-    Seam_SetHook({});
+    Sound_Stop();
     SceneTest::TearDown();
   }
   // Writes the streams as graph/<name> and loads it into slot 0 of obj.
@@ -381,24 +383,23 @@ TEST_F(AnmPlay, SlotOperationsReachTheTreeAndIgnoreBadSlots) {
 }
 
 TEST_F(AnmPlay, ASoundVoiceAndMusicCueReachTheSoundModule) {
-  std::vector<std::string> calls;
-  Seam_SetHook([&](const SEAMCALL& call, int64_t*) {
-    calls.push_back(call.name);
-  });
+  // The sound thread on the headless device, with the clip and the music the cues name.
+  Write("se/chirp.ogg", MakeOgg(22050, 1, 0.5, 880, 880).ogg);
+  Write("bgm/theme.ogg", MakeOgg(44100, 2, 1.0, 440, 440).ogg);
+  ASSERT_EQ(Sound_Start(0), 1);
   AnmWriter w(1);
-  w.Image(0, "chirp.ogg", 1).Image(1, "theme.ogg", 1);
+  w.Image(0, "chirp", 1).Image(1, "theme.ogg", 1);
   w.Cmd(0, 16).Cmd(0, 0).Cmd(0, 46).Cmd(0, 1).Cmd(0, 1).Cmd(0, 500).Cmd(0, 16).Cmd(0, 5).Cmd(0, 0);
   Write("graph/cue.anm", w.Build());
   CDisplayObject::LoadAnm(obj, 0, "cue.anm");
   CDisplayObject::StartAnmSlot(obj, 0, false, 0);
   for (int i = 0; i < 4; ++i) AnmRunList_Frame();
-  Seam_SetHook({});
-  // Without a running sound thread the effect loads nothing (-1), so nothing is played.
-  const std::vector<std::string> expected = {"Sound_LoadEffect", "Sound_LoadBgm", "Sound_StartBgmFade"};
-  std::vector<std::string> sound;
-  for (const std::string& c : calls)
-    if (c.rfind("Sound_", 0) == 0) sound.push_back(c);
-  EXPECT_EQ(sound, expected);  // slot 5 has no name: nothing
+  // The clip plays, and the music fades in; slot 5 has no name: nothing more.
+  const std::vector<SNDBUFFERSTATE> b = SoundProbe_Buffers();
+  ASSERT_EQ(b.size(), 3u) << "the music players and the clip";
+  EXPECT_TRUE(b[0].playing || b[1].playing) << "the music";
+  EXPECT_EQ(b[2].format.samplesPerSec, 22050u);
+  EXPECT_TRUE(b[2].playing) << "the clip";
 }
 
 class AnmCreate : public AnmPlay {};

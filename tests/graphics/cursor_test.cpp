@@ -58,8 +58,8 @@ class CursorTest : public ::testing::Test {
   }
   // Runs until the frame loop has drawn n more frames.
   void Frames(int n) {
-    const int target = h.Count("Gfx_Frame") + n;
-    ASSERT_TRUE(h.RunUntil([&] { return h.Count("Gfx_Frame") >= target; }, 4 * n + 4));
+    const int target = h.FrameCount() + n;
+    ASSERT_TRUE(h.RunUntil([&] { return h.FrameCount() >= target; }, 4 * n + 4));
   }
   // The pointer relative to the client area's origin.
   void Pointer(int* x, int* y) {

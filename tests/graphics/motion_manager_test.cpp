@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/seam_trace.h"
 #include "graphics/display_object.h"
 #include "graphics/motion.h"
 #include "graphics/motion_links.h"
 #include "graphics/particles.h"
 #include "scene_fixture.h"
+#include "sound/ogg_fixture.h"
+#include "sound/sound.h"
+#include "support/sound_probe.h"
 #include "text/text_box.h"
 #include "text/text_system.h"
 
@@ -25,10 +27,9 @@ class MotionTest : public SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     TextSys_ConnectGraphics();
-    Seam_SetHook([this](const SEAMCALL& c, int64_t*) { calls.push_back(c); });
   }
   void TearDown() override {
-    Seam_SetHook(nullptr);
+    Sound_Stop();
     SceneTest::TearDown();
   }
 
@@ -36,13 +37,6 @@ class MotionTest : public SceneTest {
   static CDisplayObject* Object(int32_t layer = 5) { return SceneList_FindById(Colour(layer)); }
   static float X(const CDisplayObject* o) { return o->cur.x; }
   static float Y(const CDisplayObject* o) { return o->cur.y; }
-  int Count(const std::string& name) const {
-    int n = 0;
-    for (const SEAMCALL& c : calls) n += name == c.name;
-    return n;
-  }
-
-  std::vector<SEAMCALL> calls;
 };
 }  // namespace
 
@@ -453,6 +447,15 @@ TEST_F(MotionTest, AVibrationAddedToARunningManagerStartsAtOnce) {
 }
 
 TEST_F(MotionTest, WaitsTextBoxesCamerasAndSoundCues) {
+  // A clip loaded under id 42 on the sound thread of the headless device.
+  StartDataFiles();
+  Write("se/cue.ogg", MakeOgg(22050, 1, 0.5, 880, 880).ogg);
+  ASSERT_EQ(Sound_Start(0), 1);
+  ASSERT_EQ(Sound_LoadEffect("cue", 42, 3, 0), 42);
+  const auto cuePlays = [] {
+    const std::vector<SNDBUFFERSTATE> b = SoundProbe_Buffers();
+    return b.size() == 3 && b[2].playing && !b[2].looping;
+  };
   CMotionManager m;
   TEXTBOXDESC desc{};
   desc.id = 1;
@@ -469,17 +472,10 @@ TEST_F(MotionTest, WaitsTextBoxesCamerasAndSoundCues) {
   m.AddCameraIntensity(4, camera, 255, 1, 0, 1);
   m.Start(0, 1000);
   m.Update(399);
-  EXPECT_EQ(Count("Sound_Play"), 0);
+  EXPECT_FALSE(cuePlays());
   m.Update(400);
-  ASSERT_EQ(Count("Sound_Play"), 1);
+  EXPECT_TRUE(cuePlays()) << "clip 42, once";
   m.Update(1000);
-  for (const SEAMCALL& c : calls) {
-    const std::string name = c.name;
-    if (name == "Sound_Play") {
-      EXPECT_EQ(c.args[0], 42);
-      EXPECT_EQ(c.args[1], 0);
-    }
-  }
   EXPECT_EQ(CTextBox::GetAlpha(box), 0);
   TextBoxes_UnregisterAll();
   EXPECT_NEAR(camera->position[0], 10.0f, 1e-3f);

@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include <algorithm>
+
+#include "graphics/gfx_clients.h"
 #include "graphics/mouse_cursor.h"
-#include "core/seam_trace.h"
 #include "gfxdev_fixture.h"
+#include "minigame/minigame.h"
 #include "render_fixture.h"
 
 namespace {
@@ -16,30 +19,26 @@ constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlack = 0xFF000000
 class RenderFrame : public RenderTest {
  protected:
   void TearDown() override {
-    Seam_SetHook(nullptr);
     MouseCursor_Destroy();  // its idle image goes while graphics still run
     RenderTest::TearDown();
   }
-  // Names of the stand-in calls of the neighbouring subsystems, in order.
-  std::vector<std::string>& Calls() {
-    Seam_SetHook([this](const SEAMCALL& c, int64_t*) {
-      const std::string name = c.name;
-      if (name != "SceneList_ShowLayer") calls_.push_back(name);
-    });
-    return calls_;
-  }
-
- private:
-  std::vector<std::string> calls_;
 };
 
 using E = RenderEvent;
+
+// The frame hands the mini-game's board to the mini-game room at the steps it reports.
+bool BoardDrawnAndShown(const std::vector<TRENDERSTEP>& trace) {
+  const auto has = [&](RenderEvent e) {
+    return std::find_if(trace.begin(), trace.end(), [e](const TRENDERSTEP& s) { return s.event == e; }) != trace.end();
+  };
+  return GfxClients.drawBoard == &MiniGame_Draw && GfxClients.presentBoard == &MiniGame_Present &&
+         has(E::MiniGameDraw) && has(E::MiniGamePresent);
+}
 
 TEST_F(RenderFrame, AnUpdatedFrameRunsTheUpdatesThenTheBandsThenTheOverlays) {
   Quad(10, 10, kRed, 2, 0.0f, 0.0f);
   Quad(10, 10, kRed, 40, 0.0f, 0.0f);
   std::vector<TRENDERSTEP>& trace = Trace();
-  std::vector<std::string>& calls = Calls();
   EXPECT_EQ(D3DRender_DrawFrame(true, true, true), 1);
   const std::vector<TRENDERSTEP> expected = {
       {E::Updates, 0},      {E::BeginScene, 0},  {E::MiniGameDraw, 0}, {E::Object, 2},  {E::Weather, 0},
@@ -47,13 +46,10 @@ TEST_F(RenderFrame, AnUpdatedFrameRunsTheUpdatesThenTheBandsThenTheOverlays) {
       {E::Glyphs, 0},       {E::Object, 40},     {E::Glyphs, 1},       {E::MenuPanels, 0}, {E::Borders, 0},
       {E::EndScene, 0}};
   EXPECT_EQ(trace, expected);
-  // The text boxes' reveal step and the menu panels are real code and report nothing.
-  const std::vector<std::string> expectedCalls = {"MiniGame_Draw", "MiniGame_Present"};
-  EXPECT_EQ(calls, expectedCalls);
+  EXPECT_TRUE(BoardDrawnAndShown(trace));
 
   // Without updates: no update step and none of the overlays.
   trace.clear();
-  calls.clear();
   D3DRender_DrawFrame(false, true, true);
   EXPECT_EQ(trace.front(), (TRENDERSTEP{E::BeginScene, 0}));
   EXPECT_EQ(trace.back(), (TRENDERSTEP{E::EndScene, 0}));
@@ -61,7 +57,7 @@ TEST_F(RenderFrame, AnUpdatedFrameRunsTheUpdatesThenTheBandsThenTheOverlays) {
     EXPECT_NE(s.event, E::Updates);
     EXPECT_NE(s.event, E::MenuPanels);
   }
-  EXPECT_EQ(calls, (std::vector<std::string>{"MiniGame_Draw", "MiniGame_Present"}));
+  EXPECT_TRUE(BoardDrawnAndShown(trace));
 }
 
 // The cursor's idle image appears after a frame of rest (an update) and is drawn above
@@ -87,12 +83,11 @@ TEST_F(RenderFrame, TheCursorIsUpdatedAndItsIdleImageDrawnLast) {
 
 TEST_F(RenderFrame, TheWindowPaintDrawsTheMenuPanelsBeforeTheSceneEnds) {
   std::vector<TRENDERSTEP>& trace = Trace();
-  std::vector<std::string>& calls = Calls();
   EXPECT_TRUE(D3DRender_Redraw(false));
   ASSERT_GE(trace.size(), 2u);
   EXPECT_EQ(trace[trace.size() - 2], (TRENDERSTEP{E::MenuPanels, 0}));
   EXPECT_EQ(trace.back(), (TRENDERSTEP{E::EndScene, 0}));
-  EXPECT_EQ(calls, (std::vector<std::string>{"MiniGame_Draw", "MiniGame_Present"}));
+  EXPECT_TRUE(BoardDrawnAndShown(trace));
   // In full screen the frame loop draws every frame anyway: nothing here.
   trace.clear();
   EXPECT_TRUE(D3DRender_Redraw(true));

@@ -10,10 +10,15 @@
 #include "platform/window.h"
 #include "script/interp_fixture.h"
 #include "script/sound_commands.h"
+#include "sound/ogg_fixture.h"
+#include "sound/sound.h"
+#include "storage/loose_files.h"
 #include "vm/system_data.h"
 #include "support/harness.h"
 #include "support/mg_probe_game.h"
 #include "support/opcodes.h"
+#include "support/sound_probe.h"
+#include "ui/touch.h"
 
 namespace {
 
@@ -67,12 +72,13 @@ TEST_F(MiniGameCommands, StartKeepRestartAndPay) {
   s.Op(kMultiplier, {Imm(8), Imm(1000)}).Op(kMultiplier, {Imm(-1), Imm(1000)}).Op(kHalt);  // 5
   s.Op(kMultiplier, {Imm(5), Imm(0x07FFFFFF)}).Op(kEnd);          // 6
   Load(s);
+  TouchAction = new CTouchAction();  // an interaction on the screen
 
   Step();
   EXPECT_TRUE(MiniGame_IsActive());
   EXPECT_EQ(MiniGame_Type(), 3);
   EXPECT_EQ(games[2].events, (std::vector<EV>{{"start", 1, 1, 9}}));
-  EXPECT_EQ(Count("Touch_End"), 1);
+  EXPECT_EQ(TouchAction, nullptr) << "the game's start ended the interaction";
   EXPECT_EQ(BoardAreas(), 1);
 
   Step();
@@ -131,43 +137,60 @@ TEST_F(MiniGameCommands, AFailedStartLeavesNothingRunning) {
 }
 
 TEST_F(MiniGameCommands, StopAndAbortRestoreTheScriptsMusic) {
+  // The sound thread on the headless device, with the script's music (file 1) in bgm/.
+  StartGraphics();
+  const std::vector<uint8_t> theme = MakeOgg(44100, 2, 1.0, 440, 440).ogg;
+  std::filesystem::create_directories(folder_ / "bgm");
+  std::ofstream(folder_ / "bgm" / "theme.ogg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(theme.data()), static_cast<std::streamsize>(theme.size()));
+  ASSERT_TRUE(LooseFiles_RegisterFolder("bgm"));
+  ASSERT_EQ(Sound_Start(0), 1);
+  const auto musicPlays = SoundProbe_MusicPlays;
   struct CASE {
     const char* what;
     bool running;
     uint32_t end;
-    uint32_t bgm;  // CurrentBgm (file 1 is "bgm\\theme")
-    int loads, loop, pauses;
+    uint32_t bgm;        // CurrentBgm
+    bool playingBefore;  // some music plays when the command comes
+    bool plays;          // music plays after it
+    bool pausedTheme;    // the script's music was loaded and is held by its pause
   };
   const CASE cases[] = {
-      {"stop without a game", false, kStop, 0x80000001u, 0, 0, 0},
-      {"abort without a game", false, kAbort, 0x80000001u, 0, 0, 0},
-      {"stop, looping", true, kStop, 0x80000001u, 1, 1, 0},
-      {"abort, once, paused", true, kAbort, 0x40000001u, 1, 0, 1},
-      {"stop, no music", true, kStop, 0, 0, 0, 0},
+      {"stop without a game", false, kStop, 0x80000001u, false, false, false},
+      {"abort without a game", false, kAbort, 0x80000001u, false, false, false},
+      {"stop, looping", true, kStop, 0x80000001u, false, true, false},
+      {"abort, once, paused", true, kAbort, 0x40000001u, false, false, true},
+      {"stop, no music", true, kStop, 0, true, false, false},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
+    Sound_StopBgm();
+    if (c.playingBefore) {
+      Sound_LoadBgm("theme", 1);
+      Sound_StartBgm();
+      ASSERT_TRUE(musicPlays());
+    }
     ScriptBuilder s;
-    s.File("bgm\\theme");
+    s.File("theme");
     if (c.running) s.Op(kStart, {Imm(4), Imm(1), Imm(0)});
     s.Op(c.end).Op(kEnd);
     InterpreterState = INTERPRETERSTATE{};
     Load(s);
     CurrentBgm = c.bgm;
-    calls.clear();
     Run();
     EXPECT_FALSE(MiniGame_IsActive());
-    EXPECT_EQ(Count("Sound_LoadBgm"), c.loads);
-    for (const SEAMCALL& call : calls)
-      if (std::string(call.name) == "Sound_LoadBgm") {
-        EXPECT_STREQ(reinterpret_cast<const char*>(call.args[0]), "bgm\\theme");
-        EXPECT_EQ(call.args[1], c.loop);
-      }
-    EXPECT_EQ(Count("Sound_PauseBgm"), c.pauses);
+    EXPECT_EQ(musicPlays(), c.plays);
+    if (!c.plays) {
+      // A second toggle of the pause lets held music play on.
+      Sound_PauseBgm(0, 0);
+      EXPECT_EQ(musicPlays(), c.pausedTheme);
+      Sound_PauseBgm(0, 0);
+    }
     EXPECT_EQ(games[3].Count("end"), c.running ? 1 : 0);
     games[3].events.clear();
     Script_FreeImages();
   }
+  Sound_Stop();
 }
 
 TEST_F(MiniGameCommands, AGameThatFinishesEndsInTheSamePass) {

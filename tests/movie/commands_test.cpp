@@ -5,6 +5,9 @@
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "support/sound_probe.h"
+#include "sound/ogg_fixture.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -22,7 +25,7 @@ class MovieCommands : public GameFolder {
     GameFolder::TearDown();
   }
   void PutLibrary() {
-    std::filesystem::copy_file(MORVA_BINARY_DIR "/test_plugins/film_fake.so",
+    std::filesystem::copy_file(std::filesystem::path(MORVA_BINARY_DIR) / "test_plugins" / "film_fake.so",
                                root_ / "FilmSurface.so", std::filesystem::copy_options::overwrite_existing);
   }
 };
@@ -32,6 +35,7 @@ class MovieCommands : public GameFolder {
 TEST_F(MovieCommands, TheMovieHoldsTheWaitStateUntilItsEnd) {
   PutLibrary();
   Write("movie/a.mv", "320 240 1 1 1.0");
+  Write("bgm/theme.ogg", MakeOgg(44100, 2, 1.0, 440, 440).ogg);
   StartDataFiles();
   ScriptBuilder s;
   const int32_t a = s.File("a.mv");
@@ -47,8 +51,12 @@ TEST_F(MovieCommands, TheMovieHoldsTheWaitStateUntilItsEnd) {
   CHarness h;
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
+  // Music plays when the script starts.
+  Sound_LoadBgm("theme", 1);
+  ASSERT_EQ(Sound_StartBgm(), 1);
+  ASSERT_TRUE(SoundProbe_MusicPlays());
   ASSERT_TRUE(h.RunUntil([&] { return h.WaitState() == kWaitMovie; }, 50));
-  EXPECT_EQ(h.Count("Sound_StopBgm"), 1);  // the movie command stops the music
+  EXPECT_FALSE(SoundProbe_MusicPlays());  // the movie command stops the music
   const uint32_t began = PlatClock_GetTickCount();
   ASSERT_TRUE(h.RunUntil([&] { return h.WaitState() != kWaitMovie; }, 500));
   EXPECT_GE(PlatClock_GetTickCount() - began, 990u);

@@ -14,11 +14,9 @@ void GfxCmdTest::SetUp() {
   ScreenEffectRecords = SCREENEFFECTRECORDS{};
   savedConfig_ = ConfigFlags;
   ConfigFlags |= kConfigAnimations;
-  RecordSeamCalls();
 }
 
 void GfxCmdTest::TearDown() {
-  Seam_SetHook(nullptr);
   ConfigFlags = savedConfig_;
   delete ScriptMotions;
   ScriptMotions = nullptr;

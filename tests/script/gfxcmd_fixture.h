@@ -1,7 +1,6 @@
 // A fixture for the graphic-object commands: a temporary game folder (images in graph/), the
 // headless window with graphics started, the system data loaded (files marked seen), the
-// interpreter ready to run a scenario directly, animations on, and every call into a
-// stand-in recorded.
+// interpreter ready to run a scenario directly, and animations on.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,9 +25,6 @@ class GfxCmdTest : public ScriptWorldTest {
 
   // Clears the wait state and runs on.
   bool Resume();
-
-  // A recorded call's argument as the text it points at (stand-ins report names by address).
-  static std::string Text(int64_t address) { return reinterpret_cast<const char*>(address); }
 
   static CDisplayObject* Find(uint32_t id) { return SceneList_FindById(id); }
 

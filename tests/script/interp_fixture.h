@@ -1,26 +1,35 @@
-// A fixture for running the interpreter directly (no window, no frame loop): the script stacks,
-// the bindings and a fresh interpreter state, the virtual clock started, every call into a
-// stand-in recorded by name, and one hit area whose widget always reports hover, so that a test
-// can count how often the interpreter clears the hover of the hit areas.
+// A fixture for running the interpreter directly (no frame loop): the script stacks, the
+// bindings and a fresh interpreter state, the virtual clock started, and one hit area whose
+// widget always reports hover, so that a test can count how often the interpreter clears the
+// hover of the hit areas. StartGraphics adds the headless window with graphics running on a
+// temporary game folder, for commands whose work shows in the scene.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/base_folder.h"
 #include "core/frame_clock.h"
 #include "app/app_shell.h"
 #include "core/hit_area.h"
 #include "vm/input_events.h"
-#include "core/seam_trace.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "vm/call_stack.h"
 #include "script/interpreter.h"
 #include "vm/script_image.h"
 #include "vm/variables.h"
+#include "graphics/gfx_device.h"
+#include "graphics/gfx_lifecycle.h"
+#include "graphics/graphic_def.h"
+#include "platform/window.h"
+#include "storage/datafile.h"
+#include "storage/loose_files.h"
+#include "support/epa_writer.h"
 #include "support/script_builder.h"
 
 class InterpTest : public ::testing::Test {
@@ -34,11 +43,6 @@ class InterpTest : public ::testing::Test {
     Vars_ResetAll();
     Clock_Start();
     App_SetFullScreenToggle(App_ToggleFullScreen);
-    Seam_SetHook([this](const SEAMCALL& c, int64_t* answer) {
-      calls.push_back(c);
-      auto it = answers.find(c.name);
-      if (it != answers.end()) *answer = it->second;
-    });
     hoverClears = 0;
     HitArea_ResetList();
     HitArea_SetOwnerOps(kHitOwnerTextList, &kHoverSpy);
@@ -47,13 +51,40 @@ class InterpTest : public ::testing::Test {
     area->SetOwner(kHitOwnerTextList, &hoverClears);
   }
   void TearDown() override {
-    Seam_SetHook(nullptr);
     App_SetFullScreenToggle(nullptr);
     HitArea_FreeAll();
     HitArea_SetOwnerOps(kHitOwnerTextList, nullptr);
     ScriptStacks_Destroy();
     InputEvents_Destroy();
     Script_FreeImages();
+    StopGraphics();
+  }
+
+  // The headless window and graphics on a temporary game folder (BaseFolder) with graph/.
+  void StartGraphics() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = std::filesystem::temp_directory_path() /
+              (std::string("morva_interp_") + info->test_suite_name() + "_" + info->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_ / "graph");
+    BaseFolder = folder_.string() + "/";
+    FileLock_Init();
+    LooseFiles_Create();
+    PlatHeadless_ResetWindow();
+    GfxDevice_BindSettings(GFXSETTINGS{});
+    PLATWINDOWDESC d;
+    d.titleSjis = "interp";
+    d.wndProc = [](uint32_t m, uintptr_t w, intptr_t l) { return PlatWindow_DefProc(m, w, l); };
+    ASSERT_TRUE(PlatWindow_Create(d));
+    ASSERT_EQ(Gfx_Startup("interp", kRendererDirect3D), 1);
+  }
+  // A w x h white image as graph/<name>.epa (after StartGraphics).
+  void Image(const std::string& name, int32_t w, int32_t h) {
+    const std::vector<uint8_t> bytes =
+        EpaWriter_FromBgra(2, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0xFFFFFFFFu));
+    std::ofstream f(folder_ / "graph" / (name + ".epa"), std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(f.good()) << name;
   }
 
   // Attaches the scenario and points the interpreter at its first instruction.
@@ -69,25 +100,28 @@ class InterpTest : public ::testing::Test {
     return Run();
   }
   uint32_t Offset() const { return Script_OffsetOf(InterpreterState.ip); }
-  int Count(const std::string& name) const {
-    int n = 0;
-    for (const SEAMCALL& c : calls) n += name == c.name;
-    return n;
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> v;
-    for (const SEAMCALL& c : calls) v.push_back(c.name);
-    return v;
-  }
 
   // Times the hover of the hit areas was cleared.
   int HoverClears() const { return hoverClears; }
 
-  std::vector<SEAMCALL> calls;
-  std::map<std::string, int64_t> answers;
   static inline int hoverClears = 0;
+  std::filesystem::path folder_;
 
  private:
+  void StopGraphics() {
+    if (folder_.empty()) return;
+    Gfx_Shutdown();
+    GraphicDefs_Free();
+    if (PlatWindow_Exists()) PlatWindow_Destroy();
+    PlatHeadless_ResetWindow();
+    LooseFiles_Destroy();
+    FileLock_Delete();
+    BaseFolder.clear();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+    folder_.clear();
+  }
+
   static constexpr HITAREAOWNEROPS kHoverSpy = {
       .hasSelection = [](void*) { return true; },
       .select =

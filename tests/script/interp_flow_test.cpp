@@ -11,7 +11,11 @@
 #include "core/launch.h"
 #include "graphics/motion.h"
 #include "interp_fixture.h"
+#include "graphics/display_object.h"
+#include "graphics/scene_list.h"
+#include "platform/process.h"
 #include "platform/window.h"
+#include "ui/read_control.h"
 #include "vm/registries.h"
 #include "core/sys_settings.h"
 #include "support/opcodes.h"
@@ -210,7 +214,6 @@ TEST_F(InterpTest, ReturnFromLevelPopsUntilAnotherLevel) {
 
   // All frames of the current level: the stack runs empty and the level stays.
   ScriptStacks_Clear();
-  calls.clear();
   hoverClears = 0;
   CallStack_Push(s.LabelOffset("c"), kWaitRun, 0, 2);
   InterpreterState = INTERPRETERSTATE{};
@@ -234,7 +237,6 @@ TEST_F(InterpTest, ReturnTimes) {
     SCOPED_TRACE(c.n);
     ScriptStacks_Clear();
     InterpreterState = INTERPRETERSTATE{};
-    calls.clear();
     ScriptBuilder s;
     s.Op(kReturnTimes, {Imm(c.n)});
     Mark(s, 0, 1);
@@ -307,11 +309,16 @@ TEST_F(InterpTest, ResetToLevel0) {
 }
 
 TEST_F(InterpTest, EndLevelWidgets) {
+  StartGraphics();
   ScriptBuilder s;
   s.Op(kEndLevelWidgets).Op(kHalt);
   for (int level : {0, 2}) {
     SCOPED_TRACE(level);
-    calls.clear();
+    // Objects of level 1's layers (40-79) and of level 2's (from 80 on).
+    CDisplayObject* below = SceneList_FindById(SceneList_CreateColourObject(0, 0xFFFFFFFFu, 79, 0));
+    CDisplayObject* above = SceneList_FindById(SceneList_CreateColourObject(0, 0xFFFFFFFFu, 80, 0));
+    ASSERT_NE(below, nullptr);
+    ASSERT_NE(above, nullptr);
     for (int i = 0; i < 4; ++i) ButtonGroups[i] = new CButton(i, i, "g");
     InterpreterState = INTERPRETERSTATE{};
     InterpreterState.level = level;
@@ -322,14 +329,17 @@ TEST_F(InterpTest, EndLevelWidgets) {
       delete ButtonGroups[i];
       ButtonGroups[i] = nullptr;
     }
-    std::vector<int64_t> layers;
-    for (const SEAMCALL& c : calls)
-      if (std::string(c.name) == "SceneList_DeleteFromLayer") layers.push_back(c.args[0]);
-    EXPECT_EQ(layers, level == 0 ? std::vector<int64_t>{} : std::vector<int64_t>{80});
+    // Level 2 ends the objects of its own layers and up; level 0 leaves the scene alone.
+    EXPECT_EQ((above->cur.stateFlags & DSTATE_DELETED) != 0, level == 2);
+    EXPECT_EQ(below->cur.stateFlags & DSTATE_DELETED, 0u);
+    SceneList_DestroyAll();
   }
 }
 
 TEST_F(InterpTest, WaitsRecordTheirLevelEntries) {
+  StartGraphics();
+  ClickMarkFile = -1;
+  ReadCtlState.markShown = 0;
   ScriptBuilder s;
   s.Op(kTimedWait, {Imm(250)}).Op(kClickWait, {Imm(-1)}).Op(0x01000801).Op(0x01000A02, {Imm(40)});
   Load(s);
@@ -345,21 +355,25 @@ TEST_F(InterpTest, WaitsRecordTheirLevelEntries) {
   EXPECT_EQ(InterpreterState.waitState, kWaitClick);
   EXPECT_EQ(InterpreterState.waitStart[3], 34u);
   EXPECT_EQ(InterpreterState.waitDuration[3], -1);
-  EXPECT_EQ(Count("ReadCtl_ShowClickMark"), 0);  // no click mark set
+  EXPECT_EQ(ReadCtlState.markShown, 0);  // no click mark set
   PlatClock_AdvanceVirtual(500);
   EXPECT_FALSE(Resume());
   EXPECT_EQ(InterpreterState.waitState, kWaitRealTime);
   EXPECT_EQ(InterpreterState.realTimeStart[3], 500u);
   EXPECT_EQ(InterpreterState.waitDuration[3], 40);
 
-  ClickMarkFile = 12;
   InterpreterState = INTERPRETERSTATE{};
   ScriptBuilder c;
+  ClickMarkFile = c.File("mark");
+  Image("mark", 8, 8);
   c.Op(kClickWait, {Imm(0)});
   Load(c);
   EXPECT_FALSE(Run());
-  EXPECT_EQ(Count("ReadCtl_ShowClickMark"), 1);
+  EXPECT_EQ(ReadCtlState.markShown, 1);
+  int32_t cursor = 0;
+  EXPECT_NE(SceneList_FindByLayer(28, &cursor), nullptr) << "the mark's object";
   ClickMarkFile = -1;
+  ReadCtl_ShowClickMark(0);
 }
 
 TEST_F(InterpTest, RealTimeSinceALevelsStart) {
@@ -479,28 +493,33 @@ void ReleaseGuard() { GuardLog->push_back("guard released"); }
 TEST_F(InterpTest, RelaunchReleasesTheGuardBeforeStarting) {
   ScriptBuilder s;
   const int32_t file = s.File("game.exe");
-  s.Op(0x01001A04, {static_cast<uint32_t>(file), Imm(5), Imm(0)});  // at exit, option 1
-  s.Op(0x01001B01);
-  s.Op(0x01001A04, {static_cast<uint32_t>(file), Imm(1), Imm(1)});  // at once, option 0
-  s.Op(kHalt);
+  s.Op(0x01001A04, {static_cast<uint32_t>(file), Imm(5), Imm(0)}).Op(kHalt);  // at exit, option 1
+  s.Op(0x01001B01).Op(kHalt);
+  s.Op(0x01001A04, {static_cast<uint32_t>(file), Imm(1), Imm(1)}).Op(kHalt);  // at once, option 0
   Load(s);
   std::vector<std::string> log;
   GuardLog = &log;
   App_SetInstanceGuardRelease(&ReleaseGuard);
-  Seam_SetHook([&](const SEAMCALL& c, int64_t*) {
-    std::string entry = c.name;
-    if (entry == "Launch_SetRelaunch")
-      entry += std::string(" ") + reinterpret_cast<const char*>(c.args[0]) + " " + std::to_string(c.args[1]);
-    log.push_back(entry);
-  });
-  EXPECT_FALSE(Run());
-  const std::vector<std::string> want = {
-      "Launch_SetRelaunch game.exe 1", "Launch_ClearRelaunch",  "Launch_SetRelaunch game.exe 0",
-      "guard released",                "Launch_RelaunchOnExit", "Launch_ClearRelaunch",
-  };
-  EXPECT_EQ(log, want);
+  PlatHeadless_ClearLaunches();
+  PlatHeadless_SetLaunchObserver([&](const PLATLAUNCHRECORD& r) { log.push_back("started, option " + r.argv.back()); });
+  // Halts after each command: the request it left.
+  std::vector<RELAUNCHREQUEST> requests;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(Run());
+    requests.push_back(Launch_Request());
+    InterpreterState.waitState = 0;
+  }
+  EXPECT_TRUE(requests[0].pending) << "at exit";
+  EXPECT_EQ(requests[0].target, "game.exe");
+  EXPECT_EQ(requests[0].option, 1);
+  EXPECT_FALSE(requests[1].pending) << "cleared";
+  EXPECT_FALSE(requests[2].pending) << "started at once and forgotten";
+  EXPECT_EQ(log, (std::vector<std::string>{"guard released", "started, option 0"}));
+  ASSERT_EQ(PlatHeadless_Launches().size(), 1u);
   App_ReleaseInstanceGuard();  // released once only
-  EXPECT_EQ(log.size(), want.size());
+  EXPECT_EQ(log.size(), 2u);
+  PlatHeadless_ClearLaunches();
+  App_SetInstanceGuardRelease(nullptr);
 }
 
 // An immediate relaunch whose file number names nothing starts nothing, so this copy keeps
@@ -514,36 +533,41 @@ TEST_F(InterpTest, AnImmediateRelaunchOfNoFileKeepsTheGuard) {
   std::vector<std::string> log;
   GuardLog = &log;
   App_SetInstanceGuardRelease(&ReleaseGuard);
-  Seam_SetHook([&](const SEAMCALL& c, int64_t*) { log.push_back(c.name); });
+  PlatHeadless_ClearLaunches();
   EXPECT_FALSE(Run());
-  EXPECT_EQ(log, (std::vector<std::string>{"Launch_SetRelaunch"}));
+  EXPECT_TRUE(log.empty()) << "the guard is kept";
+  EXPECT_TRUE(PlatHeadless_Launches().empty());
   EXPECT_FALSE(Launch_Request().pending);
-  log.clear();
   App_SetInstanceGuardRelease(nullptr);
 }
 
 TEST_F(InterpTest, OutsideProgramsLeaveFullScreenFirst) {
+  StartGraphics();
+  std::filesystem::create_directories(folder_ / "save");
   ScriptBuilder s;
   const int32_t file = s.File("save");
   s.Op(0x01002303, {static_cast<uint32_t>(file), 0u}).Op(0x01002401).Op(0x01002701).Op(kHalt);
   for (bool fullScreen : {false, true}) {
     SCOPED_TRACE(fullScreen);
-    calls.clear();
     hoverClears = 0;
     ConfigFlags = fullScreen ? ConfigFlags | kConfigFullScreen : ConfigFlags & ~kConfigFullScreen;
+    // Each program starts with the game in a window.
+    PlatHeadless_ClearLaunches();
+    std::vector<bool> windowed;
+    PlatHeadless_SetLaunchObserver(
+        [&](const PLATLAUNCHRECORD&) { windowed.push_back((ConfigFlags & kConfigFullScreen) == 0); });
     InterpreterState = INTERPRETERSTATE{};
     Load(s);
     EXPECT_FALSE(Run());
-    std::vector<std::string> want;
-    if (fullScreen) want.push_back("Window_ToggleFullScreen");
-    want.push_back("Launch_OpenFolder");
-    want.push_back("Launch_OpenVolumeMixer");
-    EXPECT_EQ(Names(), want);
+    ASSERT_EQ(PlatHeadless_Launches().size(), 2u);
+    // No base: the folder in the program's folder; then the volume mixer.
+    EXPECT_EQ(PlatHeadless_Launches()[0].argv, (std::vector<std::string>{"xdg-open", folder_.string() + "/save"}));
+    EXPECT_FALSE(PlatHeadless_Launches()[1].argv.empty());
+    EXPECT_EQ(windowed, (std::vector<bool>{true, true}));
     EXPECT_EQ(HoverClears(), 1);
-    EXPECT_STREQ(reinterpret_cast<const char*>(calls[want.size() - 2].args[0]), "save");
-    EXPECT_EQ(calls[want.size() - 2].args[1], 0);  // no base: the program folder
     EXPECT_EQ(ConfigFlags & kConfigFullScreen, 0);
   }
+  PlatHeadless_ClearLaunches();
 }
 
 TEST_F(InterpTest, EndCommandAndAutoClickTime) {

@@ -3,9 +3,11 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/frame_clock.h"
@@ -22,9 +24,14 @@
 #include "storage/datafile.h"
 #include "game/save_state.h"
 #include "core/sys_settings.h"
+#include "graphics/movie_internal.h"
+#include "graphics/movie_player.h"
+#include "sound/ogg_fixture.h"
+#include "support/fake_movie.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "support/sound_probe.h"
 #include "ui/read_control.h"
 
 using namespace sb;
@@ -70,6 +77,26 @@ class SettingsRun : public ::testing::Test {
   }
   SYSSETTINGS savedSettings_{};
   int32_t savedSaveFlags_ = 0;
+};
+
+// The same with a game folder for what the volumes reach: music (bgm/theme), a voice
+// (voice/line, longer than any test runs) and a sound effect (se/chime).
+class SettingsSound : public GameFolder {
+ protected:
+  void SetUp() override {
+    GameFolder::SetUp();
+    savedSettings_ = SysSettings;
+    Write("bgm/theme.ogg", MakeOgg(44100, 2, 2.0, 440, 440).ogg);
+    Write("voice/line.ogg", MakeOgg(22050, 1, 6.0, 300, 500).ogg);
+    Write("se/chime.ogg", MakeOgg(22050, 1, 0.5, 880, 880).ogg);
+    StartDataFiles();
+  }
+  void TearDown() override {
+    SysSettings = savedSettings_;
+    BgmDuckLevel = BgmDuckFallback = 0;
+    GameFolder::TearDown();
+  }
+  SYSSETTINGS savedSettings_{};
 };
 
 }  // namespace
@@ -132,12 +159,6 @@ TEST_F(SettingsRun, EverySettingReadsBackThroughTheFrameLoop) {
   CHarness h;
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
-  std::vector<int32_t> seenBgm;
-  h.Answer("Sound_SetBgmVolume", [&](const HARNESSCALL& c, int64_t a) {
-    seenBgm.push_back(SysSettings.bgmVolume);
-    seenBgm.push_back(static_cast<int32_t>(c.Arg(0)));
-    return a;
-  });
   ASSERT_TRUE(h.RunUntil([] { return InterpreterState.waitState == kWaitHalt; }, 5));
   for (size_t i = 0; i < steps.size(); ++i)
     EXPECT_EQ(h.Bank(1, static_cast<int>(i)), steps[i].want) << "step " << i << " setting 0x" << std::hex << steps[i].n;
@@ -150,38 +171,110 @@ TEST_F(SettingsRun, EverySettingReadsBackThroughTheFrameLoop) {
   EXPECT_EQ(SysSettings.FullScreenType, 2);
   EXPECT_EQ(SaveFlags & 0x100, 0x100);
   EXPECT_EQ(BgmDuckFallback, 40);
-  // The volumes went to the sound thread before the setting changed.
-  ASSERT_EQ(seenBgm.size(), 2u);
-  EXPECT_NE(seenBgm[0], 1234);
-  EXPECT_EQ(seenBgm[1], 1234);
-  const std::vector<HARNESSCALL> voice = h.CallsTo("Sound_SetVoiceVolume");
-  ASSERT_EQ(voice.size(), 2u);
-  EXPECT_EQ(voice[0].Arg(1), -1);
-  EXPECT_EQ(voice[1].Arg(1), -2);
-  ASSERT_EQ(h.Count("Movie_SetVolume"), 1);
-  EXPECT_EQ(h.CallsTo("Movie_SetVolume")[0].Arg(0), 0) << "every player";
-  int stops = 0;
-  for (const HARNESSCALL& c : h.CallsTo("ReadCtl_Skip")) stops += c.Arg(0) == 8;
-  EXPECT_EQ(stops, 1) << "skip mode 0 stops skipping";
   EXPECT_FALSE(PlatHeadless_Window().fullScreen);
 }
 
-TEST_F(SettingsRun, TheDuckingSettersPostTheLevelTheirModeSelects) {
+// The volume setters reach what plays: the music players, the named voices (0x05) and voice -2
+// (0x19), each group of sound effects, every movie; skip mode 0 stops skipping.
+TEST_F(SettingsSound, TheVolumeSettersReachWhatPlays) {
+  ScriptBuilder s;
+  AddSteps(s, {{0x04, 1234, 0x04, 1234},
+               {0x05, 2345, 0x05, 2345},
+               {0x19, 5678, 0x19, 5678},
+               {0x06, 3456, 0x06, 3456},
+               {0x1C, 6789, 0x1C, 6789},
+               {0x11, 4567, 0x11, 4567},
+               {0x02, 0, 0x02, -5}});
+  s.Op(kHalt);
+  CHarness h;
+  ASSERT_TRUE(h.Load(s));
+  ASSERT_TRUE(h.Start());
+  ConfigFlags &= ~(3 << 18);  // no ducking: the music keeps its own volume
+  // Buffers 0 and 1: the music players; 2: voice 5; 3: voice -2; 4 and 5: a clip of each group.
+  ASSERT_GT(Sound_PlayVoice("line", 3, 5, 10000, 0), 0);
+  ASSERT_GT(Sound_PlayVoice("line", 3, -2, 10000, 0), 0);
+  const int32_t clip = Sound_LoadEffect("chime", -1, 3, 0);
+  ASSERT_EQ(Sound_Play(clip, 1), 1);  // a clip that plays keeps its slot
+  ASSERT_GE(Sound_LoadEffect("chime", -1, 3, 1), 0);
+  ASSERT_EQ(SoundProbe_Buffers().size(), 6u);
+  CFakeMovie movie;
+  ASSERT_TRUE(movie.PlayFullScreen());
+  ReadControl = 0x01;
+  ASSERT_TRUE(h.RunUntil([] { return InterpreterState.waitState == kWaitHalt; }, 5));
+  const std::vector<SNDBUFFERSTATE> b = SoundProbe_Buffers();
+  ASSERT_EQ(b.size(), 6u);
+  EXPECT_EQ(b[0].volume, SoundProbe_Attenuation(1234));
+  EXPECT_EQ(b[1].volume, SoundProbe_Attenuation(1234));
+  EXPECT_EQ(b[2].volume, SoundProbe_Attenuation(2345));
+  EXPECT_EQ(b[3].volume, SoundProbe_Attenuation(5678));
+  EXPECT_EQ(b[4].volume, SoundProbe_Attenuation(3456));
+  EXPECT_EQ(b[5].volume, SoundProbe_Attenuation(6789));
+  ASSERT_NE(MovieState.fullScreen, nullptr);
+  EXPECT_EQ(MovieState.fullScreen->volume, SoundProbe_Attenuation(4567));
+  EXPECT_EQ(ReadControl & 0xFF, 0u) << "skip mode 0 stops skipping";
+}
+
+// The music while a voice holds it lowered shows the level each setter posts: level w lowers it
+// to 1/w, level 0 not at all.
+TEST_F(SettingsSound, TheDuckingSettersPostTheLevelTheirModeSelects) {
   ScriptBuilder s;
   s.Op(Setter(0x0D), {Imm(40)})   // the fallback level, posted in the mode set now (none: 0)
+      .Op(kClickWait, {Imm(0)})
       .Op(Setter(0x0B), {Imm(1)})  // bit 19: the level, or the fallback while it is 0
+      .Op(kClickWait, {Imm(0)})
       .Op(Setter(0x0B), {Imm(2)})  // bit 18: the level itself
+      .Op(kClickWait, {Imm(0)})
       .Op(Setter(0x0B), {Imm(3)})  // neither bit: 0
       .Op(kHalt);
   CHarness h;
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
+  // The volume of the music player that plays (the other stays as it was); 1 when none plays.
+  const auto musicVolume = [] {
+    const std::vector<SNDBUFFERSTATE> b = SoundProbe_Buffers();
+    for (size_t i = 0; i < 2 && i < b.size(); ++i)
+      if (b[i].playing) return b[i].volume;
+    return 1;
+  };
+  // Music at full volume, lowered by half (level 2) by the voice that plays over it.
+  Sound_SetBgmVolume(10000);
+  Sound_LoadBgm("theme", 1);
+  ASSERT_EQ(Sound_StartBgm(), 1);
+  ConfigFlags = (ConfigFlags & ~(3 << 18)) | (1 << 18);
+  BgmDuckLevel = 2;
+  // The voice loops so that it holds the music lowered however far the frame clock runs, and
+  // the clicks that end the waits leave it playing.
+  SystemFlags &= ~0xF0;
+  ASSERT_GT(Sound_PlayVoice("line", 3, 1, 10000, 1), 0);
+  // A change of level runs over five of the thread's ticks, which come with its requests and its
+  // timer: the volume once it has stayed the same for 400 ms (real time, at most 5 s).
+  const auto settled = [&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int32_t last = musicVolume();
+    auto since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const int32_t now = musicVolume();
+      if (now != last) {
+        last = now;
+        since = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(400)) {
+        break;
+      }
+    }
+    return last;
+  };
+  ASSERT_EQ(settled(), SoundProbe_Attenuation(5000));
   ConfigFlags &= ~(3 << 18);
   BgmDuckLevel = 0;
-  ASSERT_TRUE(h.RunUntil([] { return InterpreterState.waitState == kWaitHalt; }, 5));
-  std::vector<int64_t> levels;
-  for (const HARNESSCALL& c : h.CallsTo("Sound_ApplyBgmDuckLevel")) levels.push_back(c.Arg(0));
-  EXPECT_EQ(levels, (std::vector<int64_t>{0, 40, 0, 0}));
+  std::vector<int32_t> volumes;
+  for (int step = 0; step < 4; ++step) {
+    if (step > 0) h.Click(h.Passes() + 1);
+    ASSERT_TRUE(h.RunUntil([] { return InterpreterState.waitState == kWaitClick || InterpreterState.waitState == kWaitHalt; }, 10));
+    volumes.push_back(settled());
+  }
+  const int32_t full = SoundProbe_Attenuation(10000), fortieth = SoundProbe_Attenuation(250);
+  EXPECT_EQ(volumes, (std::vector<int32_t>{full, fortieth, full, full}));
 }
 
 TEST_F(SettingsRun, TwoFullScreenRequestsInOnePassEndInTheAskedMode) {
@@ -349,15 +442,16 @@ TEST_F(GfxCmdTest, SkipAndAutoAreQueriedAndSwitched) {
   }
   ReadControl = saved;
 
+  // Auto mode on, then off.
+  ReadControl = 0;
   AutoWait = 2500;
   ScriptBuilder s;
-  s.Op(0x00300201).Op(0x00300301).Op(kHalt);
+  s.Op(0x00300201).Op(kHalt).Op(0x00300301).Op(kHalt);
   Load(s);
-  calls.clear();
   EXPECT_FALSE(Run());
+  EXPECT_EQ(ReadControl & kReadAuto, kReadAuto);
   EXPECT_EQ(AutoWait, 0u) << "the next automatic wait is computed afresh";
-  const std::vector<SEAMCALL> autos = CallsTo("ReadCtl_Auto");
-  ASSERT_EQ(autos.size(), 2u);
-  EXPECT_EQ(autos[0].args[0], 6);
-  EXPECT_EQ(autos[1].args[0], 5);
+  EXPECT_FALSE(Resume());
+  EXPECT_EQ(ReadControl & kReadAuto, 0u);
+  ReadControl = saved;
 }

@@ -407,10 +407,13 @@ TEST_F(WidgetCmdTest, AnOperandWithoutSourceEndsTheScriptInEveryGroup) {
     EXPECT_EQ(SysSettings.cursorHideFrames, frames);
     EXPECT_EQ(ScrollBars[1], nullptr);
     EXPECT_EQ(ClickRects_Find(1), nullptr);
-    for (const std::string& t : trace) {
-      EXPECT_EQ(t.find("AddButton"), std::string::npos);
-      EXPECT_EQ(t.find("AddChoice"), std::string::npos);
-      EXPECT_EQ(t.find("AddItem"), std::string::npos);
+    // Nothing was added to a widget.
+    for (const CButton* g : ButtonGroups) {
+      if (!g) continue;
+      for (int32_t e = 0; e < kButtonEntries; ++e) {
+        EXPECT_EQ(g->Entry(e), nullptr) << e;
+      }
     }
+    EXPECT_EQ(ChoiceList ? ChoiceList->ChoiceCount() : 0, 0);
   }
 }

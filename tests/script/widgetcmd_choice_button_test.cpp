@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "graphics/display_object.h"
+#include "graphics/layer_effect.h"
 #include "graphics/motion.h"
+#include "graphics/motion_links.h"
 #include "graphics/mouse_cursor.h"
 #include "graphics/scene_list.h"
 #include "script/command_table.h"
@@ -15,6 +17,9 @@
 #include "vm/variables.h"
 #include "script/widget_commands.h"
 #include "core/sys_settings.h"
+#include "support/backlog_probe.h"
+#include "ui/read_control.h"
+#include "ui/backlog_internal.h"
 #include "widgetcmd_fixture.h"
 
 using namespace sb;
@@ -25,7 +30,7 @@ constexpr int32_t kUntouched = 0x5A5A;
 struct ROW {
   const char* what;
   std::function<void(ScriptBuilder&)> script;
-  std::vector<std::string> trace;
+  std::vector<std::string> effects;  // what the script did besides what after() checks
   int32_t wait = 0;
   int32_t result = kUntouched;
   int32_t startWait = 0;
@@ -40,18 +45,32 @@ void MakeGroups(std::initializer_list<int> ids) {
 
 class WidgetRows : public WidgetCmdTest {
  protected:
+  // Each row from skipping (skip-all, not held) with an older jump-back snapshot waiting; the
+  // effects, in this order: skipping stopped, the choice list shown, a snapshot pushed, the
+  // newest snapshot committed.
   void RunRows(const std::vector<ROW>& rows) {
     for (const ROW& r : rows) {
       SCOPED_TRACE(r.what);
       Reset();
       ResultRegister = kUntouched;
+      ReadControl = 0x01;
+      BacklogProbe_AddSnapshot();
+      const int32_t snapshots = BacklogSnapshots->Count();
       if (r.before) r.before();
-      trace.clear();
+      const bool listShown = ChoiceList && ChoiceList->IsShown();
       ScriptBuilder s;
       r.script(s);
       RunAll(s, r.startWait);
       EXPECT_FALSE(EndedEarly());
-      EXPECT_EQ(trace, r.trace);
+      std::vector<std::string> effects;
+      if ((ReadControl & 0x0F) == 0) effects.push_back("skip stopped");
+      if (!listShown && ChoiceList && ChoiceList->IsShown()) effects.push_back("list shown");
+      if (BacklogSnapshots->Count() > snapshots)
+        effects.push_back("snapshot pushed");
+      else if (BacklogProbe_SnapshotCommitted())
+        effects.push_back("snapshot committed");
+      ReadControl = 0;
+      EXPECT_EQ(effects, r.effects);
       EXPECT_EQ(InterpreterState.waitState, r.wait);
       EXPECT_EQ(ResultRegister, r.result);
       if (r.after) r.after();
@@ -64,6 +83,24 @@ TEST(WidgetCmdTable, EverySixtyOneCodeIsRegistered) {
   for (const SCRIPTCOMMAND& c : ScriptCommands_Widgets())
     EXPECT_EQ(ScriptCommands_Find(c.code), c.handler) << std::hex << c.code;
   EXPECT_TRUE(ScriptCommands_Duplicates().empty());
+}
+
+// A choice stops skipping, but persistent skipping only when the settings stop every skip
+// there (system flag bit 9).
+TEST_F(WidgetCmdTest, PersistentSkippingGoesOnPastAChoiceUnlessTheSettingsSayOtherwise) {
+  const int32_t savedFlags = SystemFlags;
+  for (const bool everySkip : {false, true}) {
+    SCOPED_TRACE(everySkip);
+    Reset();
+    SystemFlags = everySkip ? savedFlags | 0x200 : savedFlags & ~0x200;
+    ReadControl = 0x81;  // skip-all, kept
+    ScriptBuilder s;
+    s.Op(0x01010101).Op(0x01010203, {s.Text("a"), 100u}).Op(0x01010301);
+    RunAll(s);
+    EXPECT_EQ(ReadControl, everySkip ? 0u : 0x81u);
+  }
+  SystemFlags = savedFlags;
+  ReadControl = 0;
 }
 
 TEST_F(WidgetRows, ChoiceList) {
@@ -85,7 +122,7 @@ TEST_F(WidgetRows, ChoiceList) {
              .Op(0x01010804, {0u, 300u, Imm(9)})
              .Op(0x01010301);
        },
-       {"ReadCtl_Skip(7,0)", "CTextBrunch::Show(list)", "Backlog_PushSnapshot()"},
+       {"skip stopped", "list shown", "snapshot pushed"},
        kWaitChoice, kUntouched, 0, nullptr,
        [] {
          ASSERT_NE(ChoiceList, nullptr);
@@ -96,7 +133,7 @@ TEST_F(WidgetRows, ChoiceList) {
        }},
       {"with system flag bit 9 every skip stops",
        [](ScriptBuilder& s) { s.Op(0x01010101).Op(0x01010203, {s.Text("a"), 100u}).Op(0x01010301); },
-       {"ReadCtl_Skip(8,0)", "CTextBrunch::Show(list)", "Backlog_PushSnapshot()"},
+       {"skip stopped", "list shown", "snapshot pushed"},
        kWaitChoice, kUntouched, 0, [] { SystemFlags |= 0x200; },
        [savedFlags] {
          SystemFlags = savedFlags;
@@ -108,16 +145,16 @@ TEST_F(WidgetRows, ChoiceList) {
        {}},
       {"a list without choices only pushes a snapshot",
        [](ScriptBuilder& s) { s.Op(0x01010101).Op(0x01010301); },
-       {"Backlog_PushSnapshot()"}, 0, kUntouched, 0, nullptr,
+       {"snapshot pushed"}, 0, kUntouched, 0, nullptr,
        [] { ASSERT_NE(ChoiceList, nullptr); EXPECT_FALSE(ChoiceList->IsShown()); }},
       {"deleting commits the snapshot and ends the choice wait",
        [](ScriptBuilder& s) { s.Op(0x01010101).Op(0x01010401); },
-       {"Backlog_CommitSnapshot()"},
+       {"snapshot committed"},
        kWaitRun, kUntouched, kWaitChoice,
        nullptr, [] { EXPECT_EQ(ChoiceList, nullptr); }},
       {"deleting without a list still commits and leaves other waits",
        [](ScriptBuilder& s) { s.Op(0x01010401); },
-       {"Backlog_CommitSnapshot()"},
+       {"snapshot committed"},
        kWaitButtonsA, kUntouched, kWaitButtonsA},
   };
   RunRows(rows);
@@ -259,7 +296,7 @@ TEST_F(WidgetRows, ButtonGroups) {
        }},
       {"showing group 0 stops skipping, pushes a snapshot and waits",
        [](ScriptBuilder& s) { s.Op(0x01020203, {Imm(0), Imm(2)}); },
-       {"ReadCtl_Skip(7,0)", "Backlog_PushSnapshot()"}, kWaitButtonsA, kUntouched, 0,
+       {"skip stopped", "snapshot pushed"}, kWaitButtonsA, kUntouched, 0,
        [] { MakeGroups({0}); },
        [] {
          EXPECT_EQ(ButtonGroups[0]->IsShown(), 1);
@@ -277,7 +314,7 @@ TEST_F(WidgetRows, ButtonGroups) {
        }},
       {"showing all: group 0 without the skip stop, then the others",
        [](ScriptBuilder& s) { s.Op(0x01020203, {Imm(64), Imm(3)}); },
-       {"Backlog_PushSnapshot()"}, kWaitButtonsA, kUntouched, 0, [] { MakeGroups({0, 2, 9}); },
+       {"snapshot pushed"}, kWaitButtonsA, kUntouched, 0, [] { MakeGroups({0, 2, 9}); },
        [] {
          for (int g : {0, 2, 9}) {
            EXPECT_EQ(ButtonGroups[g]->IsShown(), 1) << g;
@@ -399,30 +436,38 @@ TEST_F(WidgetCmdTest, EntryObjectsAlphaChildCursorAndSway) {
   d.right = 350;
   d.bottom = 250;
   ASSERT_EQ(ButtonGroups[1]->AddButton(2, d), 2);
+  // A running persistent sway (kind 0x8003, every object on its own) that new objects join.
+  const LAYEREFFECTSETTINGS savedSway = LayerEffectSettings;
+  LayerEffectSettings.code = 0x80030000u;
+  LayerEffectSettings.preset = 0;
   LayerEffectMotions = new CMotionManager();
   InterpreterState.contextFlags |= kContextLayerEffect;
+  const auto sways = [](CDisplayObject* o) {
+    return o && o->motionLinks && LayerEffectMotions && o->motionLinks->Find(kMotionLinkManager, LayerEffectMotions);
+  };
   RunAll(s);
   ASSERT_FALSE(EndedEarly());
   EXPECT_EQ(CDisplayObject::GetAlpha(obj), 100);
   EXPECT_EQ(obj->childCount, 1u);
   ASSERT_NE(MouseCursor, nullptr);
   EXPECT_TRUE(MouseCursor->IsMoving());
-  const auto joined = CallsTo("LayerEffect_ApplyToNewObject");
-  ASSERT_EQ(joined.size(), 2u);
-  EXPECT_EQ(joined[0].args[0], Seam_Ptr(ButtonGroups[1]->GetObject(3)));
-  EXPECT_EQ(joined[1].args[0], Seam_Ptr(ButtonGroups[1]->GetObject(4)));
+  EXPECT_TRUE(sways(ButtonGroups[1]->GetObject(3)));
+  EXPECT_TRUE(sways(ButtonGroups[1]->GetObject(4)));
+  EXPECT_FALSE(sways(ButtonGroups[1]->GetObject(2))) << "an entry made before";
 
-  // Above level 0, or without the sway's table, new entries do not join it.
-  calls.clear();
+  // Above level 0 new entries do not join it.
   ScriptBuilder q;
   q.Op(0x01020109, {Imm(1), Imm(5), Imm(0), Imm(0), Imm(1), Imm(1), RawWord(q.File("entry_img")), 0u});
   InterpreterState.level = 1;
   RunAll(q);
   InterpreterState.level = 0;
+  ASSERT_NE(ButtonGroups[1]->Entry(5), nullptr);
+  EXPECT_FALSE(sways(ButtonGroups[1]->GetObject(5)));
+  // Without the sway's table an entry is still made.
   delete LayerEffectMotions;
   LayerEffectMotions = nullptr;
   RunAll(q);
-  EXPECT_EQ(Count("LayerEffect_ApplyToNewObject"), 0);
   EXPECT_NE(ButtonGroups[1]->Entry(5), nullptr);
   InterpreterState.contextFlags = 0;
+  LayerEffectSettings = savedSway;
 }

@@ -1,8 +1,5 @@
-// A fixture for the widget commands (category 0x01): the graphic-object fixture's engine, with
-// every call into a widget written down as text at the moment it is made: the widget by its
-// table ("g3" a button group, "bar2" a scroll bar, "list" the choice list, "panel7" a menu
-// panel by key), numbers as they are, any other pointer as "*". The descriptions handed to the
-// widgets are copied as they were at the call.
+// A fixture for the widget commands (category 0x01): the graphic-object fixture's engine with
+// the backlog made, every widget table empty before a test and freed after it.
 #pragma once
 
 #include <cstdint>
@@ -14,16 +11,6 @@
 #include "ui/button.h"
 #include "ui/choice_list.h"
 #include "ui/scroll_bar.h"
-
-// A button or choice-style description with its names copied.
-struct SEENBUTTON {
-  BUTTONDESC desc;
-  std::string image;
-};
-struct SEENSTYLE {
-  CHOICESTYLEDESC desc;
-  std::string hoverImage, frameImage, showSound, hoverSound, decideSound;
-};
 
 class WidgetCmdTest : public GfxCmdTest {
  protected:
@@ -37,17 +24,10 @@ class WidgetCmdTest : public GfxCmdTest {
   // The script ended before the end of its code (an operand named no valid source).
   bool EndedEarly() const { return endedEarly_; }
 
-  // Deletes every widget and forgets the calls.
+  // Deletes every widget.
   void Reset();
 
-  std::vector<std::string> trace;  // widget calls in order
-  std::vector<SEENBUTTON> buttons;
-  std::vector<SEENSTYLE> styles;
-  std::vector<std::vector<uint8_t>> barDescs;   // 188 bytes each
-  std::vector<std::vector<uint8_t>> itemDescs;  // 88 bytes each
-
  private:
-  void Record(const SEAMCALL& c);
   bool endedEarly_ = false;
 };
 

@@ -2,6 +2,8 @@
 // running on the headless device.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ogg_fixture.h"
 #include "platform/sound/sound_device.h"
 #include "vm/registries.h"
@@ -11,6 +13,7 @@
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "ui/backlog.h"
 
 namespace {
 
@@ -133,32 +136,43 @@ TEST_F(SoundCommandsThread, VoicesFollowTheVolumeTable) {
   Write("voice/hush.ogg", MakeOgg(22050, 1, 1.5, 300, 500).ogg);
   StartDataFiles();
   ScriptBuilder s;
-  const int32_t line = s.File("line"), hush = s.File("hush");
+  const int32_t line = s.File("line"), hush = s.File("hush"), aside = s.File("aside");
   s.Op(0x05020403, {sb::Imm(hush), sb::Imm(0)})        // hush: volume 0
       .Op(0x05020404, {sb::Imm(4), sb::Imm(line), sb::Imm(8000)})
       .Op(0x05020003, {sb::Imm(hush), sb::Imm(3)})
       .Op(0x05020602, {sb::Imm(-1)})
       .Op(kAssign, {sb::Var(1, 0), sb::Result()})
+      .Label("hushed")
+      .Op(kTimedWait, {sb::Imm(30)})
       .Op(0x05020003, {sb::Imm(line), sb::Imm(3)})
       .Op(0x05020602, {sb::Imm(4)})
       .Op(kAssign, {sb::Var(1, 1), sb::Result()})
       .Op(0x05020502, {sb::Imm(line)})
       .Op(kAssign, {sb::Var(1, 2), sb::Result()})
       .Op(0x05020101)
-      .Op(0x05020005, {sb::Imm(0), sb::Imm(line), sb::Imm(3), sb::Imm(1)})
+      .Op(0x05020005, {sb::Imm(0), sb::Imm(aside), sb::Imm(3), sb::Imm(1)})
       .Op(0x05020602, {sb::Imm(-1)})
       .Op(kAssign, {sb::Var(1, 3), sb::Result()})
-      .Op(kTimedWait, {sb::Imm(50)})
+      .Label("done")
+      .Op(kTimedWait, {sb::Imm(5000)})
       .Op(kEnd);
   CHarness h;
   ASSERT_TRUE(h.Load(s));
   ASSERT_TRUE(h.Start());
-  h.Run(30);
+  // The backlog's voice for the line shown (read while the engine, and so the backlog, runs).
+  const auto pendingVoice = [] {
+    VOICELIST pending{};
+    if (!Backlog_PendingVoiceNames(&pending) || pending.count != 1) return std::string("(none)");
+    return std::string(pending.names[0]);
+  };
+  ASSERT_TRUE(h.RunUntil([&] { return h.Offset() >= s.LabelOffset("hushed"); }, 100));
+  EXPECT_EQ(pendingVoice(), "hush") << "a voice of table volume 0 still becomes the line's voice";
+  ASSERT_TRUE(h.RunUntil([&] { return h.Offset() >= s.LabelOffset("done"); }, 100));
   EXPECT_EQ(h.Bank(1, 0), 0) << "a voice of table volume 0 plays nothing";
   EXPECT_EQ(h.Bank(1, 1), 1) << "the table's voice id 4";
   EXPECT_EQ(h.Bank(1, 2), 8000);
   EXPECT_EQ(h.Bank(1, 3), 0) << "voice id 0 plays nothing";
-  EXPECT_EQ(h.Count("Backlog_ResetPendingVoice"), 2) << "0x05020003 twice; 0x05020005 kept it";
+  EXPECT_EQ(pendingVoice(), "line") << "0x05020003 made it; 0x05020005 kept it";
 }
 
 // The registry commands give the registries' results; a strict operand that names no valid

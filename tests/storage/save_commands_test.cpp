@@ -34,6 +34,11 @@
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "support/sound_probe.h"
+#include "graphics/layer_effect.h"
+#include "graphics/motion.h"
+#include "sound/ogg_fixture.h"
+#include "text/text_system.h"
 
 using namespace sb;
 
@@ -49,6 +54,9 @@ constexpr uint32_t kSavePoint = 0x01030D02;
 constexpr uint32_t kWrite = 0x01030002;
 constexpr uint32_t kLoad = 0x01030102;
 constexpr uint32_t kLoadAndCall = 0x01030F03;
+constexpr uint32_t kMusic = 0x05000003;
+constexpr uint32_t kEffect = 0x04020005;
+constexpr uint32_t kDefault = 0x40000001;
 
 // The frame loop plays a scenario from a folder of its own, with its save folder below it.
 class SaveLoadE2E : public ::testing::Test {
@@ -82,6 +90,7 @@ class SaveLoadE2E : public ::testing::Test {
     ASSERT_EQ(Gfx_Startup("e2e", kRendererDirect3D), 1);
   }
 
+
   std::filesystem::path dir;
   CHarness h;
 };
@@ -99,9 +108,14 @@ void BuildScene(ScriptBuilder& s) {
 }  // namespace
 
 TEST_F(SaveLoadE2E, ALoadBringsBackTheSceneAndResumesAtTheSavePoint) {
+  const std::vector<uint8_t> theme = MakeOgg(44100, 2, 1.0, 440, 440).ogg;
+  std::filesystem::create_directories(dir / "bgm");
+  std::ofstream(dir / "bgm" / "theme.ogg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(theme.data()), static_cast<std::streamsize>(theme.size()));
   ScriptBuilder s;
-  const int ch = s.File("chimg");
+  const int ch = s.File("chimg"), music = s.File("theme");
   BuildScene(s);
+  s.Op(kEffect, {Imm(2), kDefault, Imm(8), kDefault});  // a persistent sway runs at the save
   s.Label("dusk")
       .Op(kSavePoint, {Imm(5)})
       .Op(kJumpIfZero, {Var(2, 0), At("first")})  // bank 2 is not saved: it tells the runs apart
@@ -111,6 +125,7 @@ TEST_F(SaveLoadE2E, ALoadBringsBackTheSceneAndResumesAtTheSavePoint) {
       .Op(kEnd)
       .Label("first")
       .Op(kWrite, {Imm(0)})
+      .Op(kMusic, {music, Imm(1)})  // music that was not playing at the save
       .Op(kAssign, {Var(2, 0), Imm(1)})
       .Op(kAssign, {Var(1, 0), Imm(20)})
       .Op(kSetPosition, {Imm(2), Imm(500), Imm(600)})
@@ -124,6 +139,16 @@ TEST_F(SaveLoadE2E, ALoadBringsBackTheSceneAndResumesAtTheSavePoint) {
   EXPECT_EQ(h.Bank(1, 0), 20);
   ASSERT_NE(SceneList_FindById(3), nullptr);
   EXPECT_TRUE(std::filesystem::exists(dir / "save" / "save000.sav"));
+  EXPECT_TRUE(SoundProbe_MusicPlays());
+  // The sway's motions end before the load (its settings stay, as the load reads them): the
+  // load starts it again.
+  ASSERT_NE(LayerEffectMotions, nullptr);
+  const LAYEREFFECTSETTINGS sway = LayerEffectSettings;
+  int32_t wait = 0, flags = 0;
+  LayerEffect_Start(0, 0, 0, 0, 0, &wait, &flags);
+  LayerEffectSettings = sway;
+  InterpreterState.contextFlags &= ~kContextLayerEffect;
+  ASSERT_EQ(LayerEffectMotions, nullptr);
 
   h.Click(h.Passes() + 1);
   ASSERT_TRUE(h.RunUntil([&] { return h.Bank(2, 1) == 1; }, 10));
@@ -137,8 +162,8 @@ TEST_F(SaveLoadE2E, ALoadBringsBackTheSceneAndResumesAtTheSavePoint) {
   EXPECT_EQ(chara->cur.x, 100.0f);
   EXPECT_EQ(chara->cur.y, 200.0f);
   EXPECT_EQ(CDisplayObject::GetAlpha(chara), 128);
-  EXPECT_EQ(h.Count("Sound_StopBgm"), 1) << "no music was playing at the save";
-  EXPECT_EQ(h.Count("Effects_RestartAfterLoad"), 1);
+  EXPECT_FALSE(SoundProbe_MusicPlays()) << "no music was playing at the save";
+  EXPECT_NE(LayerEffectMotions, nullptr) << "the sway of the save runs again";
 }
 
 TEST_F(SaveLoadE2E, ASlotOfANewerScenarioEndsTheGameWithItsBox) {
@@ -221,9 +246,11 @@ TEST_F(SaveTest, LoadAndCallRunsTheTargetThenTheSavedMessage) {
 // ---- what the save screens print ----
 
 namespace {
-// Real text boxes under ids 1 and 4, the boxes the commands below name.
+// Real text boxes under ids 1 and 4, the boxes the commands below name, with the text system
+// running to print into them.
 struct TEXTBOXUNDERTEST {
   TEXTBOXUNDERTEST() {
+    TextSys_Init();
     for (int32_t id : {1, 4}) {
       TEXTBOXDESC desc{};
       desc.id = id;
@@ -233,20 +260,45 @@ struct TEXTBOXUNDERTEST {
       TextBoxes_Register(desc, 0);
     }
   }
-  ~TEXTBOXUNDERTEST() { TextBoxes_UnregisterAll(); }
+  ~TEXTBOXUNDERTEST() {
+    TextBoxes_UnregisterAll();
+    TextSys_Shutdown();
+  }
+  // Empties box id and puts its cursor at the start.
+  static void Clear(int32_t id) { CTextBox::Clear(TextBoxes_Find(id)); }
+  // What box id shows (its empty cells left out), and where its text starts (-1: nowhere).
+  static std::string Text(int32_t id, int32_t* first = nullptr) {
+    const CTextBox* b = TextBoxes_Find(id);
+    std::string out;
+    if (first) *first = -1;
+    for (int32_t i = 0; b && i < b->cells; ++i) {
+      const uint8_t c = b->codes[static_cast<size_t>(i)];
+      if (c == 0) continue;
+      if (first && *first < 0) *first = i;
+      out.push_back(static_cast<char>(c));
+    }
+    return out;
+  }
+  // The cell of column x, row y of box id.
+  static int32_t Cell(int32_t id, int32_t x, int32_t y) { return x + y * TextBoxes_Find(id)->columns; }
 };
 
-// The calls into the text box as a readable list: texts as UTF-8, numbers as "N:v" or "Nw:v".
-std::vector<std::string> Printed(const std::vector<SEAMCALL>& calls) {
-  std::vector<std::string> out;
-  for (const SEAMCALL& c : calls) {
-    const std::string name = c.name;
-    if (name == "CTextBox::Print") {
-      out.push_back(reinterpret_cast<const char*>(c.args[1]));
-    } else if (name == "CTextBox::PrintNumber") {
-      out.push_back("N:" + std::to_string(c.args[1]));
-    } else if (name == "CTextBox::PrintNumberWidth") {
-      out.push_back("N" + std::to_string(c.args[2]) + ":" + std::to_string(c.args[1]));
+// What the commands print, written as texts and numbers ("N:v" a number, "Nw:v" one of w
+// digits): numbers come in full-width digits.
+std::string Printed(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& p : parts) {
+    if (p.size() < 3 || p[0] != 'N' || p.find(':') == std::string::npos) {
+      out += p;
+      continue;
+    }
+    const size_t colon = p.find(':');
+    const int width = colon > 1 ? std::stoi(p.substr(1, colon - 1)) : 0;
+    std::string digits = std::to_string(std::stoi(p.substr(colon + 1)));
+    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+    for (char d : digits) {
+      out.push_back('\x82');
+      out.push_back(static_cast<char>(0x4F + (d - '0')));
     }
   }
   return out;
@@ -313,11 +365,16 @@ TEST_F(SaveTest, TheSaveScreensPrintTheSlotsDatesAndTimes) {
     ScriptBuilder p;
     p.Op(c.code, {Imm(c.slot), Imm(1), Imm(2), Imm(3), Imm(c.format)}).Op(kHalt);
     Load(p);
-    calls.clear();
+    TEXTBOXUNDERTEST::Clear(1);
     EXPECT_FALSE(Run());
-    EXPECT_EQ(Printed(calls), c.want);
-    ASSERT_EQ(Count("CTextBox::SetCursor"), 1);
-    EXPECT_EQ(CallsTo("CTextBox::SetCursor")[0].args[1], 2);
+    // Printed from column 2 of row 3 on.
+    int32_t first = -1;
+    EXPECT_EQ(TEXTBOXUNDERTEST::Text(1, &first), Printed(c.want));
+    if (c.want.empty()) {
+      EXPECT_EQ(CTextBox::GetCursor(TextBoxes_Find(1)), TEXTBOXUNDERTEST::Cell(1, 2, 3)) << "only the cursor moves";
+    } else {
+      EXPECT_EQ(first, TEXTBOXUNDERTEST::Cell(1, 2, 3));
+    }
   }
 
   // The file time as numbers; 0 for a slot that does not exist. The story words unchanged there.
@@ -395,18 +452,22 @@ TEST_F(SaveTest, TheSaveScreensPrintTheSavedMessagesTexts) {
     ASSERT_EQ(SaveSlot_Write(0), 1);
     InterpreterState.ip = Script_GetCodeStart();
     InterpreterState.waitState = 0;
-    calls.clear();
+    TEXTBOXUNDERTEST::Clear(1);
+    TEXTBOXUNDERTEST::Clear(4);
     EXPECT_FALSE(Run());
-    std::vector<std::string> printed = Printed(calls);
-    std::vector<int64_t> cursors;
-    for (const SEAMCALL& c : CallsTo("CTextBox::SetCursor")) cursors.push_back(c.args[1]);
+    // The speaker into box 1 at column 2 of row 3, the message into box 4 at column 5 of row 6.
+    int32_t nameAt = -1, textAt = -1;
+    const std::string name = TEXTBOXUNDERTEST::Text(1, &nameAt), message = TEXTBOXUNDERTEST::Text(4, &textAt);
     if (id == 31) {
-      EXPECT_EQ(printed, (std::vector<std::string>{"Mika", "It is getting dark."}));
-      EXPECT_EQ(cursors, (std::vector<int64_t>{2, 5}));
+      EXPECT_EQ(name, "Mika");
+      EXPECT_EQ(nameAt, TEXTBOXUNDERTEST::Cell(1, 2, 3));
+      EXPECT_EQ(message, "It is getting dark.");
+      EXPECT_EQ(textAt, TEXTBOXUNDERTEST::Cell(4, 5, 6));
     } else if (id == 32) {
-      EXPECT_EQ(printed, (std::vector<std::string>{"It is getting dark."}));
+      EXPECT_EQ(name, "");
+      EXPECT_EQ(message, "It is getting dark.");
     } else {
-      EXPECT_TRUE(printed.empty()) << "no message carries the id";
+      EXPECT_EQ(name + message, "") << "no message carries the id";
     }
   }
 }

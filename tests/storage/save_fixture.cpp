@@ -4,17 +4,17 @@
 
 #include "vm/script_image.h"
 #include "game/save_state.h"
+#include "ui/backlog.h"
 
 void SaveTest::SetUp() {
   ASSERT_NO_FATAL_FAILURE(StartWorld("morva_save_", "saves"));
   SaveState_Init();
   savedVersion_ = ScenarioVersion;
   ScenarioVersion = 1000;
-  RecordSeamCalls();
 }
 
 void SaveTest::TearDown() {
-  Seam_SetHook(nullptr);
+  Backlog_Destroy();
   ScenarioVersion = savedVersion_;
   SaveState_FreeBuffers();
   StopWorld();

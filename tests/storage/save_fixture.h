@@ -1,6 +1,6 @@
 // A fixture for the saved state and the slots: a temporary game folder (images in graph/, the
 // saves in save/), the headless window with graphics started, the script stacks and bindings,
-// the system data loaded, and every call into a stand-in recorded.
+// the system data loaded.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -16,6 +16,7 @@
 #include "game/save_game.h"
 #include "storage/save_slot.h"
 #include "game/save_state.h"
+#include "support/backlog_probe.h"
 #include "ui/backlog.h"
 #include "ui/button.h"
 
@@ -77,8 +78,14 @@ TEST_F(SaveTest, ASaveComesBackByteForByte) {
   Image("bgimg", 32, 18, 0xFF204060u);
   Image("chimg", 8, 16, 0xFFF0C080u);
   MakeScene();
+  Backlog_Reset();
+  BacklogProbe_AddMessage("saved");
+  Backlog_CommitLast();
   ASSERT_EQ(SaveState_Build(12), 1);
   ASSERT_EQ(SaveSlot_Write(4), 1);
+  BacklogProbe_AddMessage("later");
+  Backlog_CommitLast();
+  ASSERT_EQ(Backlog_CommittedCount(), 2);
   const std::vector<uint8_t> first = SaveFile("save004.sav");
   ASSERT_EQ(first.size(), SaveState_Length() + SaveState_BacklogLength());
 
@@ -102,7 +109,7 @@ TEST_F(SaveTest, ASaveComesBackByteForByte) {
   EXPECT_EQ(ResultRegister, 99);
   EXPECT_EQ(CurrentBgm, static_cast<int32_t>(0x80000005u));
   EXPECT_EQ(LoopingEffects[2].id, 21);
-  EXPECT_EQ(Count("Backlog_Deserialize"), 1) << "a numbered slot carries the backlog";
+  EXPECT_EQ(Backlog_CommittedCount(), 1) << "a numbered slot carries the backlog of its save";
 
   ASSERT_EQ(SaveState_Build(12), 1);
   ASSERT_EQ(SaveSlot_Write(4), 1);
@@ -114,14 +121,19 @@ TEST_F(SaveTest, AQuickSaveHoldsTheStateAloneAndLeavesTheBacklog) {
   Image("bgimg", 32, 18, 0xFF204060u);
   Image("chimg", 8, 16, 0xFFF0C080u);
   MakeScene();
+  Backlog_Reset();
+  BacklogProbe_AddMessage("before");
+  Backlog_CommitLast();
   ASSERT_EQ(SaveState_Build(3), 1);
   for (int32_t slot : {1000, 4096}) {
     ASSERT_EQ(SaveSlot_Write(slot), 1);
     const std::vector<uint8_t> file = SaveFile("qsave.sav");
     EXPECT_EQ(file, std::vector<uint8_t>(SaveState_Data(), SaveState_Data() + SaveState_Length()));
   }
+  BacklogProbe_AddMessage("after");
+  Backlog_CommitLast();
   ASSERT_EQ(SaveSlot_Load(1000), 1);
-  EXPECT_EQ(Count("Backlog_Deserialize"), 0);
+  EXPECT_EQ(Backlog_CommittedCount(), 2) << "the backlog stays as it was";
 }
 
 TEST_F(SaveTest, ABuildWhileSavingIsBlockedChangesNothing) {

@@ -7,6 +7,7 @@
 #include "core/base_folder.h"
 #include "core/frame_clock.h"
 #include "app/frame_loop.h"
+#include "graphics/renderer.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
@@ -34,14 +35,23 @@ CHarness::CHarness() {
   // The settings of a new system data on the headless desktop: windowed, nothing paused.
   SysSettings_SetNew(&SysSettings, 1920, 1080);
   Vars_ResetAll();
-  Seam_SetHook([this](const SEAMCALL& call, int64_t* answer) { OnSeam(call, answer); });
+  D3DRender_TestHook_SetTrace([this](RenderEvent event, int32_t) {
+    if (event != RenderEvent::Updates) return;
+    frames_.push_back(HARNESSFRAME{passes_, Clock_StepsAdvanced()});
+    if (duringFrame_) duringFrame_(passes_);
+  });
 }
 
 CHarness::~CHarness() {
   if (PlatWindow_Exists()) PlatWindow_Destroy();
   App_CloseDataFiles();
-  Seam_SetHook(nullptr);
+  D3DRender_TestHook_SetTrace(nullptr);
   PlatHeadless_ResetWindow();
+}
+
+void CHarness::ClearFrames() {
+  frames_.clear();
+  presents_.clear();
 }
 
 bool CHarness::Load(const ScriptBuilder& script) { return script.Attach(); }
@@ -128,7 +138,12 @@ bool CHarness::RunUntil(const std::function<bool()>& done, int maxPasses) {
     auto range = inputs_.equal_range(pass);
     for (auto it = range.first; it != range.second; ++it) it->second();
     passes_ = pass;
-    if (!FrameLoop_RunPass()) {
+    const bool more = FrameLoop_RunPass();
+    if (FrameLoop_PresentedFrames() > presented_) {
+      presented_ = FrameLoop_PresentedFrames();
+      presents_.push_back(HARNESSPRESENT{pass, PlatClock_GetTickCount()});
+    }
+    if (!more) {
       ended_ = true;
       return false;
     }
@@ -150,29 +165,3 @@ uint32_t CHarness::Now() const { return Clock_Now(); }
 int32_t CHarness::Bank(int bank, int index) const { return VarBanks_Value(bank, index); }
 
 int32_t CHarness::Result() const { return ResultRegister; }
-
-std::vector<HARNESSCALL> CHarness::CallsTo(const std::string& name) const {
-  std::vector<HARNESSCALL> out;
-  for (const HARNESSCALL& c : calls_)
-    if (name == c.call.name) out.push_back(c);
-  return out;
-}
-
-int CHarness::Count(const std::string& name) const {
-  int n = 0;
-  for (const HARNESSCALL& c : calls_)
-    if (name == c.call.name) ++n;
-  return n;
-}
-
-void CHarness::Answer(const std::string& name,
-                      std::function<int64_t(const HARNESSCALL&, int64_t)> fn) {
-  answers_[name] = std::move(fn);
-}
-
-void CHarness::OnSeam(const SEAMCALL& call, int64_t* answer) {
-  HARNESSCALL rec{call, passes_};
-  calls_.push_back(rec);
-  auto it = answers_.find(call.name);
-  if (it != answers_.end()) *answer = it->second(rec, *answer);
-}

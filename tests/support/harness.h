@@ -13,9 +13,9 @@
 //   EXPECT_TRUE(h.Ended());
 //   EXPECT_EQ(h.Bank(1, 0), 7);
 //
-// A pass is one FrameLoop_RunPass; passes count from 1. Every call the engine makes into a
-// subsystem stand-in (core/seam_trace.h) is recorded with the pass it happened in, and a test
-// can make a stand-in answer differently.
+// A pass is one FrameLoop_RunPass; passes count from 1. The harness notes each frame the
+// renderer draws (through the renderer's observer) and each frame the loop presents, with the
+// pass they happened in.
 #pragma once
 
 #include <cstdint>
@@ -24,15 +24,17 @@
 #include <string>
 #include <vector>
 
-#include "core/seam_trace.h"
-
 class ScriptBuilder;
 
-struct HARNESSCALL {
-  SEAMCALL call;
-  int pass;  // 0 before the first pass (during Start)
-  std::string Name() const { return call.name; }
-  int64_t Arg(int i) const { return i < call.argCount ? call.args[i] : 0; }
+// A frame drawn with the per-frame updates: its pass and the skipped steps the frame clock
+// made up with it. A frame presented: its pass and the platform's tick count just after.
+struct HARNESSFRAME {
+  int pass;
+  int32_t steps;
+};
+struct HARNESSPRESENT {
+  int pass;
+  uint32_t tick;
 };
 
 class CHarness {
@@ -86,20 +88,21 @@ class CHarness {
   int32_t Bank(int bank, int index) const;
   int32_t Result() const;
 
-  // Calls into the stand-ins, in order.
-  const std::vector<HARNESSCALL>& Calls() const { return calls_; }
-  std::vector<HARNESSCALL> CallsTo(const std::string& name) const;
-  int Count(const std::string& name) const;
-  void ClearCalls() { calls_.clear(); }
-  // From now on the stand-in `name` answers fn(call, its own answer).
-  void Answer(const std::string& name, std::function<int64_t(const HARNESSCALL&, int64_t)> fn);
+  // The frames drawn and presented since the start (or the last ClearFrames), in order.
+  const std::vector<HARNESSFRAME>& Frames() const { return frames_; }
+  const std::vector<HARNESSPRESENT>& Presents() const { return presents_; }
+  int FrameCount() const { return static_cast<int>(frames_.size()); }
+  void ClearFrames();
+  // Work of a frame: fn runs as the renderer starts the frame's updates (to spend time on the
+  // virtual clock, for example).
+  void DuringFrame(std::function<void(int pass)> fn) { duringFrame_ = std::move(fn); }
 
  private:
-  void OnSeam(const SEAMCALL& call, int64_t* answer);
-
   std::multimap<int, std::function<void()>> inputs_;
-  std::vector<HARNESSCALL> calls_;
-  std::map<std::string, std::function<int64_t(const HARNESSCALL&, int64_t)>> answers_;
+  std::vector<HARNESSFRAME> frames_;
+  std::vector<HARNESSPRESENT> presents_;
+  std::function<void(int pass)> duringFrame_;
+  uint64_t presented_ = 0;
   int passes_ = 0;
   bool started_ = false;
   bool ended_ = false;

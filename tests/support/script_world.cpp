@@ -54,14 +54,6 @@ void ScriptWorldTest::StartWorld(const std::string& folderPrefix, const char* ti
   Clock_Start();
 }
 
-void ScriptWorldTest::RecordSeamCalls() {
-  Seam_SetHook([this](const SEAMCALL& c, int64_t* answer) {
-    calls.push_back(c);
-    auto it = answers.find(c.name);
-    if (it != answers.end()) *answer = it->second;
-  });
-}
-
 void ScriptWorldTest::StopWorld() {
   ScriptStacks_Destroy();
   InputEvents_Destroy();
@@ -93,16 +85,3 @@ void ScriptWorldTest::Load(const ScriptBuilder& s) {
 }
 
 bool ScriptWorldTest::Run() { return Script_RunUntilWait(); }
-
-int ScriptWorldTest::Count(const std::string& name) const {
-  int n = 0;
-  for (const SEAMCALL& c : calls) n += name == c.name;
-  return n;
-}
-
-std::vector<SEAMCALL> ScriptWorldTest::CallsTo(const std::string& name) const {
-  std::vector<SEAMCALL> out;
-  for (const SEAMCALL& c : calls)
-    if (name == c.name) out.push_back(c);
-  return out;
-}

@@ -1,17 +1,14 @@
 // A base for fixtures that run scenarios against the whole engine: a temporary game folder
 // (images in graph/), the system data loaded, the headless window with graphics started, the
-// script stacks and input events made, and every call into a stand-in recorded.
+// script stacks and input events made.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
-#include <vector>
 
-#include "core/seam_trace.h"
 #include "support/script_builder.h"
 
 class ScriptWorldTest : public ::testing::Test {
@@ -19,8 +16,6 @@ class ScriptWorldTest : public ::testing::Test {
   // The folder below the temporary directory is named <folderPrefix><suite>_<test>; title names
   // the window and the graphics start-up. Fatal failures end the caller's SetUp.
   void StartWorld(const std::string& folderPrefix, const char* title);
-  // From here on every call into a stand-in lands in calls (answered from answers).
-  void RecordSeamCalls();
   // Undoes StartWorld and removes the folder.
   void StopWorld();
 
@@ -31,10 +26,5 @@ class ScriptWorldTest : public ::testing::Test {
   // Runs up to the next wait; true when the script ended.
   bool Run();
 
-  int Count(const std::string& name) const;
-  std::vector<SEAMCALL> CallsTo(const std::string& name) const;
-
   std::filesystem::path root_;
-  std::vector<SEAMCALL> calls;
-  std::map<std::string, int64_t> answers;
 };

@@ -36,7 +36,9 @@
 #include "ui/backlog_internal.h"
 #include "ui/menu_panel.h"
 #include "ui/scroll_bar.h"
+#include "sound/ogg_fixture.h"
 #include "sound/sound.h"
+#include "support/sound_probe.h"
 
 using namespace sb;
 
@@ -290,18 +292,23 @@ TEST_F(BacklogView_, BackToTheChoiceSnapshotRunsItsMessageAgain) {
 // The cursor rests on the newest committed entry: in the fourth line's click wait, the third.
 TEST_F(BacklogView_, TheNewestLinesVoiceIsPlayedAgainWhileOpen) {
   const ScriptBuilder script = Scenario();
+  std::filesystem::create_directories(dir / "voice");
+  const std::vector<uint8_t> voice = MakeOgg(22050, 1, 0.5, 300, 500).ogg;
+  std::ofstream(dir / "voice" / "v03.ogg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(voice.data()), static_cast<std::streamsize>(voice.size()));
   Start(script);
   ReachLine(4);
   InputEvents_Set(1, kEventDown, script.LabelOffset("replay"));
   Wheel(120);
   ASSERT_EQ(BacklogView.open, 1);
-  h.ClearCalls();
+  const size_t before = SoundProbe_Buffers().size();
   h.Key(h.Passes() + 1, PLAT_VK_DOWN);
   h.Run(2);
-  ASSERT_EQ(h.Count("Sound_PlayVoiceList"), 1);
-  const HARNESSCALL call = h.CallsTo("Sound_PlayVoiceList")[0];
-  EXPECT_EQ(call.Arg(1), 1) << "one name";
-  EXPECT_EQ(call.Arg(2), -1) << "centred";
+  // The voice player the replay made plays the third line's voice, centred.
+  const std::vector<SNDBUFFERSTATE> after = SoundProbe_Buffers();
+  ASSERT_EQ(after.size(), before + 1) << "one voice played";
+  EXPECT_TRUE(after.back().playing);
+  EXPECT_EQ(after.back().pan, 0) << "centred";
 }
 
 }  // namespace

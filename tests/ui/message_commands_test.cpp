@@ -20,6 +20,7 @@
 #include "support/script_builder.h"
 #include "text/text_box.h"
 #include "ui/backlog.h"
+#include "ui/backlog_internal.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
 
@@ -34,6 +35,24 @@ constexpr uint32_t kInstant = 0;                 // flags: shown at once, one fr
 constexpr uint32_t kRecordOnly = 0x2000000;
 
 std::string S(const char* utf8) { return PlatText_Utf8ToSjis(utf8); }
+
+// The backlog's entries, oldest first.
+std::vector<const CBacklogEntry*> Entries() {
+  std::vector<const CBacklogEntry*> out;
+  for (const CBacklogEntry* e = BacklogMessages ? BacklogMessages->Oldest() : nullptr; e; e = BacklogMessages->Newer(e))
+    out.push_back(e);
+  return out;
+}
+// What an entry's message snapshot holds, its empty cells left out; and how many cells it took.
+std::string EntryText(const CBacklogEntry* e, int32_t* length = nullptr) {
+  BACKLOGSNAPSHOTVIEW v;
+  if (!e || !Backlog_ReadSnapshot(e->text, &v)) return "<none>";
+  if (length) *length = v.textLength;
+  std::string out;
+  for (int32_t i = 0; i < v.textLength; ++i)
+    if (v.text[i] != 0) out.push_back(static_cast<char>(v.text[i]));
+  return out;
+}
 
 class MessageCommands : public ::testing::Test {
  protected:
@@ -116,7 +135,8 @@ TEST_F(MessageCommands, NameAndTextReachTheirBoxesWithReadMarks) {
   ASSERT_TRUE(h.RunUntil([&] { return h.WaitState() == kWaitRevealThenClick; }, 10));
   EXPECT_EQ(MsgWin_IsRead(), 1);
   EXPECT_FALSE(CTextBox::IsShown(TextBoxes_Find(1))) << "no name: the name box hides";
-  EXPECT_GE(h.Count("Backlog_Add"), 2);
+  ASSERT_GE(Entries().size(), 2u) << "both messages were recorded";
+  EXPECT_TRUE(Entries()[0]->Committed()) << "the click committed the first";
 }
 
 TEST_F(MessageCommands, EnterFinishesTheRevealThenAdvances) {
@@ -175,10 +195,12 @@ TEST_F(MessageCommands, RecordOnlyMessagesShowNowhereAndDoNotWait) {
   EXPECT_FALSE(CTextBox::IsShown(TextBoxes_Find(1)));
   EXPECT_FALSE(CTextBox::IsShown(TextBoxes_Find(2)));
   EXPECT_EQ(MsgWin_Show(0, 0, 1), 0) << "the window was not shown";
-  ASSERT_EQ(h.Count("Backlog_Add"), 1);
-  EXPECT_EQ(h.CallsTo("Backlog_Add")[0].Arg(0), 1);
-  EXPECT_EQ(h.CallsTo("Backlog_Add")[0].Arg(2), 2);
-  EXPECT_EQ(h.Count("Backlog_CommitLast"), 1);
+  const std::vector<const CBacklogEntry*> entries = Entries();
+  ASSERT_EQ(entries.size(), 1u) << "recorded all the same";
+  EXPECT_EQ(entries[0]->nameBoxId, 1);
+  EXPECT_EQ(entries[0]->textBoxId, 2);
+  EXPECT_EQ(EntryText(entries[0]), "Quietly noted.");
+  EXPECT_TRUE(entries[0]->Committed());
   EXPECT_FALSE(SystemData_IsMessageRead(4)) << "no read state";
 }
 
@@ -198,8 +220,13 @@ TEST_F(MessageCommands, ContinuousModeAppendsOnANewLine) {
   EXPECT_EQ(TextOf(2), "First.");
   const auto* row1 = reinterpret_cast<const char*>(box->codes.data() + box->columns);
   EXPECT_EQ(std::string(row1), "Second.") << "the second message starts the second row";
-  ASSERT_EQ(h.Count("Backlog_Add"), 2);
-  EXPECT_EQ(h.CallsTo("Backlog_Add")[1].Arg(4), 1);
+  const std::vector<const CBacklogEntry*> entries = Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(EntryText(entries[0]), "First.");
+  // Printed on in the same box: its entry holds its own text, from the page mark on.
+  int32_t length = 0;
+  EXPECT_EQ(EntryText(entries[1], &length), "Second.");
+  EXPECT_LT(length, box->cells) << "not the whole box";
 }
 
 TEST_F(MessageCommands, AMessageWhileTheBacklogIsOpenWaitsAFrameAndRunsAfterwards) {

@@ -8,23 +8,25 @@
 #include <vector>
 
 #include "core/frame_clock.h"
-#include "core/seam_trace.h"
+
 #include "graphics/display_object.h"
 #include "graphics/motion.h"
 #include "graphics/scene_list.h"
 #include "script/interpreter.h"
-#include "vm/script_image.h"
 #include "game/save_state.h"
 #include "core/sys_settings.h"
+#include "support/backlog_probe.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
 #include "text/glyph_sprites.h"
+#include "text/text_box.h"
 #include "text/text_system.h"
 #include "ui/backlog.h"
 #include "ui/button.h"
 #include "ui/choice_list.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
+#include "vm/script_image.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -33,38 +35,43 @@ class MessageWindowTest : public WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
+    if (HasFatalFailure()) return;
     saved_ = SysSettings;
     ReadControl = 0;
     SystemFlags = 0;
-    ClickMarkFile = 5;
     SaveFlags = 0;
     WaitSkippable = 1;
     InterpreterState.level = 0;
+    ReadCtlState = READCONTROLSTATE{};
+    // A real click-wait mark: the file-name table names it and graph/ holds its image.
+    ScriptBuilder s;
+    ClickMarkFile = s.File("mark");
+    ASSERT_TRUE(s.Attach());
+    Image("mark", 8, 8);
+    Backlog_Reset();
     MsgWin_Reset();
-    Seam_SetHook([this](const SEAMCALL& c, int64_t*) {
-      std::string e = std::string(c.name) + "(";
-      const int first = std::string(c.name).find("::") != std::string::npos ? 1 : 0;
-      for (int i = first; i < c.argCount; ++i) e += (i > first ? "," : "") + std::to_string(c.args[i]);
-      log.push_back(e + ")");
-    });
   }
   void TearDown() override {
-    Seam_SetHook(nullptr);
     delete ChoiceList;
     ChoiceList = nullptr;
     delete ScriptMotions;
     ScriptMotions = nullptr;
     SceneList_DestroyAll();
+    Backlog_Destroy();
+    Script_FreeImages();
     SysSettings = saved_;
     InterpreterState.waitState = 0;
     WidgetTest::TearDown();
   }
-  int Count(const std::string& prefix) const {
-    int n = 0;
-    for (const std::string& e : log) n += e.rfind(prefix, 0) == 0;
-    return n;
+  // An object of one colour in layer, shown.
+  CDisplayObject* Object(int32_t layer, int32_t alpha = 255) {
+    const uint32_t id = SceneList_CreateColourObject(0, 0xFF202020u, layer, 0);
+    CDisplayObject* o = SceneList_FindById(id);
+    EXPECT_NE(o, nullptr);
+    if (o) CDisplayObject::SetAlpha(o, alpha, false);
+    return o;
   }
-  std::vector<std::string> log;
+  static bool Shown(const CDisplayObject* o) { return (o->cur.visibility & VIS_SCRIPT) != 0; }
   SYSSETTINGS saved_{};
 };
 
@@ -73,37 +80,42 @@ TEST_F(MessageWindowTest, EnterInEachWaitState) {
     const char* what;
     int32_t state;
     int32_t after;
-    std::vector<std::string> calls;  // the calls of interest, in order
+    bool markBefore, markAfter;  // the click-wait mark
+    bool commits;                // the newest backlog entry is committed
+    bool forgetsAutoWait;        // the automatic wait of the message is forgotten
   };
   const std::vector<CASE> cases = {
-      {"click wait", kWaitClick, kWaitRun,
-       {"ReadCtl_ShowClickMark(0)", "Backlog_CommitLast()", "ReadCtl_AutoWait(0,0,0)"}},
-      {"timed wait", kWaitTimed, kWaitRun, {}},
-      {"reveal", kWaitReveal, kWaitRun, {}},
-      {"reveal, then the click wait with its mark", kWaitRevealThenClick, kWaitClick, {"ReadCtl_ShowClickMark(1)"}},
-      {"transition", kWaitTransition, kWaitPresentOnce, {}},
-      {"window fade", kWaitMsgWinFade, kWaitDrawOnce,
-       {"MsgWin_Fade(2,0)", "MsgWin_Show(0,1,0)", "ReadCtl_ShowClickMark(0)"}},
-      {"movie: nothing", kWaitMovie, kWaitMovie, {}},
-      {"button press: nothing", kWaitButtonPress, kWaitButtonPress, {}},
-      {"waiting for the window's layers: nothing", kWaitMsgWinLayers, kWaitMsgWinLayers, {}},
+      {"click wait", kWaitClick, kWaitRun, true, false, true, true},
+      {"timed wait", kWaitTimed, kWaitRun, true, true, false, false},
+      {"reveal", kWaitReveal, kWaitRun, true, true, false, false},
+      {"reveal, then the click wait with its mark", kWaitRevealThenClick, kWaitClick, false, true, false, false},
+      {"transition", kWaitTransition, kWaitPresentOnce, true, true, false, false},
+      {"window fade", kWaitMsgWinFade, kWaitDrawOnce, true, false, false, false},
+      {"movie: nothing", kWaitMovie, kWaitMovie, true, true, false, false},
+      {"button press: nothing", kWaitButtonPress, kWaitButtonPress, true, true, false, false},
+      {"waiting for the window's layers: nothing", kWaitMsgWinLayers, kWaitMsgWinLayers, true, true, false, false},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
+    ReadCtl_ShowClickMark(c.markBefore ? 1 : 0);
+    ASSERT_EQ(ReadCtlState.markShown, c.markBefore ? 1 : 0);
+    BacklogProbe_AddMessage("line");
+    AutoWait = 1234;
+    ReadCtlState.characters = 40;
     InterpreterState.waitState = c.state;
     InterpreterState.waitDuration[0] = 500;
-    log.clear();
     MsgWin_Advance();
     EXPECT_EQ(InterpreterState.waitState, c.after);
-    std::vector<std::string> seen;
-    for (const std::string& e : log)
-      if (e.rfind("ReadCtl_", 0) == 0 || e.rfind("Backlog_", 0) == 0 || e.rfind("MsgWin_Fade", 0) == 0 ||
-          e.rfind("MsgWin_Show", 0) == 0)
-        seen.push_back(e);
-    EXPECT_EQ(seen, c.calls);
+    EXPECT_EQ(ReadCtlState.markShown, c.markAfter ? 1 : 0);
+    int32_t cursor = 0;
+    EXPECT_EQ(SceneList_FindByLayer(28, &cursor) != nullptr, c.markAfter) << "the mark's object";
+    EXPECT_EQ(BacklogProbe_MessageCommitted(), c.commits);
+    EXPECT_EQ(AutoWait, c.forgetsAutoWait ? 0u : 1234u);
+    EXPECT_EQ(ReadCtlState.characters, c.forgetsAutoWait ? 0 : 40);
     if (c.state == kWaitReveal || c.state == kWaitRevealThenClick) {
       EXPECT_EQ(InterpreterState.waitDuration[0], -1);
     }
+    MsgWin_Show(1, 0, 0);
   }
 }
 
@@ -205,6 +217,39 @@ TEST_F(MessageWindowTest, EnterInTheWaitStatesOfWidgetsMotionsAndTransitions) {
   TextSys_Shutdown();
 }
 
+TEST_F(MessageWindowTest, EnterEndsTheWindowFadeWithEveryAlphaBackAndTheWindowPutAway) {
+  // The window's name and message box 0, shown.
+  TEXTBOXDESC box{};
+  box.width = box.height = box.fontSize = box.pitchX = box.pitchY = 24;
+  for (int32_t id : {8, 9}) {
+    box.id = id;
+    ASSERT_EQ(TextBoxes_Register(box, 0), id);
+    CTextBox::Show(TextBoxes_Find(id), 1);
+  }
+  MsgWinNameBoxIds[0] = 8;
+  MsgWinMessageBoxIds[0] = 9;
+  MsgWin_Show(1, 0, 0);
+  CDisplayObject* frame = Object(11, 150);
+  ScriptMotions = new CMotionManager();
+  MsgWin_Fade(1, 400);
+  ScriptMotions->Start(0, 400);
+  InterpreterState.waitState = kWaitMsgWinFade;
+  MsgWin_Advance();
+  EXPECT_EQ(InterpreterState.waitState, kWaitDrawOnce);
+  EXPECT_EQ(frame->cur.alpha, 150) << "the fade's end puts the alpha back";
+  EXPECT_EQ(MsgWin_Show(0, 0, 1), 0) << "hidden";
+  EXPECT_FALSE(Shown(frame));
+  // Put away with what it showed: the boxes hide with it and come back when it is shown again.
+  EXPECT_FALSE(CTextBox::IsShown(TextBoxes_Find(8)));
+  EXPECT_FALSE(CTextBox::IsShown(TextBoxes_Find(9)));
+  MsgWin_Show(1, 1, 0);
+  EXPECT_TRUE(Shown(frame));
+  EXPECT_TRUE(CTextBox::IsShown(TextBoxes_Find(8)));
+  EXPECT_TRUE(CTextBox::IsShown(TextBoxes_Find(9)));
+  MsgWinNameBoxIds[0] = MsgWinMessageBoxIds[0] = -1;
+  TextBoxes_UnregisterAll();
+}
+
 TEST_F(MessageWindowTest, EnterStopsSkipAndAutoAsTheSettingsSay) {
   SystemFlags = 3;
   ReadControl = 0x01 | kReadAuto;
@@ -220,12 +265,12 @@ TEST_F(MessageWindowTest, HideWithSaveTwiceThenShowLeavesOnlyTheChoiceList) {
   EXPECT_EQ(MsgWin_Show(0, 1, 0), 1);
   EXPECT_FALSE(ChoiceList->IsShown()) << "the choice list hides with the window";
   EXPECT_EQ(MsgWin_Show(0, 1, 0), 0);  // already hidden: the hidden state is what is kept
-  log.clear();
+  CDisplayObject* frame = Object(20);
+  SceneList_ShowLayer(20, 0);
   MsgWin_Show(1, 1, 0);
   EXPECT_EQ(MsgWin_Show(0, 0, 1), 0) << "the window stays hidden";
-  EXPECT_EQ(Count("CTextBrunch::Show"), 1);
   EXPECT_TRUE(ChoiceList->IsShown());
-  EXPECT_EQ(Count("SceneList_ShowLayer(20,1)"), 0);
+  EXPECT_FALSE(Shown(frame)) << "the window's layers stay hidden";
   // A hide-with-save of a shown window comes back shown.
   MsgWin_Show(1, 0, 0);
   MsgWin_Show(0, 1, 0);
@@ -261,22 +306,23 @@ TEST_F(MessageWindowTest, FacesShowOnlyWithTheSwitchAndTheWindow) {
   ASSERT_NE(id, 0u);
   EXPECT_EQ(SceneList_FindById(id)->layer, 18);
   EXPECT_EQ(MsgWin_ShowFace("face", 0, 5, 0, 0), 0u) << "no such type";
-  std::vector<std::string> shows;
-  const auto faceLog = [&] {
-    shows.clear();
-    for (const std::string& e : log)
-      if (e.rfind("SceneList_ShowLayer", 0) == 0) shows.push_back(e);
-  };
+  CDisplayObject* face = SceneList_FindById(id);
+  CDisplayObject* unread = Object(26);
+  CDisplayObject* read = Object(27);
   MsgWin_SetFaceShown(1, 1);
   EXPECT_EQ(SaveFlags & 0x30, 0x10);
+  EXPECT_FALSE(Shown(face)) << "the window is not shown yet";
   MsgWin_Show(1, 0, 0);
   EXPECT_EQ(SaveFlags & 0x30, 0x30);
+  EXPECT_TRUE(Shown(face));
+  // The read marks follow the window: unread (26) while shown, both hidden with it.
+  EXPECT_TRUE(Shown(unread));
+  EXPECT_FALSE(Shown(read));
   MsgWin_Show(0, 0, 0);
   EXPECT_EQ(SaveFlags & 0x30, 0x10);
-  faceLog();
-  // The read marks follow the window: unread (26) while shown, both hidden with it.
-  EXPECT_NE(std::find(shows.begin(), shows.end(), "SceneList_ShowLayer(26,1)"), shows.end());
-  EXPECT_NE(std::find(shows.begin(), shows.end(), "SceneList_ShowLayer(27,0)"), shows.end());
+  EXPECT_FALSE(Shown(face));
+  EXPECT_FALSE(Shown(unread));
+  EXPECT_FALSE(Shown(read));
 }
 
 }  // namespace

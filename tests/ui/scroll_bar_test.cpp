@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+
 #include "core/hit_area.h"
-#include "core/seam_trace.h"
 #include "graphics/anm.h"
 #include "graphics/display_object.h"
 #include "graphics/scene_list.h"
@@ -22,7 +23,11 @@
 #include "support/ogg_writer.h"
 #include "vm/variables.h"
 #include "core/bytes.h"
+#include "sound/ogg_fixture.h"
+#include "sound/sound.h"
 #include "storage/config.h"
+#include "storage/loose_files.h"
+#include "support/sound_probe.h"
 #include "ui/scroll_bar.h"
 #include "ui_fixture.h"
 
@@ -355,40 +360,50 @@ TEST_F(ScrollBarTest, TargetsTakeTheValue) {
   CDisplayObject* pic = SceneList_CreateObjectPtr("thumb", -1, 0, 0);
   ASSERT_NE(pic, nullptr);
   const SYSSETTINGS saved = SysSettings;
-  std::vector<std::string> sound;
-  Seam_SetHook([&sound](const SEAMCALL& c, int64_t*) {
-    std::string e = c.name;
-    for (int i = 0; i < c.argCount; ++i) e += " " + std::to_string(c.args[i]);
-    sound.push_back(e);
-  });
+  // The sound thread on the headless device with an effect clip in each group: buffers 0 and 1
+  // are the music players', 2 the clip of group 0, 3 the clip of group 1.
+  std::filesystem::create_directories(root_ / "se");
+  const std::vector<uint8_t> chime = MakeOgg(22050, 1, 0.5, 880, 880).ogg;
+  std::ofstream(root_ / "se" / "chime.ogg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(chime.data()), static_cast<std::streamsize>(chime.size()));
+  ASSERT_TRUE(LooseFiles_RegisterFolder("se"));
+  ASSERT_EQ(Sound_Start(0), 1);
+  // A clip that plays keeps its slot: the second one takes another.
+  const int32_t first = Sound_LoadEffect("chime", -1, 3, 0);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(Sound_Play(first, 1), 1);
+  ASSERT_GE(Sound_LoadEffect("chime", -1, 3, 1), 0);
+  ASSERT_EQ(SoundProbe_Buffers().size(), 4u);
   struct CASE {
     int32_t kind;
     int32_t low, high;
     int32_t* setting;
-    const char* call;
+    std::vector<size_t> buffers;  // the buffers set to the volume; the others stay
   };
   const CASE cases[] = {
-      {kScrollTargetBgm, 0, 10000, &SysSettings.bgmVolume, "Sound_SetBgmVolume 4000"},
-      {kScrollTargetSe, 0, 10000, &SysSettings.seVolume, "Sound_SetGroupVolume 4000 0"},
-      {kScrollTargetSe2, 0, 10000, &SysSettings.seVolume2, "Sound_SetGroupVolume 4000 1"},
-      {kScrollTargetVoice, 0, 10000, &SysSettings.voiceVolume, nullptr},
-      {kScrollTargetVoice2, 0, 10000, &SysSettings.voiceVolume2, nullptr},
+      {kScrollTargetBgm, 0, 10000, &SysSettings.bgmVolume, {0, 1}},
+      {kScrollTargetSe, 0, 10000, &SysSettings.seVolume, {2}},
+      {kScrollTargetSe2, 0, 10000, &SysSettings.seVolume2, {3}},
+      {kScrollTargetVoice, 0, 10000, &SysSettings.voiceVolume, {}},
+      {kScrollTargetVoice2, 0, 10000, &SysSettings.voiceVolume2, {}},
   };
+  int32_t volume = 4000;
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.kind);
-    sound.clear();
+    std::vector<SNDBUFFERSTATE> want = SoundProbe_Buffers();
+    for (size_t i : c.buffers) want[i].volume = SoundProbe_Attenuation(volume);
     SCROLLBARDESC d = Desc(1, c.low, c.high);
     d.targetKind = c.kind;
     auto bar = Make(d);
-    bar->SetValue(4000);
+    bar->SetValue(volume);
     EXPECT_EQ(bar->ApplyValue(), 1);
-    EXPECT_EQ(*c.setting, 4000);
-    if (c.call) {
-      ASSERT_EQ(sound.size(), 1u);
-      EXPECT_EQ(sound[0], c.call);
-    }
+    EXPECT_EQ(*c.setting, volume);
+    const std::vector<SNDBUFFERSTATE> got = SoundProbe_Buffers();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].volume, want[i].volume) << "buffer " << i;
+    volume += 1000;  // each case a volume of its own
   }
-  Seam_SetHook(nullptr);
+  Sound_Stop();
   SysSettings = saved;
   SCROLLBARDESC a = Desc(1);
   a.flags &= ~kScrollRangeGiven;

@@ -114,6 +114,8 @@ SndResult CSndDevice::Render(int16_t* dest, uint32_t frames) {
   return SndResult::Ok;
 }
 
+std::vector<SNDBUFFERSTATE> CSndDevice::Buffers() const { return mixer_->States(); }
+
 std::unique_ptr<CSndDevice> PlatSound_CreateDevice(const SNDDEVICEOPTIONS& options, SndResult* result) {
   std::unique_ptr<CSndDevice> device(new (std::nothrow) CSndDevice());
   if (!device) {
@@ -211,4 +213,10 @@ SndResult PlatSound_RenderHeadless(int16_t* dest, uint32_t frames) {
   std::lock_guard<std::recursive_mutex> guard(g_headlessLock);
   if (g_headless.empty()) return SndResult::NoDevice;
   return g_headless.back()->Render(dest, frames);
+}
+
+std::vector<SNDBUFFERSTATE> PlatSound_HeadlessBuffers() {
+  std::lock_guard<std::recursive_mutex> guard(g_headlessLock);
+  if (g_headless.empty()) return {};
+  return g_headless.back()->Buffers();
 }

@@ -99,6 +99,16 @@ struct SNDDEVICEOPTIONS {
 class CSndMixer;
 class CSndVoice;
 
+// What one buffer is set to (CSndDevice::Buffers).
+struct SNDBUFFERSTATE {
+  SNDFORMAT format;
+  uint32_t bytes = 0;
+  bool playing = false;
+  bool looping = false;
+  int32_t volume = 0;
+  int32_t pan = 0;
+};
+
 class CSndBuffer {
  public:
   ~CSndBuffer();
@@ -171,6 +181,8 @@ class CSndDevice {
   // Headless only: mixes frames of 44,100 Hz stereo into dest (2 * frames samples),
   // advancing every playing buffer and firing its notifications on this thread.
   SndResult Render(int16_t* dest, uint32_t frames);
+  // Every buffer made on this device and still alive, oldest first.
+  std::vector<SNDBUFFERSTATE> Buffers() const;
 
  private:
   friend std::unique_ptr<CSndDevice> PlatSound_CreateDevice(const SNDDEVICEOPTIONS&, SndResult*);
@@ -201,3 +213,7 @@ void PlatSound_ReleaseThreadData();
 // Renders from the newest headless device still alive (the one the engine's sound thread
 // made), as CSndDevice::Render does. NoDevice when there is none.
 SndResult PlatSound_RenderHeadless(int16_t* dest, uint32_t frames);
+
+// The buffers of the newest headless device still alive, oldest first (empty when there is
+// none): what the engine plays, for the tests that drive it.
+std::vector<SNDBUFFERSTATE> PlatSound_HeadlessBuffers();

@@ -205,6 +205,24 @@ void CSndMixer::Detach(const std::shared_ptr<CSndVoice>& voice) {
   voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end());
 }
 
+std::vector<SNDBUFFERSTATE> CSndMixer::States() const {
+  std::lock_guard<std::mutex> guard(voicesLock_);
+  std::vector<SNDBUFFERSTATE> out;
+  out.reserve(voices_.size());
+  for (const std::shared_ptr<CSndVoice>& voice : voices_) {
+    std::lock_guard<std::mutex> voiceGuard(voice->lock);
+    SNDBUFFERSTATE s;
+    s.format = voice->format;
+    s.bytes = voice->bytes;
+    s.playing = voice->playing;
+    s.looping = voice->looping;
+    s.volume = voice->volume;
+    s.pan = voice->pan;
+    out.push_back(s);
+  }
+  return out;
+}
+
 void CSndMixer::Render(int16_t* dest, uint32_t frames) {
   while (frames > 0) {
     const uint32_t n = std::min(frames, kStepFrames);

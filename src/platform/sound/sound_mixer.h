@@ -67,6 +67,9 @@ class CSndMixer {
   // Runs targets in order while holding the dispatch lock (used by Stop).
   void Fire(std::vector<SNDPENDING>& pending);
 
+  // The attached voices' settings, in the order they were attached.
+  std::vector<SNDBUFFERSTATE> States() const;
+
   static constexpr uint32_t kStepFrames = 441;
 
  private:
@@ -75,7 +78,7 @@ class CSndMixer {
   // Held across a whole step and its notifications, and by Detach, so a voice's targets
   // never run after it is gone. Recursive: a target may stop or destroy a buffer.
   std::recursive_mutex dispatch_;
-  std::mutex voicesLock_;  // taken inside dispatch_, never the other way round
+  mutable std::mutex voicesLock_;  // taken inside dispatch_, never the other way round
   std::vector<std::shared_ptr<CSndVoice>> voices_;
   std::vector<int32_t> accumulator_;
   std::vector<SNDPENDING> pending_;

@@ -1,0 +1,48 @@
+#include "support/backlog_probe.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/bytes.h"
+#include "text/text_save.h"
+#include "ui/backlog_internal.h"
+
+namespace {
+// A snapshot block of a box of 60 half cells holding text (text/text_save.h).
+std::vector<uint8_t> Snap(const std::string& text) {
+  std::vector<uint8_t> b(kSnapshotHead + text.size(), 0);
+  Storage_PutLeI32(b.data() + 0, 2);
+  Storage_PutLeI32(b.data() + 4, 1);
+  Storage_PutLe32(b.data() + 8, kSnapshotHead);
+  Storage_PutLe32(b.data() + 12, static_cast<uint32_t>(text.size()));
+  Storage_PutLeI32(b.data() + 16, static_cast<int32_t>(text.size()));
+  Storage_PutLeI32(b.data() + 24, 60);
+  std::memcpy(b.data() + kSnapshotHead, text.data(), text.size());
+  return b;
+}
+}  // namespace
+
+void BacklogProbe_AddMessage(const std::string& text) {
+  if (!BacklogMessages) return;
+  CBacklogEntry* e = BacklogMessages->NewEntry();
+  if (!e) return;
+  e->Adopt({}, Snap(text), nullptr, 0);
+  e->textBoxId = 2;
+  e->height = Backlog_MeasureRecorded(e);
+}
+
+void BacklogProbe_AddSnapshot() {
+  if (!BacklogSnapshots) return;
+  if (CBacklogEntry* e = BacklogSnapshots->NewEntry()) e->Adopt({}, {}, nullptr, 0);
+}
+
+bool BacklogProbe_MessageCommitted() {
+  const CBacklogEntry* e = BacklogMessages ? BacklogMessages->Newest() : nullptr;
+  return e && e->Committed();
+}
+
+bool BacklogProbe_SnapshotCommitted() {
+  const CBacklogEntry* e = BacklogSnapshots ? BacklogSnapshots->Newest() : nullptr;
+  return e && e->Committed();
+}
