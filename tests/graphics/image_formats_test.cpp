@@ -190,6 +190,59 @@ TEST(ImageDecode, BadRastersGiveNothing) {
   EXPECT_TRUE(Decode(lastPaddingMissing).ok);
 }
 
+// The decoded-size cap holds for every reader: a picture of 16,777,216 pixels decodes, one row
+// more is refused on its header even with every byte of it present.
+TEST(ImageDecode, PicturesAboveTheSizeCapAreRefused) {
+  auto bmp = [](uint32_t w, uint32_t h) {
+    Bytes b = MakeBmp({}, 0, 0, 24);
+    Put(b, 18, w, 4);
+    Put(b, 22, h, 4);
+    b.resize(54 + size_t{((w * 3 + 3) & ~3u)} * h, 0);
+    return b;
+  };
+  auto tga = [](uint32_t w, uint32_t h) {
+    Bytes b = MakeTga({}, 0, 0, 24);
+    Put(b, 12, w, 2);
+    Put(b, 14, h, 2);
+    b.resize(18 + size_t{((w * 3 + 3) & ~3u)} * h, 0);
+    return b;
+  };
+  auto thumb = [](uint32_t w, uint32_t h) {
+    Bytes b = MakeThumb({}, 0, 0);
+    Put(b, 8, w, 2);
+    Put(b, 12, h, 2);
+    b.resize(16 + size_t{w} * h * 4, 0);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Bytes (*make)(uint32_t, uint32_t);
+    uint32_t w, h;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"bmp at the cap", bmp, 4096, 4096, true},
+      {"bmp past the cap", bmp, 4096, 4097, false},
+      {"bmp one long row past the cap", bmp, 16777217, 1, false},
+      {"tga at the cap", tga, 4096, 4096, true},
+      {"tga past the cap", tga, 4097, 4096, false},
+      {"thumbnail at the cap", thumb, 4096, 4096, true},
+      {"thumbnail past the cap", thumb, 4096, 4097, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes file = c.make(c.w, c.h);
+    int32_t w = 0, h = 0, bpp = 0;
+    uint32_t* p = Image_Decode(0, file.data(), file.size(), &w, &h, &bpp);
+    EXPECT_EQ(p != nullptr, c.ok);
+    if (p != nullptr) {
+      EXPECT_EQ(w, static_cast<int32_t>(c.w));
+      EXPECT_EQ(h, static_cast<int32_t>(c.h));
+    }
+    Image_Free(p);
+  }
+}
+
 TEST(ImageDecode, BorderModes) {
   // Mode 2 on a 4 x 4 opaque image: the outer two rings transparent, the inner 2 x 2 opaque.
   Pixels px(16);
