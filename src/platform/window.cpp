@@ -264,6 +264,11 @@ void SetIcon(SDL_Window* w) {
   SDL_FreeSurface(surf);
 }
 
+// SDL's drivers whose windows nobody sees.
+bool ShowsNothing(const char* driver) {
+  return driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
 
 // ---- internal ---------------------------------------------------------------------------
@@ -282,9 +287,7 @@ bool PlatWin_EnsureVideo() {
   // and the game would run on, waiting for input nobody can give. Such a driver counts only
   // when it was asked for by name.
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if ((asked == nullptr || *asked == '\0') && driver != nullptr &&
-      (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+  if ((asked == nullptr || *asked == '\0') && ShowsNothing(SDL_GetCurrentVideoDriver())) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_SetError("no display could be opened");
     return false;
@@ -293,6 +296,8 @@ bool PlatWin_EnsureVideo() {
   s.screenSaverAllowed = true;
   return true;
 }
+
+bool PlatWin_CanShowWindows() { return PlatWin_EnsureVideo() && !ShowsNothing(SDL_GetCurrentVideoDriver()); }
 
 SDL_Window* PlatWin_SdlWindow() { return S().win; }
 
@@ -399,6 +404,8 @@ bool PlatWindow_Create(const PLATWINDOWDESC& desc) {
                              SDL_WINDOW_HIDDEN);
     if (s.win == nullptr) return false;
     s.winId = SDL_GetWindowID(s.win);
+    // The decoration of an earlier window (perhaps under another window manager) is not this one's.
+    s.borderL = s.borderT = s.borderR = s.borderB = 0;
     SetIcon(s.win);
     s.ren = CreatePresenter(s.win);
     // The game reads keys, not text: no input method on the game window.
@@ -663,12 +670,44 @@ void PlatWindow_ScreenToClient(int* x, int* y) {
 
 // ---- full screen ------------------------------------------------------------------------
 
+namespace {
+
+// Full screen where no window manager runs: the window itself is put over its display, which
+// the X server then does at once. False, with the window put back, when the server did not.
+bool CoverDisplay() {
+  WindowState& s = S();
+  int display = SDL_GetWindowDisplayIndex(s.win);
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return false;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(s.win, &x, &y);
+  SDL_SetWindowPosition(s.win, bounds.x, bounds.y);
+  SDL_SetWindowSize(s.win, bounds.w, bounds.h);
+  SDL_RaiseWindow(s.win);
+  PLATRECT real{};
+  if (PlatX11_ClientArea(s.win, &real) && real.left == bounds.x && real.top == bounds.y &&
+      real.right == bounds.x + bounds.w && real.bottom == bounds.y + bounds.h)
+    return true;
+  SDL_SetWindowSize(s.win, s.clientW, s.clientH);
+  SDL_SetWindowPosition(s.win, x, y);
+  return false;
+}
+
+}  // namespace
+
 bool PlatWindow_SetFullScreen(int type) {
   WindowState& s = S();
   if (!s.exists) return false;
   if (Real()) {
     if (s.win == nullptr) return false;
     if (!s.fullScreen) ReadBorders();
+    if (PlatX11_WindowManagerRuns(s.win) == 0) {
+      // Nobody would carry out SDL's request, while SDL would report the new size at once.
+      if (!CoverDisplay()) return false;
+      s.fullScreen = true;
+      s.fullScreenType = type;
+      return true;
+    }
     int rc = -1;
     if (type == 0) {
       // An exclusive 1280 x 720 mode when the display has one.
