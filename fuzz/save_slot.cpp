@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_folder.h"
 #include "platform/platform.h"
 #include "script/call_stack.h"
 #include "script/variables.h"
@@ -19,7 +20,7 @@ namespace {
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
     Plat_SelectBackend(PlatBackend::Headless);
-    auto f = std::filesystem::temp_directory_path() / "morva_fuzz_saveslot";
+    auto f = fuzz::Folder("morva_fuzz_saveslot");
     std::filesystem::remove_all(f);
     std::filesystem::create_directories(f);
     SaveFolder = f.string() + "/";

@@ -23,6 +23,7 @@
 #include "support/epa_writer.h"
 #include "support/harness.h"
 #include "support/script_builder.h"
+#include "support/test_folder.h"
 #include "ui/button.h"
 
 using namespace sb;
@@ -32,7 +33,7 @@ namespace {
 class ButtonCloseModes : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_button_close_modes";
+    dir_ = Test_Folder("e2e_button_close_modes");
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "graph");
     const std::vector<uint8_t> epa = EpaWriter_FromBgra(2, 100, 50, std::vector<uint32_t>(100 * 50, 0xFFC0C0C0u));

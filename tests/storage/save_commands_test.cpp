@@ -34,6 +34,7 @@
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "support/test_folder.h"
 
 using namespace sb;
 
@@ -55,7 +56,7 @@ class SaveLoadE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" / (std::string("saves_") + info->name());
+    dir = Test_Folder(std::string("saves_") + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "graph");
     Image("bgimg", 64, 36, 0xFF3060A0u);
