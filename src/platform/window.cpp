@@ -64,6 +64,7 @@ struct WindowState {
   uint32_t nextProbe = 0;
   bool screenSaverAllowed = false;
   bool probeReachedDefault = false;
+  uint32_t placeUntil = 0;  // after leaving full screen: the frame is placed again once decorated
 
   // Headless backend.
   int deskW = 1920;
@@ -164,6 +165,24 @@ void ReadBorders() {
     s.borderB = b;
     s.borderR = r;
   }
+}
+
+// Leaving full screen, the window manager decorates the window again a moment later, and SDL
+// places a window by the decoration it knows: placed before SDL has heard of the new one, the
+// frame lands off by the decoration's size. Once SDL knows it (within a few seconds), the frame
+// is put where it was asked to be, once.
+void PlaceOnceDecorated() {
+  WindowState& s = S();
+  if (s.placeUntil == 0 || s.win == nullptr) return;
+  if (s.fullScreen || static_cast<int32_t>(SDL_GetTicks() - s.placeUntil) >= 0) {
+    s.placeUntil = 0;
+    return;
+  }
+  int t = 0, l = 0, b = 0, r = 0;
+  if (SDL_GetWindowBordersSize(s.win, &t, &l, &b, &r) != 0 || (t | l | b | r) == 0) return;
+  s.placeUntil = 0;
+  ReadBorders();
+  SDL_SetWindowPosition(s.win, s.requestedFrameX + s.borderL, s.requestedFrameY + s.borderT);
 }
 
 void HandleRealEvent(const SDL_Event& e, bool modal) {
@@ -406,6 +425,7 @@ bool PlatWindow_Create(const PLATWINDOWDESC& desc) {
     s.winId = SDL_GetWindowID(s.win);
     // The decoration of an earlier window (perhaps under another window manager) is not this one's.
     s.borderL = s.borderT = s.borderR = s.borderB = 0;
+    s.placeUntil = 0;
     SetIcon(s.win);
     s.ren = CreatePresenter(s.win);
     // The game reads keys, not text: no input method on the game window.
@@ -510,6 +530,7 @@ bool PlatWindow_PumpMessages() {
   if (Real() && s.win != nullptr) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleRealEvent(e, false);
+    PlaceOnceDecorated();
     ProbeScreenSaver();
   }
   for (;;) {
@@ -755,6 +776,7 @@ bool PlatWindow_SetWindowed(int frameX, int frameY) {
     if (s.win == nullptr) return false;
     if (s.fullScreen && SDL_SetWindowFullscreen(s.win, 0) != 0) return false;
     SDL_SetWindowSize(s.win, s.clientW, s.clientH);
+    if (s.fullScreen && PlatX11_WindowManagerRuns(s.win) != 0) s.placeUntil = SDL_GetTicks() + 5000;
     s.fullScreen = false;
     PlatWindow_SetFramePos(frameX, frameY);
   } else {
