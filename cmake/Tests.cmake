@@ -20,10 +20,12 @@ target_precompile_headers(morva_testsupport PRIVATE
 
 # One test program per folder below tests/ (support and golden excepted).
 file(GLOB test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*)
-# The sample game plays whole through in some tests: the checked builds run it many times slower.
-set(test_timeout 300)
+# The sample game plays whole through in some tests, a few minutes of work each: a machine busy
+# with other work runs them several times slower, and the checked builds slower still. The
+# time-out only stops a test that hangs.
+set(test_timeout 1200)
 if(MORVA_SANITIZE OR MORVA_TSAN)
-  set(test_timeout 1500)
+  set(test_timeout 3000)
 endif()
 foreach(dir IN LISTS test_dirs)
   get_filename_component(mod ${dir} NAME)

@@ -32,6 +32,7 @@ void StartupTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string name = std::string(info->test_suite_name()) + "-" + info->name() + "-" + std::to_string(getpid());
   instance_ = "morva-test-" + name;
+  runtime_ = std::make_unique<CTestRuntimeFolder>();
   folder_ = Test_Folder("morva_startup_" + name);
   std::filesystem::remove_all(folder_);
   std::filesystem::create_directories(folder_);
@@ -46,6 +47,7 @@ void StartupTest::TearDown() {
   App_CloseDataFiles();
   PlatHeadless_ResetWindow();
   BaseFolder.clear();
+  runtime_.reset();
   std::error_code ec;
   std::filesystem::remove_all(folder_, ec);
 }

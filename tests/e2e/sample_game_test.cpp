@@ -50,6 +50,7 @@ class SampleGame : public ::testing::Test {
     // The copies started here, and the probes below, use a guard of their own: a sample game
     // the player runs meanwhile neither stops these tests nor is stopped by them.
     guardName_ = std::make_unique<CScopedEnv>("MORVA_INSTANCE_GUARD", ("morva-e2e-" + std::to_string(getpid())).c_str());
+    runtime_ = std::make_unique<CTestRuntimeFolder>();
   }
   void TearDown() override {
     guardName_.reset();
@@ -58,6 +59,7 @@ class SampleGame : public ::testing::Test {
       waitpid(pid, nullptr, 0);
     }
     SampleGame_Remove(folder_);
+    runtime_.reset();
   }
 
   // Starts the copied program (support/program_run.h).
@@ -149,6 +151,7 @@ class SampleGame : public ::testing::Test {
   fs::path folder_;
   std::vector<pid_t> running_;
   std::unique_ptr<CScopedEnv> guardName_;
+  std::unique_ptr<CTestRuntimeFolder> runtime_;
 };
 
 // The tests that need the program's windows on a display, and xdotool to answer them.

@@ -29,6 +29,7 @@
 #include "support/program_run.h"
 #include "support/sample_fixture.h"
 #include "support/scoped_env.h"
+#include "support/test_folder.h"
 #include "../../tools/sample_art.h"
 
 namespace fs = std::filesystem;
@@ -131,6 +132,7 @@ TEST_F(SampleSaveUnattended, ABoxUnderADriverThatShowsNothingDoesNotWaitForAnAns
 
   const fs::path log = dir_ / "stderr.txt";
   CScopedEnv guard("MORVA_INSTANCE_GUARD", ("morva-e2e-save-" + std::to_string(getpid())).c_str());
+  CTestRuntimeFolder runtime;
   const pid_t pid = TestProgram_Start((dir_ / "morva").string(), false, log.string());
   ASSERT_GT(pid, 0);
   bool ended = false;

@@ -5,8 +5,30 @@
 // is left in the build folder.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
+#include "support/scoped_env.h"
+
 // name below the running test's own folder (absolute).
 inline std::filesystem::path Test_Folder(const std::string& name) { return std::filesystem::current_path() / name; }
+
+// For as long as it lives, the user's runtime folder (XDG_RUNTIME_DIR) is a private folder below
+// the running test's own: the instance guards the test takes, and those of the programs it
+// starts, leave their lock files there rather than in the user's.
+class CTestRuntimeFolder {
+ public:
+  CTestRuntimeFolder() : folder_(Make()), env_("XDG_RUNTIME_DIR", folder_.c_str()) {}
+
+ private:
+  static std::string Make() {
+    const std::filesystem::path f = Test_Folder("runtime");
+    std::filesystem::create_directories(f);
+    chmod(f.c_str(), 0700);
+    return f.string();
+  }
+  std::string folder_;
+  CScopedEnv env_;
+};
