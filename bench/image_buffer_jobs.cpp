@@ -20,6 +20,7 @@
 #include "storage/datafile.h"
 #include "storage/loose_files.h"
 #include "support/epa_writer.h"
+#include "text/text_system.h"
 
 namespace {
 
@@ -41,11 +42,13 @@ struct BenchWorker {
     LooseFiles_Create();
     GraphicCache_Init();
     ImageBuffer_InitAll();
+    TextSys_Init();  // lends the text job its fonts
     GraphicsWorker_Start();
     held = ImageBuffer_CreateFromName("layer", 1);
   }
   ~BenchWorker() {
     ImageBuffer_FreeAll();
+    TextSys_Shutdown();
     GraphicsWorker_Stop();
     GraphicCache_Shutdown();
     std::filesystem::remove_all(root);

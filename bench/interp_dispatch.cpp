@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "script/call_stack.h"
+#include "vm/call_stack.h"
 #include "script/command_table.h"
 #include "script/interpreter.h"
 #include "script/var_commands.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "support/script_builder.h"
 
 namespace {

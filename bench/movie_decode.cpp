@@ -13,7 +13,7 @@
 #include "platform/library.h"
 #include "platform/platform.h"
 #include "platform/window.h"
-#include "sound/movie_internal.h"
+#include "graphics/movie_internal.h"
 
 namespace {
 

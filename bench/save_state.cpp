@@ -7,11 +7,11 @@
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/scene_list.h"
 #include "platform/platform.h"
-#include "script/call_stack.h"
-#include "script/input_events.h"
+#include "vm/call_stack.h"
+#include "vm/input_events.h"
 #include "storage/save_folder.h"
 #include "storage/save_slot.h"
-#include "storage/save_state.h"
+#include "game/save_state.h"
 
 namespace {
 

@@ -10,10 +10,13 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 # The encoder: only the test fixtures and the sample-game builder write Ogg Vorbis.
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis vorbisfile ogg)
-pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
-find_package(GTest REQUIRED)
-if(MORVA_BENCH)
-  find_package(benchmark REQUIRED)
+# Only the tests, fuzz targets and benchmarks need these.
+if(MORVA_TESTS)
+  pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+  find_package(GTest REQUIRED)
+  if(MORVA_BENCH)
+    find_package(benchmark REQUIRED)
+  endif()
 endif()
 # The movie library (plugins/movie) decodes with these; the sample-game builder encodes with them.
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)

@@ -22,16 +22,17 @@ set(MORVA_TEXT_SCRAMBLE_STEP  "0x3B" CACHE STRING "textdata.bin scramble step by
 set(MORVA_TIME_HOST "time.nist.gov" CACHE STRING "time-protocol host")
 set(MORVA_TIME_PORT "37" CACHE STRING "time-protocol port")
 # Result sharing of the mini-games: the post-intent address (the message follows it,
-# percent-encoded), the two message templates ({score}, {title}) and one song title per concert
-# stage. The sample game's address goes nowhere real.
+# percent-encoded), the two message templates ({score}, {title}) and the titles of songs 1 to 12
+# (the concert's stages 1 to 12; a later stage posts nothing). The sample game's address goes
+# nowhere real.
 set(MORVA_SHARE_URL "https://example.org/share?text=" CACHE STRING "post-intent address")
 set(MORVA_SHARE_TEMPLATE_CLEANING "【MORVA sample game @morva_sample】 #MorvaCleaning I played the cleaning game and scored {score}pts"
     CACHE STRING "message of the cleaning game's result")
 set(MORVA_SHARE_TEMPLATE_CONCERT "【MORVA sample game @morva_sample】 #MorvaConcert 『{title}』 I played the concert and scored {score}pts"
     CACHE STRING "message of the concert game's result")
 set(MORVA_SHARE_SONGS
-    "Opening Bell;Harbour Lights;Paper Lanterns;Morning Tide;Lost and Found;Clockwork Heart;Starlit Road;Rain on Glass;Summer Festival;Quiet Library;Northern Wind;Last Train Home;Blue Hour;Lantern Parade;Tin Soldier;Far Shore;Snow Garden;Midnight Market;Echoes;Curtain Call"
-    CACHE STRING "song titles of the concert stages 1 to 20, separated by ';'")
+    "Opening Bell;Harbour Lights;Paper Lanterns;Morning Tide;Lost and Found;Clockwork Heart;Starlit Road;Rain on Glass;Summer Festival;Quiet Library;Northern Wind;Last Train Home"
+    CACHE STRING "song titles 1 to 12 of the concert's result posts, separated by ';'")
 string(REPLACE ";" "\", \"" MORVA_SHARE_SONG_LIST "\"${MORVA_SHARE_SONGS}\"")
 
 configure_file(${PROJECT_SOURCE_DIR}/src/config/morva_config.h.in

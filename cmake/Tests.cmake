@@ -85,6 +85,7 @@ foreach(src IN LISTS fuzz_srcs)
   if(MORVA_LIBFUZZER)
     add_executable(fuzz_${n} ${src} ${PROJECT_SOURCE_DIR}/fuzz/libfuzzer_init.cpp)
     target_compile_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
+    target_compile_definitions(fuzz_${n} PRIVATE MORVA_FUZZ_LIBFUZZER=1)
     target_link_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
   else()
     add_executable(fuzz_${n} ${src} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
@@ -109,3 +110,8 @@ target_compile_definitions(film_fake_partial PRIVATE FAKE_FILM_NO_ISPLAYING)
 if(TARGET fuzz_movie_file)
   add_dependencies(fuzz_movie_file film_surface sample_game)
 endif()
+
+# The floors of src/ (src/LAYERS): every include, and the symbols each room's library takes
+# from the others, run downward only.
+add_test(NAME Layers.Includes COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-layers)
+add_test(NAME Layers.Symbols COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-layers ${CMAKE_BINARY_DIR})

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sound/sound.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "ui/backlog.h"
 #include "ui/backlog_internal.h"
 

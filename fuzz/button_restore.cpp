@@ -7,7 +7,7 @@
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/scene_list.h"
 #include "platform/platform.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/datafile.h"
 #include "storage/loose_files.h"
 #include "ui/button.h"

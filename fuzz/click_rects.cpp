@@ -8,8 +8,8 @@
 
 #include "core/click_rect.h"
 #include "core/hit_area.h"
-#include "script/input_events.h"
-#include "storage/bytes.h"
+#include "vm/input_events.h"
+#include "core/bytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "minigame/concert_rules.h"
+#include "fuzz_numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Section bodies reach the reader NUL-terminated, as loaded into a zero-filled buffer.

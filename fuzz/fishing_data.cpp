@@ -11,6 +11,7 @@
 
 #include "minigame/fishing_rules.h"
 #include "minigame/mg_data.h"
+#include "fuzz_numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> text(data, data + size);

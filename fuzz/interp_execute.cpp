@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "script/input_events.h"
+#include "vm/input_events.h"
 #include "platform/platform.h"
-#include "script/call_stack.h"
+#include "vm/call_stack.h"
 #include "script/interpreter.h"
-#include "script/script_image.h"
-#include "script/variables.h"
+#include "vm/script_image.h"
+#include "vm/variables.h"
 #include "support/script_builder.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "minigame/mg_data.h"
 #include "storage/def_reader.h"
+#include "fuzz_numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Texts reach the functions NUL-terminated, as loaded into a zero-filled buffer.

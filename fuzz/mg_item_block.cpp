@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "minigame/mg_item.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MgItem_ListLoad(data, static_cast<uint32_t>(size));

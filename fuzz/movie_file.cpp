@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/library.h"
-#include "sound/movie_api.h"
+#include "graphics/movie_api.h"
 
 struct FILMTEXTURE {
   std::vector<uint8_t> px;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "sound/movie_player.h"
-#include "storage/bytes.h"
+#include "graphics/movie_player.h"
+#include "core/bytes.h"
 
 namespace {
 

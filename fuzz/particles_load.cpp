@@ -6,7 +6,7 @@
 
 #include "fuzz_graphics.h"
 #include "graphics/particles.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Replay driver for the fuzz targets when libFuzzer is not in use: runs every seed (from the
 // target's FuzzSeeds() and from the corpus folder given as argument), then a fixed series of
-// mutations of them, so the sanitizer build exercises each reader the same way on every run.
+// mutations of them, so the sanitizer build exercises each reader the same way on every run. A
+// target with a mutation of its own (fuzz/fuzz_numbers.h) also runs each input once more with it.
 #include <cstdint>
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 std::vector<std::vector<uint8_t>> FuzzSeeds() __attribute__((weak));
+// A target's own further mutation (fuzz/fuzz_numbers.h): the new size within maxSize.
+size_t FuzzExtraMutation(uint8_t* data, size_t size, size_t maxSize, uint32_t random) __attribute__((weak));
 
 namespace {
 struct Lcg {
@@ -25,6 +28,16 @@ void Run(const std::vector<uint8_t>& v) {
   // Copy into an exact-size heap block so reads past the end are caught.
   std::vector<uint8_t> copy(v);
   LLVMFuzzerTestOneInput(copy.empty() ? nullptr : copy.data(), copy.size());
+}
+
+// The input once more with the target's own mutation, from a series of its own, so that the
+// common series stays the same for every target.
+void RunExtra(std::vector<uint8_t> v, Lcg& rng) {
+  if (!FuzzExtraMutation) return;
+  const size_t size = v.size();
+  v.resize(size + 64);
+  v.resize(FuzzExtraMutation(v.data(), size, v.size(), rng.Next()));
+  Run(v);
 }
 }  // namespace
 
@@ -45,7 +58,11 @@ int main(int argc, char** argv) {
   int iterations = 4000;
   if (const char* e = std::getenv("MORVA_FUZZ_ITERATIONS")) iterations = std::atoi(e);
 
-  for (auto& s : seeds) Run(s);
+  Lcg extra{67890};
+  for (auto& s : seeds) {
+    Run(s);
+    RunExtra(s, extra);
+  }
   Lcg rng{12345};
   for (int i = 0; i < iterations; ++i) {
     std::vector<uint8_t> v = seeds[rng.Next() % seeds.size()];
@@ -73,6 +90,7 @@ int main(int argc, char** argv) {
       }
     }
     Run(v);
+    RunExtra(v, extra);
   }
   std::printf("replayed %zu seeds and %d mutations\n", seeds.size(), iterations);
   return 0;

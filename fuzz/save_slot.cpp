@@ -9,11 +9,12 @@
 
 #include "fuzz_folder.h"
 #include "platform/platform.h"
-#include "script/call_stack.h"
-#include "script/variables.h"
+#include "vm/call_stack.h"
+#include "vm/variables.h"
 #include "storage/save_folder.h"
+#include "game/save_game.h"
 #include "storage/save_slot.h"
-#include "storage/save_state.h"
+#include "game/save_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/base_folder.h"
 #include "graphics/display_object.h"
 #include "graphics/scene_list.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "script/script_image.h"
+#include "vm/script_image.h"
 #include "script/var_commands.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "support/script_builder.h"
 
 namespace {

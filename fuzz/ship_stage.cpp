@@ -8,6 +8,7 @@
 
 #include "minigame/mg_random.h"
 #include "minigame/ship_rules.h"
+#include "fuzz_numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> text(data, data + size);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "minigame/soukoban_rules.h"
+#include "fuzz_numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> text(data, data + size);

@@ -7,6 +7,7 @@
 
 #include "minigame/sweeper_game.h"
 #include "minigame/sweeper_rules.h"
+#include "fuzz_numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Texts reach the reader NUL-terminated, as loaded into a zero-filled buffer.

@@ -11,12 +11,12 @@
 #include "fuzz_folder.h"
 #include "core/net_time.h"
 #include "platform/platform.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/file_write.h"
 #include "storage/play_data.h"
 #include "storage/save_codec.h"
 #include "storage/save_folder.h"
-#include "storage/system_data.h"
+#include "vm/system_data.h"
 
 namespace {
 

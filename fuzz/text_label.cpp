@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_graphics.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "text/glyph_sprites.h"
 #include "text/text_label.h"
 

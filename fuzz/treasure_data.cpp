@@ -6,6 +6,7 @@
 
 #include "minigame/mg_random.h"
 #include "minigame/treasure_rules.h"
+#include "fuzz_numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> text(data, data + size);

@@ -45,7 +45,7 @@
 #include "sample_movie.h"
 #include "sample_sound.h"
 #include "sample/pack.h"
-#include "script/instruction_size.h"
+#include "vm/instruction_size.h"
 #include "storage/def_reader.h"
 #include "support/anm_writer.h"
 #include "support/archive_writer.h"

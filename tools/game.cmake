@@ -49,10 +49,12 @@ add_custom_target(sample_game ALL DEPENDS ${game_outputs} ${MORVA_GAME_DIR}/morv
   ${MORVA_GAME_DIR}/FilmSurface.so)
 
 # The decoding benchmark's movie, made on demand (bench/movie_decode.cpp).
-target_link_libraries(build_bench_movie PRIVATE PkgConfig::FFMPEG)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bench_data/bench_movie.webm
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bench_data
-  COMMAND build_bench_movie ${CMAKE_BINARY_DIR}/bench_data/bench_movie.webm
-  DEPENDS build_bench_movie
-  VERBATIM)
-add_custom_target(bench_movie_data DEPENDS ${CMAKE_BINARY_DIR}/bench_data/bench_movie.webm)
+if(TARGET build_bench_movie)
+  target_link_libraries(build_bench_movie PRIVATE PkgConfig::FFMPEG)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bench_data/bench_movie.webm
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bench_data
+    COMMAND build_bench_movie ${CMAKE_BINARY_DIR}/bench_data/bench_movie.webm
+    DEPENDS build_bench_movie
+    VERBATIM)
+  add_custom_target(bench_movie_data DEPENDS ${CMAKE_BINARY_DIR}/bench_data/bench_movie.webm)
+endif()

@@ -6,6 +6,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -108,6 +109,8 @@ inline std::vector<uint8_t> EncodeWebm(int width, int height, int fps, int frame
       v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
       a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
+    // Only errors: the encoder's banner (its version) is no news in a build's output.
+    av_log_set_level(AV_LOG_ERROR);
     if (avcodec_open2(v, vc, nullptr) < 0 || avcodec_open2(a, ac, nullptr) < 0) return fail("cannot open encoders");
     avcodec_parameters_from_context(vs->codecpar, v);
     avcodec_parameters_from_context(as->codecpar, a);

@@ -29,6 +29,14 @@ inline RGBA Rgb(int r, int g, int b, float a = 1.0f) {
 class Canvas {
  public:
   Canvas(int32_t w, int32_t h, RGBA fill) : w_(w), h_(h), px_(static_cast<size_t>(w) * h, fill) {}
+  // A painted picture (0xAARRGGBB, as Pixels gives them) to paint over.
+  Canvas(int32_t w, int32_t h, const std::vector<uint32_t>& pixels) : w_(w), h_(h), px_(pixels.size()) {
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      const uint32_t p = pixels[i];
+      px_[i] = Rgb(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF),
+                   static_cast<float>(p >> 24) / 255.0f);
+    }
+  }
   int32_t Width() const { return w_; }
   int32_t Height() const { return h_; }
 

@@ -23,7 +23,7 @@ extern "C" {
 #include <new>
 #include <vector>
 
-#include "sound/movie_api.h"
+#include "graphics/movie_api.h"
 
 #define FILM_EXPORT extern "C" __attribute__((visibility("default")))
 

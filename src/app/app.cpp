@@ -13,9 +13,9 @@
 #include "platform/instance.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
-#include "script/script_image.h"
+#include "vm/script_image.h"
 #include "storage/game_ini.h"
-#include "storage/system_data.h"
+#include "vm/system_data.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/sjis.h"
 #include "storage/game_ini.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 
 // "Another user is running the game. Switch to that user and end it, then start again."
 const char kTextOtherUser[] =
@@ -151,7 +151,7 @@ int32_t App_ShowError(uint32_t code, const char* fileName) {
 }
 
 int32_t App_ShowVersionDialog() {
-  if (ConfigFlags & kConfigFullScreen) Window_ToggleFullScreen();
+  if (ConfigFlags & kConfigFullScreen) App_ToggleFullScreen();
   App_PauseAll(true);
   PlatInput_ShowCursor(true);
   PlatDialog_ShowVersion();

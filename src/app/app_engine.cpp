@@ -6,7 +6,7 @@
 #include "app/frame_loop.h"
 #include "core/hit_area.h"
 #include "app/input.h"
-#include "script/input_events.h"
+#include "vm/input_events.h"
 #include "graphics/mouse_cursor.h"
 #include "graphics/display_object.h"
 #include "graphics/effect_plugin.h"
@@ -17,18 +17,18 @@
 #include "graphics/weather.h"
 #include "minigame/minigame.h"
 #include "platform/window.h"
-#include "script/call_stack.h"
+#include "vm/call_stack.h"
 #include "script/interpreter.h"
-#include "script/registries.h"
-#include "script/script_image.h"
+#include "vm/registries.h"
+#include "vm/script_image.h"
 #include "script/widget_commands.h"
-#include "sound/movie.h"
+#include "graphics/movie.h"
 #include "sound/sound.h"
 #include "storage/config.h"
 #include "storage/game_ini.h"
-#include "storage/save_state.h"
-#include "storage/sys_settings.h"
-#include "storage/system_data.h"
+#include "game/save_state.h"
+#include "core/sys_settings.h"
+#include "vm/system_data.h"
 #include "text/text_system.h"
 #include "ui/backlog.h"
 #include "ui/button.h"
@@ -126,6 +126,7 @@ void FreeScriptTables() {
 
 bool App_InitEngine() {
   Started = ENGINEPARTS{};
+  App_SetFullScreenToggle(App_ToggleFullScreen);
   BindGraphicsSettings();
   const bool fullScreen = (ConfigFlags & kConfigFullScreen) != 0;
   if (!Gfx_Startup(App_GameTitle(), fullScreen ? (kRendererDirect3D | kRendererFullScreen) : kRendererDirect3D))

@@ -34,6 +34,9 @@ void App_Shutdown();
 // pause true: sound, movies, the frame clock and the cursor pause for a modal box and the loop
 // idles; false resumes them.
 void App_PauseAll(bool pause);
+// Switches between window and full screen (Window_ToggleFullScreen, once the engine is
+// initialised): the window's frame, the device and the saved position follow.
+void App_ToggleFullScreen();
 // The window became active (true) or inactive (false).
 void Window_OnActivate(bool active);
 // 0 run, 2 idle: a modal box, an inactive window that pauses, or a lost graphics device that

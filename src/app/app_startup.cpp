@@ -6,13 +6,13 @@
 #include "minigame/mg_playdata.h"
 #include "minigame/mg_share.h"
 #include "minigame/minigame.h"
-#include "script/script_image.h"
+#include "vm/script_image.h"
 #include "storage/archive.h"
 #include "storage/game_ini.h"
 #include "storage/loose_files.h"
 #include "storage/save_folder.h"
 #include "storage/screenshot.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 
 
 namespace {

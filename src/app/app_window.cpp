@@ -13,9 +13,9 @@
 #include "platform/input.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
-#include "sound/movie.h"
+#include "graphics/movie.h"
 #include "sound/sound.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "ui/menu_panel.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
@@ -43,7 +43,7 @@ void ConfirmAndClose() {
 
 // Alt+Enter, the maximise command and WMU_TOGGLEFULLSCREEN when it asks for the other mode.
 void ToggleFromInput() {
-  Window_ToggleFullScreen();
+  App_ToggleFullScreen();
   IgnoreNextMove = true;
   PlatWindow_Raise();
 }
@@ -271,7 +271,7 @@ intptr_t App_WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 
 // ---- full screen ------------------------------------------------------------------------------
 
-void Window_ToggleFullScreen() {
+void App_ToggleFullScreen() {
   // Reported to the call trace: the interpreter's tests see its commands leave full screen.
   Seam_Call("Window_ToggleFullScreen");
   if (FullScreen()) {
@@ -327,6 +327,7 @@ namespace {
 void UndoInactivePause() {
   if (InactiveMuted) {
     Sound_MuteAll(0);
+    Movie_MuteAll(0);
     InactiveMuted = false;
   }
   if (InactivePaused) {
@@ -345,6 +346,7 @@ void Window_OnActivate(bool active) {
       AppActive = false;
       if (PauseOptions & 2) {
         Sound_MuteAll(1);
+        Movie_MuteAll(1);
         InactiveMuted = true;
       }
       if (PauseOptions & 1) {

@@ -1,10 +1,10 @@
 // Steps shared by the mouse and key handlers, and entering script offsets from input.
 #include "app/input.h"
-#include "script/input_events.h"
+#include "vm/input_events.h"
 #include "app/input_events_internal.h"
 #include "script/interpreter.h"
-#include "sound/movie.h"
-#include "storage/sys_settings.h"
+#include "graphics/movie.h"
+#include "core/sys_settings.h"
 #include "ui/backlog.h"
 #include "ui/read_control.h"
 #include "ui/scroll_bar.h"

@@ -1,7 +1,7 @@
 // Key handlers: the Ctrl poll, Esc, Space, the navigation keys (recorded, processed once per
 // pass) and every other key through the key layers.
 #include "app/input.h"
-#include "script/input_events.h"
+#include "vm/input_events.h"
 #include "app/input_events_internal.h"
 #include "app/app_shell.h"
 #include "minigame/minigame.h"

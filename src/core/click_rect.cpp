@@ -3,7 +3,7 @@
 #include <new>
 
 #include "core/hit_area.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 namespace {
 CClickRect* Head = nullptr;

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "platform/clock.h"
-#include "storage/config.h"
+#include "core/settings.h"
 
 FRAMECLOCK FrameClock = {};
 PLAYTIME& PlayTime = SysSettings.playTime;

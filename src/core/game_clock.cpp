@@ -2,7 +2,7 @@
 
 #include "core/frame_clock.h"
 #include "core/net_time.h"
-#include "storage/config.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -4,9 +4,10 @@
 #include <new>
 
 #include "core/click_rect.h"
-#include "graphics/graphic_cache.h"
 
 namespace {
+
+HITAREAMASKS Masks;
 
 struct DECISION {
   int32_t code;
@@ -139,6 +140,8 @@ void HitArea_SetOwnerOps(int32_t kind, const HITAREAOWNEROPS* ops) {
   if (kind >= 0 && kind < kHitOwnerKinds) List.ops[kind] = ops;
 }
 
+void HitArea_SetMaskSource(const HITAREAMASKS& masks) { Masks = masks; }
+
 const HITAREAOWNEROPS& HitArea_GetOwnerOps(int32_t kind) { return Ops(kind); }
 
 // ---- nodes -----------------------------------------------------------------------------
@@ -150,10 +153,11 @@ void CHitArea::SetOwner(int32_t kind, void* newOwner) {
 
 void CHitArea::FreeData() {
   if (data) {
-    if (dataType == kHitDataMask)
-      GraphicCache_ReleaseByPointer(data);
-    else
+    if (dataType == kHitDataMask) {
+      if (Masks.release) Masks.release(data);
+    } else {
       delete[] static_cast<int32_t*>(data);
+    }
   }
   data = nullptr;
   maskWidth = maskHeight = 0;
@@ -170,9 +174,9 @@ bool CHitArea::SetDataType(int32_t type, const char* imageName) {
       const bool named = imageName && *imageName;
       const uint32_t emptySize = static_cast<uint32_t>(kHitScreenWidth) << 16 | kHitScreenHeight;
       int32_t w = 0, h = 0;
-      uint8_t* mask = GraphicCache_LoadMask(named ? 0 : emptySize, named ? imageName : nullptr, &w, &h);
+      uint8_t* mask = Masks.load ? Masks.load(named ? 0 : emptySize, named ? imageName : nullptr, &w, &h) : nullptr;
       if (mask && (w <= 0 || h <= 0)) {
-        GraphicCache_ReleaseByPointer(mask);
+        if (Masks.release) Masks.release(mask);
         mask = nullptr;
       }
       data = mask;
@@ -204,8 +208,8 @@ bool CHitArea::SetRect(const IRECT& rect, int32_t item) {
       IRECT m = c;
       if (m.right > maskWidth) m.right = maskWidth;
       if (m.bottom > maskHeight) m.bottom = maskHeight;
-      if (!IsEmpty(m))
-        GraphicCache_FillMaskRect(static_cast<uint8_t*>(data), m.left, m.top, m.right - m.left, m.bottom - m.top,
+      if (!IsEmpty(m) && Masks.fillRect)
+        Masks.fillRect(static_cast<uint8_t*>(data), m.left, m.top, m.right - m.left, m.bottom - m.top,
                                   static_cast<uint8_t>(item));
       break;
     }

@@ -118,6 +118,18 @@ struct HITAREAOWNEROPS {
   bool (*jumpTo)(void* owner, int32_t x, int32_t y) = nullptr;
 };
 
+// Where mask areas get their byte masks: the graphic cache, which registers itself when it
+// starts (graphics/graphic_cache.h). Until then a mask area cannot be made.
+struct HITAREAMASKS {
+  // A mask of packed size (width << 16 | height, filled with 255), or of the named image when
+  // the size is 0; its width and height, or null.
+  uint8_t* (*load)(uint32_t packedSize, const char* name, int32_t* width, int32_t* height) = nullptr;
+  // Sets a rectangle of the mask to value.
+  void (*fillRect)(uint8_t* mask, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t value) = nullptr;
+  void (*release)(const void* mask) = nullptr;
+};
+void HitArea_SetMaskSource(const HITAREAMASKS& masks);
+
 // Installs the table of an owner kind (null removes it). The table must outlive its use.
 void HitArea_SetOwnerOps(int32_t kind, const HITAREAOWNEROPS* ops);
 // The table of an owner kind (panel strips: the panels'); an empty table when none is installed.

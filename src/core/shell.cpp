@@ -5,7 +5,14 @@ bool ModalPause = false;
 
 namespace {
 void (*GuardRelease)() = nullptr;
+void (*FullScreenToggle)() = nullptr;
 }  // namespace
+
+void App_SetFullScreenToggle(void (*toggle)()) { FullScreenToggle = toggle; }
+
+void Window_ToggleFullScreen() {
+  if (FullScreenToggle) FullScreenToggle();
+}
 
 void App_SetInstanceGuardRelease(void (*release)()) { GuardRelease = release; }
 

@@ -20,9 +20,11 @@ extern bool AppActive;
 // A modal box holds the game paused.
 extern bool ModalPause;
 
-// Switches between window and full screen. The shell's window code defines it; the script's
-// commands call it before they hand the desktop to another program.
+// Switches between window and full screen: the switch the shell registers when it initialises
+// the engine (nothing before). The script's commands call it before they hand the desktop to
+// another program.
 void Window_ToggleFullScreen();
+void App_SetFullScreenToggle(void (*toggle)());
 
 // The single-instance guard is given up before any relaunch starts, so that the new instance
 // can run instead of finding this one and ending. Start-up installs how its guard is released

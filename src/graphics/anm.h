@@ -22,6 +22,17 @@ struct GRAPHICDEFPART;
 struct GRAPHICCACHEENTRY;
 class CAnmPlayer;
 
+// A widget of a room above graphics (a button group, a scroll bar) that an animation event
+// reports to once the tracks before the event have run: kind is the event's type (1 and 7 a
+// button's, 2 and 8 a scroll bar's), index the widget's item.
+class CAnmEventListener {
+ public:
+  virtual void OnAnmEventReached(uint32_t kind, int32_t index) = 0;
+
+ protected:
+  ~CAnmEventListener() = default;
+};
+
 inline constexpr int kAnmSlots = 10;
 inline constexpr int kAnmStreams = 10;
 inline constexpr size_t kAnmNameBytes = 64;  // file and slot names, NUL included
@@ -118,7 +129,7 @@ class CAnmTrack {
   bool running = false;  // in the run list
   uint32_t completionKind = 0;
   CAnmTrack* completionSource = nullptr;
-  void* completionWidget = nullptr;
+  CAnmEventListener* completionWidget = nullptr;
   int32_t completionIndex = 0;
 };
 
@@ -141,7 +152,7 @@ class CAnmPlayer {
   bool SelectUiState(int32_t state);
   // Versions 2 and 4 with a track: appends a track that plays the event's stream once the
   // track that was last ends, and then tells the widget.
-  bool PlayEvent(int32_t type, void* widget, int32_t index);
+  bool PlayEvent(int32_t type, CAnmEventListener* widget, int32_t index);
   void SetTrackFlag(uint8_t value);
   // Stops every track; by the stop mode the undo record is dropped (0), kept (1) or applied (2).
   void StopAll();

@@ -8,15 +8,15 @@
 
 #include "core/frame_clock.h"
 #include "core/util.h"
+#include "graphics/gfx_clients.h"
 #include "graphics/anm.h"
 #include "graphics/anm_internal.h"
 #include "graphics/display_object.h"
 #include "platform/crt.h"
-#include "script/registries.h"
+#include "vm/registries.h"
 #include "sound/sound.h"
-#include "storage/bytes.h"
-#include "storage/sys_settings.h"
-#include "text/text_box.h"
+#include "core/bytes.h"
+#include "core/sys_settings.h"
 
 int32_t AnmWaitFlags[kAnmWaitFlags] = {};
 
@@ -324,7 +324,7 @@ void Anm_Execute(CDisplayObject* obj, ANMSTATE* s) {
       StartEffect(s, FX_MOVE, o[3]);
       break;
     case 51:
-      TextObjects_SetAttribute(o[0] != 0);
+      if (GfxClients.suspendMessageGlyphs) GfxClients.suspendMessageGlyphs(o[0] != 0);
       break;
     case 0x10000000:
       for (int i = 0; i < 3; ++i) s->e[i] = o.F(i);

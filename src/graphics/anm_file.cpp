@@ -8,7 +8,7 @@
 #include "core/base_folder.h"
 #include "graphics/anm.h"
 #include "graphics/graphic_cache.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/datafile.h"
 #include "storage/def_reader.h"
 

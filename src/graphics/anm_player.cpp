@@ -8,8 +8,6 @@
 #include "graphics/display_object.h"
 #include "graphics/graphic_cache.h"
 #include "graphics/scene_list.h"
-#include "ui/button.h"
-#include "ui/scroll_bar.h"
 
 namespace {
 
@@ -26,6 +24,10 @@ struct RUNNODE {
 RUNNODE* g_head = nullptr;
 RUNNODE* g_tail = nullptr;
 int32_t g_count = 0;
+// True while AnmRunList_Frame walks the list: a track started meanwhile (command 10 or 29, a
+// widget told of a completion) waits for the next frame. Stepped at once, a stream that starts
+// a track and ends in the same step would free its place and refill it for ever.
+bool g_walking = false;
 
 void Unlink(RUNNODE* node) {
   (node->prev ? node->prev->next : g_head) = node->next;
@@ -173,16 +175,9 @@ void CAnmTrack::FireCompletion() {
   switch (completionKind) {
     case COMPLETE_BUTTON:
     case COMPLETE_BUTTON_2:
-      if (completionWidget)
-        static_cast<CButton*>(completionWidget)->SetState(completionIndex, completionKind == COMPLETE_BUTTON ? 1 : 2, 0);
-      break;
     case COMPLETE_SCROLL:
     case COMPLETE_SCROLL_2:
-      if (completionWidget) {
-        auto* bar = static_cast<CScrollBar*>(completionWidget);
-        bar->MarkAnimationStarted();
-        bar->SetItemState(completionIndex, completionKind == COMPLETE_SCROLL ? 1 : 2, 0);
-      }
+      if (completionWidget) completionWidget->OnAnmEventReached(completionKind, completionIndex);
       break;
     default:
       break;  // kinds 3 and 9 name a text list: nothing to tell
@@ -288,7 +283,7 @@ bool CAnmPlayer::SelectUiState(int32_t state) {
   return true;
 }
 
-bool CAnmPlayer::PlayEvent(int32_t type, void* widget, int32_t index) {
+bool CAnmPlayer::PlayEvent(int32_t type, CAnmEventListener* widget, int32_t index) {
   if ((file_.version != 2 && file_.version != 4) || !tracks_) return false;
   CAnmTrack* last = LastTrack();
   CAnmTrack* track = AppendTrack();
@@ -403,7 +398,7 @@ bool CAnmPlayer::ReloadImages(int32_t colourType) {
 // ---- run list ----------------------------------------------------------------------------------
 
 void AnmRunList_Add(CAnmTrack* track) {
-  auto* node = new (std::nothrow) RUNNODE{nullptr, g_tail, track, 0};
+  auto* node = new (std::nothrow) RUNNODE{nullptr, g_tail, track, static_cast<uint8_t>(g_walking ? 1 : 0)};
   if (!node) return;
   (g_tail ? g_tail->next : g_head) = node;
   g_tail = node;
@@ -432,6 +427,8 @@ int32_t AnmRunList_Count() { return g_count; }
 
 void AnmRunList_Frame() {
   for (RUNNODE* n = g_head; n; n = n->next) n->stepped = 0;
+  const bool outerWalk = g_walking;
+  g_walking = true;
   RUNNODE* n = g_head;
   while (n) {
     if (n->stepped) {
@@ -467,4 +464,5 @@ void AnmRunList_Frame() {
       n = n->next;
     }
   }
+  g_walking = outerWalk;
 }

@@ -84,7 +84,7 @@ void CDisplayObject::SetAnmUiState(CDisplayObject* object, int32_t state) {
   ForTree(object, [state](CAnmPlayer* p) { p->SelectUiState(state); });
 }
 
-void CDisplayObject::SendAnmEvent(CDisplayObject* object, int32_t type, void* widget, int32_t index) {
+void CDisplayObject::SendAnmEvent(CDisplayObject* object, int32_t type, CAnmEventListener* widget, int32_t index) {
   if (!Ready(object)) return;
   ForSlots(object, [&](CAnmPlayer* p) { p->PlayEvent(type, widget, index); });
   for (uint32_t i = 0; i < object->childCount; ++i) SendAnmEvent(object->children[i], type, nullptr, 0);

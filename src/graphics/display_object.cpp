@@ -18,7 +18,7 @@
 #include "graphics/motion_links.h"
 #include "graphics/renderer.h"
 #include "graphics/scene_list.h"
-#include "sound/movie_player.h"
+#include "graphics/movie_player.h"
 #include "storage/file_write.h"
 
 namespace {

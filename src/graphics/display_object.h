@@ -21,6 +21,7 @@
 #include "storage/def_reader.h"
 
 struct CDisplayObject;
+class CAnmEventListener;  // graphics/anm.h
 struct GRAPHICCACHEENTRY;  // graphics/graphic_cache.h
 class CMoviePlayer;        // sound/movie_player.h
 class CAnmPlayer;          // graphics/anm.h
@@ -287,7 +288,7 @@ struct CDisplayObject {
   static void StopAnmSlot(CDisplayObject* object, int32_t slot);
   static void SetAnmUiState(CDisplayObject* object, int32_t state);  // every slot of the tree
   // Every slot; the children get the event without the widget.
-  static void SendAnmEvent(CDisplayObject* object, int32_t type, void* widget, int32_t index);
+  static void SendAnmEvent(CDisplayObject* object, int32_t type, CAnmEventListener* widget, int32_t index);
   static void SetAnmTrackFlag(CDisplayObject* object, uint8_t value, bool children);
   static bool HasAnm(const CDisplayObject* object);   // a slot has a loaded file
   static bool IsAnmIdle(const CDisplayObject* object);  // no slot has a track (also null)

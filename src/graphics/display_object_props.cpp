@@ -9,7 +9,7 @@
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/graphic_cache.h"
 #include "graphics/motion_links.h"
-#include "sound/movie_player.h"
+#include "graphics/movie_player.h"
 
 namespace {
 

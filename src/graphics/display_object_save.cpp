@@ -7,7 +7,7 @@
 #include "graphics/display_object_internal.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/scene_list.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/library.h"
 #include "platform/msgbox.h"
 #include "platform/window_msg.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 
 static_assert(sizeof(EFFECTSCREENINFO) == 24);
 // The 64-bit layout of the list records: a handle, eight int32 and four float per entry.
@@ -43,21 +43,19 @@ struct EFFECTHANDLE {
   uint32_t* lockBuffer = nullptr;  // a texture's pixels while locked
 };
 
-using GetDllVersionFn = uint32_t (*)();
-using GetCapsFn = uint32_t (*)();
-using SetModeFn = uint32_t (*)(uint32_t, uint32_t, uint32_t);
-using AdvInfoFn = uint32_t (*)(uint32_t, void*);
-using StartFn = uint32_t (*)(void*, void*, uint32_t);
 using DrawFrameFn = uint32_t (*)(void*, uint32_t);
-using EndFn = uint32_t (*)();
 
 EFFECTPLUGINSLOT g_slots[kEffectPluginSlots];
 EFFECTPLUGINSLOT* g_current = nullptr;
 
+// One function of the slot's plug-in: from its table, else looked up in its library.
 template <class F>
-F Export(const EFFECTPLUGINSLOT& s, const char* name) {
+F Export(const EFFECTPLUGINSLOT& s, F EFFECTPLUGINEXPORTS::*member, const char* name) {
+  if (s.table) return s.table->*member;
   return s.module ? reinterpret_cast<F>(PlatLib_GetExport(s.module, name)) : nullptr;
 }
+
+bool Loaded(const EFFECTPLUGINSLOT& s) { return s.module || s.table; }
 
 bool Unsafe(const char* name) {
   if (!name || !*name) return true;
@@ -399,8 +397,8 @@ int32_t Callback(uint32_t request, void* out) {
 // ---- negotiation ----
 
 bool Negotiate(EFFECTPLUGINSLOT& s) {
-  if (!s.module) s.module = LoadModule(s.name);
-  const SetModeFn setMode = Export<SetModeFn>(s, "SetMode");
+  if (!Loaded(s)) s.module = LoadModule(s.name);
+  const auto setMode = Export(s, &EFFECTPLUGINEXPORTS::setMode, "SetMode");
   if (!setMode) return false;
   static constexpr uint32_t kOutputs[] = {EFFECT_OUTPUT_DEVICE, EFFECT_OUTPUT_TEXLIST, EFFECT_OUTPUT_SURFACE,
                                           EFFECT_OUTPUT_BUFFER};
@@ -446,6 +444,30 @@ int32_t DrawOnDevice(DrawFrameFn drawFrame, void* output, uint32_t elapsed, AFTE
   return drawn ? 0 : 1;
 }
 
+// A loaded plug-in: its version, capabilities and the agreed kinds; then, without the
+// keep-loaded bit, the library goes until a start. False (slot empty) when it cannot be used.
+bool Admit(int32_t slot, const char* name) {
+  EFFECTPLUGINSLOT& s = g_slots[slot];
+  const auto version = Export(s, &EFFECTPLUGINEXPORTS::getDllVersion, "GetDllVersion");
+  if (!version || version() != EFFECT_API_VERSION) {
+    EffectPlugin_Unload(slot);
+    return false;
+  }
+  if (const auto caps = Export(s, &EFFECTPLUGINEXPORTS::getCaps, "GetCaps")) {
+    s.caps = caps();
+  } else {
+    PlatMsgBox_Show(s.table ? "GetCaps: no such function" : PlatLib_LastError(), "error message",
+                    PLAT_MB_OK | PLAT_MB_ICONERROR, false);
+  }
+  if (!Negotiate(s)) {
+    EffectPlugin_Unload(slot);
+    return false;
+  }
+  if (!(s.caps & EFFECT_KEEP_LOADED)) FreeModule(s);
+  std::memcpy(s.name, name, std::strlen(name) + 1);  // Unsafe() refused anything longer than 63
+  return true;
+}
+
 }  // namespace
 
 // ---- the host's operations ------------------------------------------------------------------
@@ -480,39 +502,30 @@ bool EffectPlugin_Load(int32_t slot, const char* name) {
   EffectPlugin_Unload(slot);
   EFFECTPLUGINSLOT& s = g_slots[slot];
   s.module = LoadModule(name);
-  if (!s.module) return false;
-  const GetDllVersionFn version = Export<GetDllVersionFn>(s, "GetDllVersion");
-  if (!version || version() != EFFECT_API_VERSION) {
-    EffectPlugin_Unload(slot);
-    return false;
-  }
-  if (const GetCapsFn caps = Export<GetCapsFn>(s, "GetCaps")) {
-    s.caps = caps();
-  } else {
-    PlatMsgBox_Show(PlatLib_LastError(), "error message", PLAT_MB_OK | PLAT_MB_ICONERROR, false);
-  }
-  if (!Negotiate(s)) {
-    EffectPlugin_Unload(slot);
-    return false;
-  }
-  if (!(s.caps & EFFECT_KEEP_LOADED)) FreeModule(s);
-  std::memcpy(s.name, name, std::strlen(name) + 1);  // Unsafe() refused anything longer than 63
-  return true;
+  return s.module && Admit(slot, name);
+}
+
+bool EffectPlugin_LoadTable(int32_t slot, const char* name, const EFFECTPLUGINEXPORTS* table) {
+  if (slot < 0 || slot >= kEffectPluginSlots) return false;
+  EffectPlugin_Unload(slot);
+  if (!table || Unsafe(name)) return false;
+  g_slots[slot].table = table;
+  return Admit(slot, name);
 }
 
 uint32_t EffectPlugin_Start(int32_t effect, int32_t duration, int32_t flags) {
   if (!GfxReady || effect < 0 || effect >= kEffectPluginSlots) return 0;
   EFFECTPLUGINSLOT& s = g_slots[effect];
-  if (!s.module) {
+  if (!Loaded(s)) {
     if (!s.name[0]) return 0;
     s.module = LoadModule(s.name);
     if (!s.module) return 0;
   }
-  const SetModeFn setMode = Export<SetModeFn>(s, "SetMode");
+  const auto setMode = Export(s, &EFFECTPLUGINEXPORTS::setMode, "SetMode");
   if (!setMode) return 0;
   setMode(s.sourceKind, s.workKind, s.outputKind);
   g_current = &s;
-  if (const AdvInfoFn advInfo = Export<AdvInfoFn>(s, "AdvInfo")) {
+  if (const auto advInfo = Export(s, &EFFECTPLUGINEXPORTS::advInfo, "AdvInfo")) {
     // Requests 1, 2, 4 and 8 only, and a bounded exchange: an answer with other bits set, or
     // one that keeps asking, cannot hold the engine.
     constexpr uint32_t kKnown = EFFECT_INFO_BANK1 | EFFECT_INFO_BANK2 | EFFECT_INFO_SCREEN | EFFECT_INFO_CALLBACK;
@@ -548,7 +561,7 @@ uint32_t EffectPlugin_Start(int32_t effect, int32_t duration, int32_t flags) {
     EffectPlugin_End();
     return 0;
   }
-  const StartFn start = Export<StartFn>(s, "Start");
+  const auto start = Export(s, &EFFECTPLUGINEXPORTS::start, "Start");
   if (!start || start(s.source, s.work, static_cast<uint32_t>(duration)) != 0) {
     EffectPlugin_End();
     return 0;
@@ -563,7 +576,7 @@ uint32_t EffectPlugin_Start(int32_t effect, int32_t duration, int32_t flags) {
 int32_t EffectPlugin_Frame(uint32_t start, uint32_t now) {
   if (!g_current || !GfxDevice.device) return 1;
   EFFECTPLUGINSLOT& s = *g_current;
-  const DrawFrameFn drawFrame = Export<DrawFrameFn>(s, "DrawFrame");
+  const auto drawFrame = Export(s, &EFFECTPLUGINEXPORTS::drawFrame, "DrawFrame");
   if (!drawFrame) return 1;
   const uint32_t elapsed = now - start;
   switch (s.outputKind) {
@@ -629,28 +642,28 @@ int32_t EffectPlugin_Frame(uint32_t start, uint32_t now) {
 void EffectPlugin_End() {
   if (!g_current) return;
   EFFECTPLUGINSLOT& s = *g_current;
-  if (const EndFn end = Export<EndFn>(s, "End")) end();
+  if (const auto end = Export(s, &EFFECTPLUGINEXPORTS::end, "End")) end();
   FreeSurfaces(s, false);
   if (!(s.caps & EFFECT_KEEP_LOADED)) FreeModule(s);
   g_current = nullptr;
 }
 
 void EffectPlugin_ReleaseForReset() {
-  if (!g_current || !g_current->module) return;
+  if (!g_current || !Loaded(*g_current)) return;
   EFFECTPLUGINSLOT& s = *g_current;
-  if (const EndFn end = Export<EndFn>(s, "End")) end();
+  if (const auto end = Export(s, &EFFECTPLUGINEXPORTS::end, "End")) end();
   FreeSurfaces(s, true);
 }
 
 bool EffectPlugin_RestoreAfterReset() {
-  if (!g_current || !g_current->module) return true;
+  if (!g_current || !Loaded(*g_current)) return true;
   EFFECTPLUGINSLOT& s = *g_current;
   if (!MakeSurface(s.sourceKind, s.source) || !MakeSurface(s.workKind, s.work) ||
       !MakeSurface(s.outputKind, s.output)) {
     EffectPlugin_End();
     return true;
   }
-  const StartFn start = Export<StartFn>(s, "Start");
+  const auto start = Export(s, &EFFECTPLUGINEXPORTS::start, "Start");
   if (!start || start(s.source, s.work, static_cast<uint32_t>(s.duration)) != 0) EffectPlugin_End();
   return true;
 }

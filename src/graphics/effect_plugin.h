@@ -12,9 +12,21 @@ struct PLATLIB;
 inline constexpr int kEffectPluginSlots = 16;
 inline constexpr int kEffectPluginNameBytes = 64;  // 63 bytes and the terminating zero
 
+// The seven functions a plug-in exports (effect_plugin_api.h); a missing one is null.
+struct EFFECTPLUGINEXPORTS {
+  uint32_t (*getDllVersion)();
+  uint32_t (*getCaps)();
+  uint32_t (*setMode)(uint32_t source, uint32_t work, uint32_t output);
+  uint32_t (*advInfo)(uint32_t request, void* data);
+  uint32_t (*start)(void* source, void* work, uint32_t duration);
+  uint32_t (*drawFrame)(void* output, uint32_t elapsed);
+  uint32_t (*end)();
+};
+
 struct EFFECTPLUGINSLOT {
   char name[kEffectPluginNameBytes];  // set once a load succeeded; the next starts load it again
   PLATLIB* module;                    // null while the library is not loaded
+  const EFFECTPLUGINEXPORTS* table;   // a plug-in given as functions: always loaded
   uint32_t caps;
   uint32_t sourceKind;
   void* source;                       // the scene last shown
@@ -35,6 +47,9 @@ void EffectPlugins_Reset();
 // the keep-loaded bit the library is freed again until a start. False (slot empty) when the
 // name is refused or the library cannot be used.
 bool EffectPlugin_Load(int32_t slot, const char* name);
+// The same for a plug-in given as its functions rather than as a library file (the fuzz
+// target's stand-in); the table must outlive the slot's use. name must pass the same rules.
+bool EffectPlugin_LoadTable(int32_t slot, const char* name, const EFFECTPLUGINEXPORTS* table);
 // Starts the effect of a slot over duration ms; the start time, or 0 when it does not start.
 uint32_t EffectPlugin_Start(int32_t effect, int32_t duration, int32_t flags);
 // One frame of the running effect started at start; 1 when it has finished (or none runs).

@@ -3,12 +3,12 @@
 // it kept.
 #include <utility>
 
+#include "graphics/gfx_clients.h"
 #include "graphics/d3d_transition.h"
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_drawmode.h"
 #include "graphics/graphic_cache.h"
-#include "sound/movie_device.h"
-#include "text/glyph_atlas.h"
+#include "graphics/movie_device.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int32_t D3DRender_CheckDevice(bool force) {
   Step("GraphicCache_ReleaseTextures");
   GraphicCache_ReleaseTextures();
   Step("GlyphAtlas_ReleaseTextures");
-  GlyphAtlas_ReleaseTextures();
+  GfxClients_Run(GfxClients.releaseGlyphTextures);
   Step("GfxDevice_ReleaseForReset");
   GfxDevice_ReleaseForReset();
 
@@ -50,7 +50,7 @@ int32_t D3DRender_CheckDevice(bool force) {
   Step("GraphicCache_RecreateTextures");
   if (!GraphicCache_RecreateTextures()) return 0;
   Step("GlyphAtlas_RecreateTextures");
-  if (!GlyphAtlas_RecreateTextures()) return 0;
+  if (GfxClients.recreateGlyphTextures && !GfxClients.recreateGlyphTextures()) return 0;
   Step("D3DTransition_RestoreAfterReset");
   if (!D3DTransition_RestoreAfterReset()) return 0;
   Step("Movie_RestoreAll");

@@ -1,4 +1,5 @@
 // Start and stop of the graphics layer, the frame passes and the renderer dispatch.
+#include "graphics/gfx_clients.h"
 #include "graphics/gfx_lifecycle.h"
 
 #include <new>
@@ -19,8 +20,6 @@
 #include "graphics/scene_list.h"
 #include "graphics/weather.h"
 #include "platform/msgbox.h"
-#include "text/glyph_atlas.h"
-#include "text/glyph_sprites.h"
 
 bool GfxReady = false;
 uint32_t RendererMode = 0;
@@ -112,7 +111,7 @@ void Gfx_Shutdown() {
   SceneList_DestroyAll();
   GraphicsWorker_Stop();
   D3DTransition_FreeResources();
-  GlyphAtlas_Shutdown();
+  GfxClients_Run(GfxClients.shutdownGlyphAtlas);
   GraphicCache_Shutdown();
   GfxDevice_Shutdown();
   SceneList.count = 0;
@@ -132,7 +131,7 @@ void Gfx_Frame(int32_t steps) {
   D3DRender_DrawFrame(true, true, true);
   SceneList_Sweep();
   SceneList_SnapshotAll();
-  GlyphSprites_FlushDeleted();
+  GfxClients_Run(GfxClients.flushDeletedGlyphs);
 }
 
 void Gfx_Redraw() {
@@ -141,7 +140,7 @@ void Gfx_Redraw() {
   D3DRender_Redraw(GfxDevice_IsFullScreenSetting());
   SceneList_Sweep();
   SceneList_SnapshotAll();
-  GlyphSprites_FlushDeleted();
+  GfxClients_Run(GfxClients.flushDeletedGlyphs);
 }
 
 // ---- Renderer dispatch ------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "core/hit_area.h"
 #include "core/base_folder.h"
 #include "graphics/graphic_cache_internal.h"
 #include "graphics/graphic_def.h"
@@ -215,7 +216,16 @@ bool GraphicCache_IsLive(const GRAPHICCACHEENTRY* e) {
   return e >= first && e < first + kGraphicCacheSlots;
 }
 
+void GraphicCache_ConnectHitAreas() {
+  HITAREAMASKS masks;
+  masks.load = GraphicCache_LoadMask;
+  masks.fillRect = GraphicCache_FillMaskRect;
+  masks.release = GraphicCache_ReleaseByPointer;
+  HitArea_SetMaskSource(masks);
+}
+
 bool GraphicCache_Init() {
+  GraphicCache_ConnectHitAreas();
   CPlatLock lock(GraphicCache_Lock());
   GraphicCacheState& s = GraphicCache_State();
   for (GRAPHICCACHEENTRY& e : s.entries)

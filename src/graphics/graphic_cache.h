@@ -76,6 +76,9 @@ struct GRAPHICCACHEINFO {
 
 // Clears every slot, loads the graphic definitions, no bound render target, ready.
 bool GraphicCache_Init();
+// Makes the cache the source of the hit areas' byte masks (core/hit_area.h); GraphicCache_Init
+// does it too.
+void GraphicCache_ConnectHitAreas();
 // When ready: releases every entry in use, frees the definitions, not ready.
 void GraphicCache_Shutdown();
 bool GraphicCache_IsReady();

@@ -10,7 +10,7 @@
 #include "core/base_folder.h"
 #include "platform/sjis.h"
 #include "platform/thread.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/datafile.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "graphics/graphic_def.h"
 #include "graphics/image_buffer.h"
 #include "graphics/image_buffer_internal.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/save_slot.h"
-#include "storage/save_state.h"
+#include "storage/state_buffer.h"
 
 uint8_t ImageBufferMultiply[256][256];
 

@@ -18,6 +18,7 @@
 
 struct CDisplayObject;
 struct GRAPHICCACHEENTRY;
+class CPlatFont;
 
 enum : int32_t {
   IMAGEBUFFER_GRAPHIC = 2,  // over a graphic made from a definition or an image file
@@ -115,6 +116,31 @@ bool ImageBuffer_PostText(IMAGEBUFFER* buffer, const char* text, const int32_t s
 bool ImageBuffer_PostTextCopy(IMAGEBUFFER* buffer, const char* text, const int32_t settings[9]);
 // Refused (false) for a buffer over a graphic.
 bool ImageBuffer_PostSaveThumbnail(IMAGEBUFFER* buffer, int32_t slot);
+
+// ---- the text job's fonts ----
+// The text room's character test, fonts and bitmap fonts, lent to the text job (graphics
+// stands below the text room and does not know them). Every entry runs on the graphics worker:
+// each job makes its own font, and the bitmap fonts are only read while they are lent.
+struct IMAGETEXTFONTS {
+  // True when the 16-bit code (first byte low) is a double-byte character or an external glyph.
+  bool (*isDoubleByte)(uint16_t code);
+  // The font of a font type (style bits included) at a size; null when there is none. Freed
+  // with PlatFont_Delete.
+  CPlatFont* (*create)(uint32_t fontType, int32_t size);
+  // Clears a height x width cell and draws the character in the font (null: none) as coverage
+  // 0-255.
+  void (*rasterize)(CPlatFont* font, uint32_t fontType, int32_t size, bool doubleByte, int32_t height,
+                    int32_t width, uint16_t code, uint8_t* cell);
+  // The bitmap fonts: whether they answer for the font type and code, and the glyph (size in:
+  // the requested size; out: the glyph height; singleWidth out: the width of a single-byte
+  // glyph; bitmapBytes out: the bytes of the bitmap). Null when the file lacks the code.
+  bool (*covers)(uint32_t fontType, uint16_t code);
+  const uint8_t* (*findGlyph)(uint32_t fontType, uint16_t code, int32_t* size, uint32_t* bitmapBytes,
+                              uint32_t* singleWidth);
+};
+// Lends the text job its fonts (null: none; a text then draws nothing). Returns once no text
+// job runs, so what was lent before may be freed after it. Main thread.
+void ImageBuffer_SetTextFonts(const IMAGETEXTFONTS* fonts);
 
 // ---- job bodies (worker thread; exposed for tests and benchmarks) ----
 void ImageBuffer_CopyJob(IMAGEBUFFER* target, IMAGEBUFFER* source, int32_t mode);

@@ -12,7 +12,7 @@
 #include "graphics/pixel.h"
 #include "platform/file.h"
 #include "platform/thread.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "graphics/motion.h"
 #include "graphics/motion_links.h"
 #include "graphics/scene_list.h"
-#include "script/interpreter.h"
-#include "storage/sys_settings.h"
+#include "vm/interpreter.h"
+#include "core/sys_settings.h"
 
 LAYEREFFECTSETTINGS LayerEffectSettings = {};
 

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "graphics/motion.h"
-#include "ui/button.h"
 
 CMotionLinks::~CMotionLinks() { ReleaseAll(); }
 
@@ -88,7 +87,7 @@ void CMotionLinks::ReleaseAll() {
     if (entry->key == kMotionLinkManager)
       static_cast<CMotionManager*>(entry->user)->CancelForObject(owner_);
     else if (entry->key == kMotionLinkButtonGroup)
-      static_cast<CButton*>(entry->user)->RemoveByObject(owner_);
+      static_cast<CObjectLinkUser*>(entry->user)->OnLinkedObjectDestroyed(owner_);
   }
   busy_ = false;
   for (uint32_t i = 0; i < count_; ++i) delete entries_[i];

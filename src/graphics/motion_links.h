@@ -7,8 +7,18 @@
 
 struct CDisplayObject;
 
+// A widget of a room above graphics that holds display objects (a button group): told when one
+// of them is destroyed, so it lets go of it.
+class CObjectLinkUser {
+ public:
+  virtual void OnLinkedObjectDestroyed(CDisplayObject* object) = 0;
+
+ protected:
+  ~CObjectLinkUser() = default;
+};
+
 inline constexpr int32_t kMotionLinkManager = 1;      // user is a CMotionManager
-inline constexpr int32_t kMotionLinkButtonGroup = 2;  // user is a button group (CButton)
+inline constexpr int32_t kMotionLinkButtonGroup = 2;  // user is a CObjectLinkUser (a button group)
 
 struct MOTIONLINK {
   void* user;

@@ -11,10 +11,15 @@
 #include "graphics/scene_list.h"
 #include "platform/crt.h"
 #include "sound/sound.h"
-#include "text/text_box.h"
+#include "graphics/gfx_clients.h"
 
 namespace {
 using D = CDisplayObject;
+
+// A text box's alpha through the text room; nothing for a missing box.
+void AddTextBoxAlpha(CTextBox* box, int32_t delta) {
+  if (box && GfxClients.addTextBoxAlpha) GfxClients.addTextBoxAlpha(box, delta);
+}
 
 constexpr float kPi = 3.141592502593994f;
 
@@ -130,7 +135,7 @@ void CMotionManager::CaptureStartValue(MOTIONSLOT* s) {
       for (int i = 0; i < 4; ++i) n[8 + i] = n[4 + i];
       break;
     case MOTION_TEXT_ALPHA:
-      n[1] = n[2] = CTextBox::GetAlpha(s->textBox);
+      n[1] = n[2] = GfxClients.textBoxAlpha && s->textBox ? GfxClients.textBoxAlpha(s->textBox) : 0;
       break;
     case MOTION_COLOUR:
       n[0] = n[1] = n[2] = 0;
@@ -275,7 +280,7 @@ void CMotionManager::StepFrame(MOTIONSLOT* s, uint32_t elapsed) {
     }
     case MOTION_TEXT_ALPHA: {
       const int32_t v = Add(Scaled(n[0], elapsed, s->duration), n[1]);
-      CTextBox::AddAlpha(s->textBox, Sub(v, n[2]));
+      AddTextBoxAlpha(s->textBox, Sub(v, n[2]));
       n[2] = v;
       break;
     }
@@ -447,7 +452,7 @@ void CMotionManager::ApplyEnd(MOTIONSLOT* s) {
       break;
     }
     case MOTION_TEXT_ALPHA:
-      CTextBox::AddAlpha(s->textBox, back ? Sub(n[1], n[2]) : Sub(Add(n[1], n[0]), n[2]));
+      AddTextBoxAlpha(s->textBox, back ? Sub(n[1], n[2]) : Sub(Add(n[1], n[0]), n[2]));
       break;
     case MOTION_COLOUR: {
       int32_t v[3];

@@ -15,7 +15,7 @@
 #include "graphics/graphic_def.h"
 #include "graphics/motion_links.h"
 #include "graphics/scene_list.h"
-#include "sound/movie_player.h"
+#include "graphics/movie_player.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "graphics/display_object.h"
 #include "graphics/motion.h"
 #include "graphics/renderer.h"
-#include "script/script_image.h"
-#include "storage/bytes.h"
+#include "vm/script_image.h"
+#include "core/bytes.h"
 
 namespace {
 

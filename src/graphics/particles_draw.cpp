@@ -11,7 +11,7 @@
 #include "graphics/particles.h"
 #include "graphics/particles_internal.h"
 #include "graphics/renderer.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "graphics/mouse_cursor.h"
 #include "graphics/anm.h"
+#include "graphics/gfx_clients.h"
 #include "graphics/gfx_drawmode.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/overlay_panel.h"
@@ -13,12 +14,8 @@
 #include "graphics/render_internal.h"
 #include "graphics/scene_list.h"
 #include "graphics/weather.h"
-#include "minigame/minigame.h"
-#include "text/glyph_atlas.h"
-#include "text/glyph_sprites.h"
-#include "text/text_box.h"
-#include "ui/menu_panel.h"
 
+GFXCLIENTS GfxClients = {};
 SCREENVERTEX ScratchVertices[kScratchVertexCount];
 bool RenderFrameUpdate = false;
 
@@ -77,14 +74,14 @@ int32_t DrawBands(bool live, bool map, bool capture) {
   WeatherPass(1, map);
   if (!capture) {
     Render_Trace(RenderEvent::MiniGamePresent);
-    MiniGame_Present();
+    GfxClients_Run(GfxClients.presentBoard);
   }
   drawUpTo(kBandText);
   Render_Trace(RenderEvent::Glyphs, 0);
-  GlyphSprites3D_DrawLayer(0, live, map);
+  if (GfxClients.drawGlyphLayer) GfxClients.drawGlyphLayer(0, live, map);
   drawUpTo(kBandUpper);
   Render_Trace(RenderEvent::Glyphs, 1);
-  GlyphSprites3D_DrawLayer(1, live, map);
+  if (GfxClients.drawGlyphLayer) GfxClients.drawGlyphLayer(1, live, map);
   drawUpTo(INT32_MAX);
   Render_CloseOpenTargets();
   return 1;
@@ -93,18 +90,18 @@ int32_t DrawBands(bool live, bool map, bool capture) {
 void FrameUpdates() {
   Render_Trace(RenderEvent::Updates);
   AnmRunList_Frame();
-  TextBoxes_UpdateReveals();
+  GfxClients_Run(GfxClients.updateTextReveals);
   SpriteFallEffect_Update();
   StreakEffect_Update();
   SpinSpriteEffect_Update();
   Particles_Update();
-  MenuPanels_StepSlides();
+  GfxClients_Run(GfxClients.stepMenuPanels);
   if (MouseCursor) MouseCursor->Update();
 }
 
 void MenuPanels() {
   Render_Trace(RenderEvent::MenuPanels);
-  MenuPanels_DrawAll();
+  GfxClients_Run(GfxClients.drawMenuPanels);
 }
 
 }  // namespace
@@ -126,7 +123,7 @@ int32_t D3DRender_Init() {
   return 1;
 }
 
-void D3DRender_Shutdown() { GlyphAtlas_Shutdown(); }
+void D3DRender_Shutdown() { GfxClients_Run(GfxClients.shutdownGlyphAtlas); }
 
 void D3DRender_BeginFrame() {
   CGpuDevice* device = Device();
@@ -172,7 +169,7 @@ int32_t D3DRender_DrawFrame(bool update, bool live, bool map) {
   RenderFrameUpdate = update;
   D3DRender_BeginFrame();
   Render_Trace(RenderEvent::MiniGameDraw);
-  MiniGame_Draw();
+  GfxClients_Run(GfxClients.drawBoard);
   const int32_t drawn = D3DRender_DrawScene(live, map);
   D3DRender_EndFrame(update);
   return drawn;
@@ -196,7 +193,7 @@ bool D3DRender_Redraw(bool fullScreen) {
   RenderFrameUpdate = false;
   D3DRender_BeginFrame();
   Render_Trace(RenderEvent::MiniGameDraw);
-  MiniGame_Draw();
+  GfxClients_Run(GfxClients.drawBoard);
   D3DRender_DrawScene(true, true);
   if (Device()) MenuPanels();
   D3DRender_EndFrame(false);

@@ -1,5 +1,6 @@
 // The scene list: insertion in layer order with ids, deferred deletion, sweep and snapshot,
 // lookups, reordering, and the creators that insert what they make.
+#include "graphics/gfx_clients.h"
 #include "graphics/scene_list.h"
 
 #include <cstring>
@@ -12,7 +13,6 @@
 #include "graphics/gfx_texture.h"
 #include "graphics/image_buffer.h"
 #include "graphics/overlay_panel.h"
-#include "text/glyph_sprites.h"
 
 SCENELIST SceneList;
 SCENELIST SnapshotSceneList;
@@ -114,7 +114,7 @@ void SceneList_ClearForLoad() {
   }
   SceneList_Sweep();
   SceneList_SnapshotAll();
-  GlyphSprites_FlushDeleted();
+  GfxClients_Run(GfxClients.flushDeletedGlyphs);
   ImageBuffer_FreeAll();
 }
 

@@ -316,7 +316,8 @@ uint32_t Transition_StartTiles(int32_t firstPattern, int32_t secondPattern, int3
   s.firstPattern = firstPattern;
   s.secondPattern = secondPattern;
   s.wipeTime = wipeTime;
-  s.totalTime = wipeTime + secondDelay;
+  // Both are script operands: their sum is taken in 64 bits.
+  s.totalTime = static_cast<int64_t>(wipeTime) + secondDelay;
   D3DTransition_Prepare(kTransCrossFade);
   if (flags & 2) Clock_Resync();
   s.startTime = Clock_Now();

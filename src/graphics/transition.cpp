@@ -1,6 +1,7 @@
 // Screen transitions: the capture tiles, the starts (captured scenes, colour fades, rule
 // image), the per-frame entry, the end, and the transition's share of device loss and
 // shutdown. What each kind draws per frame is in transition_draw.cpp.
+#include "graphics/gfx_clients.h"
 #include "graphics/transition.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@
 #include "graphics/scene_list.h"
 #include "graphics/transition_internal.h"
 #include "platform/heap.h"
-#include "text/glyph_sprites.h"
 
 TRANSITIONSTATE TransitionState;
 
@@ -457,5 +457,5 @@ void Transition_End() {
   HitArea_RemoveOwner(kHitOwner, -1);
   SceneList_Sweep();
   SceneList_SnapshotAll();
-  GlyphSprites_FlushDeleted();
+  GfxClients_Run(GfxClients.flushDeletedGlyphs);
 }

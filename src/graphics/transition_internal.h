@@ -84,7 +84,8 @@ struct TRANSITIONSTATE {
   BLENDVERTEX blendVertices[kBlendVertexCount] = {};
   // The tile transition.
   int32_t firstPattern = 0, secondPattern = 0;
-  int32_t wipeTime = 0, totalTime = 0;
+  int32_t wipeTime = 0;
+  int64_t totalTime = 0;  // wipeTime + the second wipe's delay
   uint32_t startTime = 0, secondStart = 0;
 };
 extern TRANSITIONSTATE TransitionState;

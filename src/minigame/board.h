@@ -49,9 +49,12 @@ struct MGSPRITEDEF {
   const char* anim;      // loaded into animation slot 0
 };
 
-// MgBoard_CreateChild flags.
+// MgBoard_CreateChild flags (the display objects' attachment flags).
 enum : uint32_t {
   MGCHILD_RELATIVE = 0x1,         // the descriptor's position is relative to the parent
+  MGCHILD_FOLLOW_MOVES = 0x2,     // moves with the parent
+  MGCHILD_FOLLOW_TURNS = 0x8,     // turns with the parent
+  MGCHILD_FOLLOW_ALPHA = 0x10,    // takes the parent's alpha
   MGCHILD_ON_PARENT_ORIGIN = 0x100000,  // the child's origin is put on the parent's origin point
 };
 

@@ -154,21 +154,12 @@ int32_t CConcertNote::Grade() const {
 
 namespace {
 
-// The value text after "key =" of a line, or null when the line has no value.
-const char* ValueOf(const char* p) {
-  const char* eq = Def_FindEquals(p);
-  if (!eq) return nullptr;
-  const char* v = Def_SkipBlanks(eq + 1);
-  if (!v || *v == '\0' || *v == '\n' || *v == '\r') return nullptr;
-  return v;
-}
-
-// The text after the next comma of the line, or null.
+// The text after the next comma of the line, or null when nothing follows it on the line.
 const char* AfterComma(const char* p) {
   const char* c = Def_FindCharInLine(p, ',');
   if (!c || *c != ',') return nullptr;
-  const char* v = Def_SkipBlanks(c + 1);
-  if (!v || *v == '\0' || *v == '\n' || *v == '\r') return nullptr;
+  const char* v = MgData_SkipSpaces(c + 1);
+  if (*v == '\0' || *v == '\n' || *v == '\r') return nullptr;
   return v;
 }
 
@@ -225,7 +216,7 @@ void Concert_ParseChart(const char* body, CONCERTCHART* chart) {
     Def_ParseString(token, sizeof token, p);
     const int32_t key = MgData_Keyword(token);
     if (key == 0) continue;
-    const char* value = ValueOf(p);
+    const char* value = MgData_LineValue(p);
     if (key == noteKey) {
       if (chart->noteCount >= kConcertMaxNotes) continue;
       CConcertNote& note = chart->notes[chart->noteCount];
@@ -268,7 +259,7 @@ bool Concert_ReadStageHeader(int32_t stage, char* bgm, int32_t* clearScore) {
     if (!p || !*p) break;
     Def_ParseString(token, sizeof token, p);
     const int32_t key = MgData_Keyword(token);
-    const char* value = key ? ValueOf(p) : nullptr;
+    const char* value = key ? MgData_LineValue(p) : nullptr;
     if (value) ReadHeaderLine(key, value, bgm, nullptr, clearScore);
   }
   MgData_Free(body);

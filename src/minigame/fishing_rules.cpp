@@ -22,22 +22,7 @@ int32_t Saturate(int64_t v) {
       std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-// Spaces and tabs only: a value never continues on the next line.
-const char* SkipSpaces(const char* p) {
-  while (*p == ' ' || *p == '\t') ++p;
-  return p;
-}
-
 bool AtLineEnd(const char* p) { return *p == '\0' || *p == '\n' || *p == '\r'; }
-
-// The value after "=" of a line that starts with a known keyword, or null when the line has no
-// "=" or nothing after it (which fails the read).
-const char* ValueOf(const char* line) {
-  const char* eq = Def_FindEquals(line);
-  if (!eq) return nullptr;
-  const char* v = SkipSpaces(eq + 1);
-  return AtLineEnd(v) ? nullptr : v;
-}
 
 // The position after the next "," of the line, or null.
 const char* AfterComma(const char* p) {
@@ -49,7 +34,7 @@ const char* AfterComma(const char* p) {
 int32_t ReadValues(const char* p, int32_t* out, int32_t max) {
   int32_t n = 0;
   while (p && n < max) {
-    p = SkipSpaces(p);
+    p = MgData_SkipSpaces(p);
     if (AtLineEnd(p) || !MgData_ParseValue(p, &out[n])) break;
     ++n;
     p = AfterComma(p);
@@ -118,7 +103,7 @@ int32_t Fishing_ParseFish(const char* body, FISHINGFISH* fish) {
            key == k.adjust;
   };
   const bool ok = EachLine(body, known, [&](int32_t key, const char* line) {
-    const char* v = ValueOf(line);
+    const char* v = MgData_LineValue(line);
     if (!v) return false;
     if (key == k.adjust) {
       ReadValues(v, fish->adjust, 5);
@@ -155,7 +140,7 @@ int32_t Fishing_ParseStage(const char* body, FISHINGSTAGE* stage, const FishingF
   auto known = [&](int32_t key) { return key == k.stageno || key == k.blank || key == k.nohit || key == k.fish; };
   int32_t fishLines = 0;
   const bool ok = EachLine(body, known, [&](int32_t key, const char* line) {
-    const char* v = ValueOf(line);
+    const char* v = MgData_LineValue(line);
     if (!v) return false;
     if (key == k.stageno) {
       ReadValues(v, &stage->stageno, 1);
@@ -208,7 +193,7 @@ int32_t Fishing_ParseMessages(const char* body, FISHINGMESSAGES* messages) {
   if (!body) return 0;
   const KEYS& k = Keys();
   const bool ok = EachLine(body, [&](int32_t key) { return key == k.message; }, [&](int32_t, const char* line) {
-    const char* v = ValueOf(line);
+    const char* v = MgData_LineValue(line);
     if (!v) return false;
     if (messages->count >= kFishingMessages) return true;
     FISHINGMESSAGE& m = messages->entries[messages->count];

@@ -241,6 +241,19 @@ bool MgData_ParseTime(const char* text, int32_t* out) {
   return true;
 }
 
+const char* MgData_SkipSpaces(const char* p) {
+  if (!p) return nullptr;
+  while (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
+const char* MgData_LineValue(const char* line) {
+  const char* eq = Def_FindEquals(line);
+  if (!eq) return nullptr;
+  const char* v = MgData_SkipSpaces(eq + 1);
+  return *v == '\0' || *v == '\n' || *v == '\r' ? nullptr : v;
+}
+
 bool MgData_SectionHas(const char* body, int32_t keyword, int32_t value) {
   char token[1024];
   for (const char* line = body; line && *line; line = Def_NextLine(line)) {
@@ -248,9 +261,9 @@ bool MgData_SectionHas(const char* body, int32_t keyword, int32_t value) {
     if (!p || !*p) break;
     Def_ParseString(token, sizeof token, p);
     if (MgData_Keyword(token) != keyword || keyword == 0) continue;
-    const char* eq = Def_FindEquals(p);
+    const char* v = MgData_LineValue(p);
     int32_t got = 0;
-    if (eq && MgData_ParseValue(Def_SkipBlanks(eq + 1), &got) && got == value) return true;
+    if (v && MgData_ParseValue(v, &got) && got == value) return true;
   }
   return false;
 }

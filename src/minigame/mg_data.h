@@ -38,6 +38,11 @@ int32_t MgData_Keyword(const char* word);
 bool MgData_ParseValue(const char* text, int32_t* out);
 // Milliseconds of "a", "a.d", "a:b[.d]" or "a:b:c[.d]" (d whole milliseconds). Always true.
 bool MgData_ParseTime(const char* text, int32_t* out);
+// Past spaces and tabs only: a value never continues on the next line.
+const char* MgData_SkipSpaces(const char* p);
+// The first value of a "key = values" line: past its "=" and the spaces after it. Null when the
+// line has no "=" or nothing follows it before the line ends.
+const char* MgData_LineValue(const char* line);
 bool MgData_SectionHas(const char* body, int32_t keyword, int32_t value);
 // The name (outSize bytes at most) of the first section of the file whose body has a line of
 // keyword with first value value.

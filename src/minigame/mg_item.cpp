@@ -8,7 +8,7 @@
 
 #include "core/seam_trace.h"
 #include "minigame/mg_random.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "minigame/mg_item.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 namespace {
 

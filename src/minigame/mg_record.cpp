@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 namespace {
 

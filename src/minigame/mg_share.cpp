@@ -42,8 +42,9 @@ std::string MgShare_ResultAddress(int32_t kind, int32_t song, int32_t score) {
   if (kind == kMgShareCleaning) {
     message = MorvaConfig::kShareTemplateCleaning;
   } else if (kind == kMgShareConcert) {
-    constexpr int32_t songs = static_cast<int32_t>(std::size(MorvaConfig::kShareSongs));
-    if (song < 1 || song > songs || !MorvaConfig::kShareSongs[song - 1][0]) return "";
+    // Twelve songs have titles; a later stage posts nothing, however many titles are configured.
+    constexpr int32_t configured = static_cast<int32_t>(std::size(MorvaConfig::kShareSongs));
+    if (song < 1 || song > kMgShareSongs || song > configured || !MorvaConfig::kShareSongs[song - 1][0]) return "";
     message = MorvaConfig::kShareTemplateConcert;
     ReplaceAll(message, "{title}", MorvaConfig::kShareSongs[song - 1]);
   } else {

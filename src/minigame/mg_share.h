@@ -8,9 +8,10 @@
 
 inline constexpr int32_t kMgShareCleaning = 2;
 inline constexpr int32_t kMgShareConcert = 3;
+inline constexpr int32_t kMgShareSongs = 12;  // titled songs: concert stages 1 to 12
 
-// kind 2 (cleaning) or 3 (concert, song 1 to the number of song titles). 1 when the desktop's
-// opener started; 0 for another kind, an unknown song or an opener that did not start.
+// kind 2 (cleaning) or 3 (concert, song 1 to 12 with a configured title). 1 when the desktop's
+// opener started; 0 for another kind, another song or an opener that did not start.
 int32_t MgShare_PostResult(int32_t kind, int32_t song, int32_t score);
 // The address that MgShare_PostResult opens; "" when it opens nothing.
 std::string MgShare_ResultAddress(int32_t kind, int32_t song, int32_t score);

@@ -3,10 +3,11 @@
 
 #include "core/hit_area.h"
 #include "core/seam_trace.h"
+#include "graphics/gfx_clients.h"
 #include "minigame/board.h"
 #include "minigame/mg_game.h"
-#include "script/variables.h"
-#include "storage/system_data.h"
+#include "vm/variables.h"
+#include "vm/system_data.h"
 #include "text/glyph_sprites.h"
 
 namespace {
@@ -214,6 +215,9 @@ void GlyphDraw(GLYPHSPRITE* s, bool map) {
 
 void MiniGame_Init() {
   Manager();
+  // The frame draws the running game's board and shows it in its band (graphics/gfx_clients.h).
+  GfxClients.drawBoard = MiniGame_Draw;
+  GfxClients.presentBoard = MiniGame_Present;
   MGBOARDGLYPHOPS ops;
   ops.create = &GlyphCreate;
   ops.free = &GlyphSprite3D_Free;

@@ -28,12 +28,12 @@ int32_t OwnKey(int32_t keyword) {
   return -1;
 }
 
-// Up to max values of a comma list from p; stops at the first that does not parse. Returns the
-// number read.
+// Up to max values of a comma list from p; stops at the first that does not parse and at the
+// line's end. Returns the number read.
 int32_t ReadValues(const char* p, int32_t* out, int32_t max) {
   int32_t n = 0;
   while (n < max) {
-    p = Def_SkipBlanks(p);
+    p = MgData_SkipSpaces(p);
     if (!p || !MgData_ParseValue(p, &out[n])) break;
     ++n;
     const char* comma = Def_FindCharInLine(p, ',');
@@ -68,10 +68,9 @@ int32_t Soukoban_ParseStage(const char* body, SOUKOBANSTAGE* stage) {
     Def_ParseString(token, sizeof token, p);
     const int32_t key = OwnKey(MgData_Keyword(token));
     if (key < 0) continue;
-    const char* eq = Def_FindEquals(p);
-    if (!eq) return 0;
-    const char* value = Def_SkipBlanks(eq + 1);
-    if (!value || !*value || *value == '\n' || *value == '\r') return 0;
+    // Nothing after the "=" on the line fails the read; the next line's value is not this one's.
+    const char* value = MgData_LineValue(p);
+    if (!value) return 0;
     int32_t v[kSoukobanMapSize] = {};
     switch (key) {
       case kKeyMap: {

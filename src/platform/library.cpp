@@ -1,7 +1,9 @@
 #include "platform/library.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -35,15 +37,29 @@ bool EndsWithDll(const std::string& s) {
   return tail == ".dll";
 }
 
-// An existing regular file in folder with that name, as a path the loader takes literally.
+std::string RealPath(const std::string& path) {
+  char* real = realpath(path.empty() ? "." : path.c_str(), nullptr);
+  if (!real) return std::string();
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+// The real path (links resolved) of a regular file in folder with that name, when that path
+// lies inside the folder's own real path: a link placed in the game folder cannot bring in a
+// library from elsewhere. Empty otherwise.
 std::string FindLibraryFile(const std::string& folder, const std::string& name) {
   std::string path = folder.empty() ? name : folder + "/" + name;
   PLATFILEINFO info;
   if (!PlatFile_GetInfo(path.c_str(), &info) || info.isFolder) return std::string();
-  std::string native = PlatFile_NativePath(path.c_str());
-  // A name without a slash would make the loader search its paths.
-  if (native.find('/') == std::string::npos) native = "./" + native;
-  return native;
+  const std::string real = RealPath(PlatFile_NativePath(path.c_str()));
+  std::string inside = RealPath(folder.empty() ? std::string() : PlatFile_NativePath(folder.c_str()));
+  if (real.empty() || inside.empty()) return std::string();
+  if (inside.back() != '/') inside += '/';
+  if (real.compare(0, inside.size(), inside) != 0) return std::string();
+  struct stat st{};
+  if (stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
+  return real;  // absolute: the loader takes it literally and searches no paths
 }
 
 }  // namespace

@@ -11,22 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "script/script_image.h"
-
-// What a handler may change besides the interpreter state it reads directly.
-struct SCRIPTCONTEXT {
-  int32_t* waitState;
-  int32_t* contextFlags;
-};
-
-// Runs one decoded instruction. Returns the next position (instr.next unless it jumps), or
-// null when the script must end.
-using ScriptHandler = const uint8_t* (*)(const SCRIPTINSTR& instr, const SCRIPTCONTEXT& ctx);
-
-struct SCRIPTCOMMAND {
-  uint32_t code;
-  ScriptHandler handler;
-};
+#include "vm/script_handler.h"
+#include "vm/script_image.h"
 
 using ScriptCommandGroup = std::span<const SCRIPTCOMMAND> (*)();
 

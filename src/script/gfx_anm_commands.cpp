@@ -4,7 +4,7 @@
 
 #include "graphics/display_object.h"
 #include "script/gfx_operands.h"
-#include "script/script_image.h"
+#include "vm/script_image.h"
 
 namespace {
 using namespace gfxcmd;

@@ -7,10 +7,10 @@
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/image_buffer.h"
 #include "script/gfx_operands.h"
-#include "script/script_image.h"
-#include "script/variables.h"
-#include "storage/save_state.h"
-#include "storage/sys_settings.h"
+#include "vm/script_image.h"
+#include "vm/variables.h"
+#include "game/save_state.h"
+#include "core/sys_settings.h"
 #include "text/text_box.h"
 
 namespace {

@@ -11,10 +11,8 @@
 #include "graphics/weather.h"
 #include "script/gfx_commands.h"
 #include "script/gfx_operands.h"
-#include "script/instruction_size.h"
-#include "storage/sys_settings.h"
-
-SCREENEFFECTRECORDS ScreenEffectRecords = {};
+#include "vm/instruction_size.h"
+#include "core/sys_settings.h"
 
 namespace {
 using namespace gfxcmd;

@@ -15,8 +15,8 @@
 #include "graphics/particles.h"
 #include "script/gfx_commands.h"
 #include "script/gfx_operands.h"
-#include "script/instruction_size.h"
-#include "storage/sys_settings.h"
+#include "vm/instruction_size.h"
+#include "core/sys_settings.h"
 
 namespace {
 using namespace gfxcmd;

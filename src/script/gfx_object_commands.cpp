@@ -10,9 +10,9 @@
 #include "graphics/motion.h"
 #include "graphics/scene_list.h"
 #include "script/gfx_operands.h"
-#include "script/instruction_size.h"
-#include "script/script_image.h"
-#include "storage/system_data.h"
+#include "vm/instruction_size.h"
+#include "vm/script_image.h"
+#include "vm/system_data.h"
 
 namespace {
 using namespace gfxcmd;

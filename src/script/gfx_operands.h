@@ -8,7 +8,7 @@
 #include "script/command_table.h"
 #include "script/interpreter.h"
 #include "script/operands.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 
 namespace gfxcmd {
 using In = const SCRIPTINSTR&;

@@ -6,11 +6,11 @@
 #include "minigame/minigame.h"
 #include "script/command_table.h"
 #include "script/operands.h"
-#include "script/script_image.h"
+#include "vm/script_image.h"
 #include "script/sound_commands.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "sound/sound.h"
-#include "storage/system_data.h"
+#include "vm/system_data.h"
 #include "ui/touch.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // marked seen, and the script waits in the movie wait state only when the movie began.
 #include "script/command_table.h"
 #include "script/interpreter.h"
-#include "script/script_image.h"
-#include "script/variables.h"
-#include "sound/movie.h"
+#include "vm/script_image.h"
+#include "vm/variables.h"
+#include "graphics/movie.h"
 #include "sound/sound.h"
-#include "storage/system_data.h"
+#include "vm/system_data.h"
 
 namespace {
 using In = const SCRIPTINSTR&;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "script/script_image.h"
-#include "script/variables.h"
+#include "vm/script_image.h"
+#include "vm/variables.h"
 
 inline int32_t Script_OperandOr0(const SCRIPTINSTR& in, uint32_t i) {
   int32_t v = 0;

@@ -10,7 +10,7 @@
 #include "script/gfx_commands.h"
 #include "script/gfx_operands.h"
 #include "script/interpreter.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 
 namespace {
 using namespace gfxcmd;

@@ -11,11 +11,11 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "script/command_table.h"
-#include "script/variables.h"
-#include "sound/movie.h"
+#include "vm/variables.h"
+#include "graphics/movie.h"
 #include "sound/sound.h"
-#include "storage/save_state.h"
-#include "storage/sys_settings.h"
+#include "game/save_state.h"
+#include "core/sys_settings.h"
 #include "ui/read_control.h"
 
 namespace {

@@ -15,19 +15,14 @@
 #include "script/command_table.h"
 #include "script/operands.h"
 #include "script/interpreter.h"
-#include "script/registries.h"
-#include "script/script_image.h"
-#include "script/variables.h"
+#include "vm/registries.h"
+#include "vm/script_image.h"
+#include "vm/variables.h"
 #include "sound/sound.h"
 #include "storage/config.h"
-#include "storage/sys_settings.h"
-#include "storage/system_data.h"
+#include "core/sys_settings.h"
+#include "vm/system_data.h"
 #include "ui/backlog.h"
-
-uint32_t CurrentBgm = 0;
-LOOPINGEFFECT LoopingEffects[kLoopingEffects] = {
-    {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1},
-    {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}};
 
 namespace {
 using In = const SCRIPTINSTR&;

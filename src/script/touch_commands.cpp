@@ -2,8 +2,8 @@
 #include "minigame/minigame.h"
 #include "script/command_table.h"
 #include "script/operands.h"
-#include "script/script_image.h"
-#include "script/variables.h"
+#include "vm/script_image.h"
+#include "vm/variables.h"
 #include "ui/touch.h"
 
 namespace {

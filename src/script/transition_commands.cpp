@@ -14,8 +14,8 @@
 #include "graphics/transition.h"
 #include "script/gfx_commands.h"
 #include "script/gfx_operands.h"
-#include "storage/sys_settings.h"
-#include "storage/system_data.h"
+#include "core/sys_settings.h"
+#include "vm/system_data.h"
 #include "ui/read_control.h"
 
 namespace {
@@ -113,7 +113,7 @@ const uint8_t* Character(In in, Ctx c) {
   PendingDeletions(c, false);
   CDisplayObject* obj = CreateAt(c, Script_GetFileName(file), stand, LayerSum(LevelOffset(), kCharacterLayer), id);
   ResultRegister = obj ? static_cast<int32_t>(obj->id) : 0;
-  if (obj) SystemData_SetFileSeen(file);
+  SystemData_SetFileSeen(file);  // also when nothing could be shown
   return in.next;
 }
 

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "core/game_clock.h"
-#include "script/instruction_size.h"
-#include "script/variables.h"
+#include "vm/instruction_size.h"
+#include "vm/variables.h"
 
 namespace {
 // A slot that does not exist reads 0 and takes no writes.

@@ -6,7 +6,8 @@
 #include <span>
 
 #include "script/command_table.h"
-#include "script/script_image.h"
+#include "vm/script_image.h"
+#include "vm/variables.h"
 
 // True for the 56 command codes of category 0x02 (full code word, length byte included).
 bool Script_IsVarCommand(uint32_t code);
@@ -20,6 +21,3 @@ const uint8_t* Script_ExecuteVarCommand(const SCRIPTINSTR& instr);
 // The same for an instruction known to be one of Script_VarCommandCodes as stored (the handler
 // table's entries): the code is not looked up again.
 const uint8_t* Script_RunVarCommand(const SCRIPTINSTR& instr);
-// A handler of its own for the plain binary and unary commands (assign, arithmetic, compare,
-// increment, decrement, not); null for the other codes (script/variables.cpp).
-ScriptHandler Script_VarOperationHandler(uint32_t code);

@@ -4,7 +4,7 @@
 #include "graphics/weather.h"
 #include "script/gfx_commands.h"
 #include "script/interpreter.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 
 void Effects_StartSpinPreset(int32_t kind, const int32_t v[7]) {
   SpinSpriteEffect_Load(kind == 101 ? "sys_confetti.epa" : "sys_leaf.epa");

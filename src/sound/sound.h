@@ -101,6 +101,10 @@ int32_t Sound_PlayVoice(const char* name, int32_t panPreset, int32_t id, int32_t
 int32_t Sound_PlayVoiceList(const VOICELIST* list, int32_t panPreset, int32_t id, int32_t volume);
 // A character's line: its volume and id from the voice volume table (0: not played), the voice
 // mode's stop first, then Sound_PlayVoice. With backlog set the backlog's pending voice becomes
-// name and its answer is returned; otherwise the voice's length in ms.
+// name and its answer is returned (0 while no backlog has registered); otherwise the voice's
+// length in ms.
 int32_t Sound_PlayNamedVoice(const char* name, int32_t panPreset, int32_t idOverride, int32_t unused,
                              int32_t backlog);
+// The backlog's entry for the voice of the line being shown (Sound_PlayNamedVoice with backlog
+// set); the backlog registers it when it is reset. Main thread.
+void Sound_SetVoiceBacklog(int32_t (*setPendingVoice)(const char* name));

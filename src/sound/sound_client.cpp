@@ -12,20 +12,20 @@
 #include "platform/clock.h"
 #include "platform/sound/sound_device.h"
 #include "platform/thread.h"
-#include "script/registries.h"
-#include "sound/movie.h"
+#include "vm/registries.h"
 #include "sound/sound.h"
 #include "sound/sound_protocol.h"
 #include "sound/sound_thread.h"
 #include "storage/config.h"
 #include "storage/datafile.h"
-#include "storage/sys_settings.h"
-#include "ui/backlog.h"
+#include "core/sys_settings.h"
 
 uint32_t BgmDuckLevel = 0;
 uint32_t BgmDuckFallback = 0;
 
 namespace {
+// The backlog's pending-voice entry (Sound_SetVoiceBacklog).
+int32_t (*VoiceBacklog)(const char* name) = nullptr;
 
 struct CLIENTSTATE {
   PLATTHREAD* thread = nullptr;
@@ -317,7 +317,6 @@ int32_t Sound_PauseAll(int32_t flag) {
 
 int32_t Sound_MuteAll(int32_t flag) {
   Seam_Call("Sound_MuteAll", {flag});
-  Movie_MuteAll(flag & 0xFF);
   return Client.running && PostRetried(SNDM_MUTE, 0, flag & 0xFF) ? 1 : 0;
 }
 
@@ -374,6 +373,8 @@ void Sound_StopVoicesInMode(uint32_t mode) {
   }
 }
 
+void Sound_SetVoiceBacklog(int32_t (*setPendingVoice)(const char* name)) { VoiceBacklog = setPendingVoice; }
+
 void Sound_StopVoiceForNew() { Sound_StopVoicesInMode((static_cast<uint32_t>(SystemFlags) >> 12) & 0xF); }
 
 int32_t Sound_PlayNamedVoice(const char* name, int32_t panPreset, int32_t idOverride, int32_t /*unused*/,
@@ -386,6 +387,6 @@ int32_t Sound_PlayNamedVoice(const char* name, int32_t panPreset, int32_t idOver
   const uint32_t v = static_cast<uint32_t>(volume) * static_cast<uint32_t>(VoiceVolume) / 10000u;
   const int32_t length = Sound_PlayVoice(name, panPreset, idOverride != 0 ? idOverride : tableId,
                                          static_cast<int32_t>(v), 0);
-  if (backlog) return Backlog_ResetPendingVoice(name);
+  if (backlog) return VoiceBacklog ? VoiceBacklog(name) : 0;
   return length;
 }

@@ -9,7 +9,7 @@
 #include "platform/sound/sound_wav.h"
 #include "sound/ogg_file.h"
 #include "sound/sound_thread.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/datafile.h"
 
 // ---- volume -------------------------------------------------------------------------------

@@ -11,7 +11,7 @@
 #include "sound/sound.h"
 #include "sound/sound_protocol.h"
 #include "sound/sound_thread.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/datafile.h"
 #include "storage/def_reader.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 bool Archive_ParseHeader(const uint8_t* header, uint64_t archiveSize, ARCHIVEHEADER* out,
                          uint64_t* indexBytes) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/def_reader.h"
 #include "storage/def_text_internal.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/save_codec.h"
 #include "storage/save_folder.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/base_folder.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/datafile.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "text/text_system.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/gfx_texture.h"
 #include "text/font.h"
@@ -71,6 +72,7 @@ bool GlyphAtlas_IsStarted() { return g_started; }
 
 bool GlyphAtlas_Init() {
   if (!RendererIsDirect3D()) return false;
+  TextSys_ConnectGraphics();
   if (g_started) GlyphAtlas_Shutdown();
   GlyphSprites_FreeAll();
   // A free page gets its cleared pixels when it is first set up for a size; until then only

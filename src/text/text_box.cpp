@@ -5,9 +5,8 @@
 #include <cstring>
 
 #include "platform/font.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "text/glyph_sprites.h"
-#include "ui/message_window.h"
 
 TEXTDEFAULTFONT TextDefaultFont;
 
@@ -339,11 +338,4 @@ const char* CTextBox::GetText(const CTextBox* b) {
   // the reserved second half of the buffer keeps it terminated.
   if (!b || b->codes.empty()) return nullptr;
   return reinterpret_cast<const char*>(b->codes.data());
-}
-
-void TextObjects_SetAttribute(bool on) {
-  for (int i = 0; i < kMsgWinBoxes; ++i) {
-    CTextBox::SuspendGlyphs(TextBoxes_Find(MsgWinNameBoxIds[i]), on);
-    CTextBox::SuspendGlyphs(TextBoxes_Find(MsgWinMessageBoxIds[i]), on);
-  }
 }

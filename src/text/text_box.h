@@ -130,9 +130,6 @@ class CTextBox {
   friend struct TextBoxWriter;
 };
 
-// Suspends (true) or restores the glyph drawing and reveal of the message window's five name
-// boxes and five message boxes while an animation draws the text itself.
-void TextObjects_SetAttribute(bool on);
 
 // ---- the registry -----------------------------------------------------------------------
 // The box's id, or -1 when 127 boxes exist or no box could be made. A box with the same id is

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/font.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "text/glyph_sprites.h"
 #include "text/text_system.h"
 

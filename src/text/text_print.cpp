@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/seam_trace.h"
-#include "script/variables.h"
-#include "storage/sys_settings.h"
+#include "vm/variables.h"
+#include "core/sys_settings.h"
 #include "text/glyph_sprites.h"
 #include "text/text_box.h"
 #include "text/text_system.h"

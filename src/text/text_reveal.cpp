@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/crt.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "text/glyph_sprites.h"
 #include "text/text_box.h"
 

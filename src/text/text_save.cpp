@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "text/font.h"
 #include "text/glyph_sprites.h"
 #include "text/text_box.h"

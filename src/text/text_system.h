@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// Lets the frame draw the glyph layers and step the reveals, and a device reset keep the atlas
+// (graphics/gfx_clients.h). TextSys_Init and the glyph atlas's start do it; idempotent.
+void TextSys_ConnectGraphics();
 // Starts the glyph back end (the glyph atlas) and loads the bitmap fonts; once, after the
 // graphics have started.
 void TextSys_Init();

@@ -9,8 +9,8 @@
 
 #include "core/seam_trace.h"
 #include "sound/sound.h"
-#include "storage/bytes.h"
-#include "storage/save_state.h"
+#include "core/bytes.h"
+#include "storage/state_buffer.h"
 #include "text/text_box.h"
 #include "text/text_save.h"
 #include "ui/backlog_internal.h"
@@ -469,6 +469,7 @@ void Backlog_Create() {
 
 void Backlog_Reset() {
   Seam_Call("Backlog_Reset");
+  Sound_SetVoiceBacklog(Backlog_ResetPendingVoice);
   Backlog_Create();
   Backlog_DefaultLayout();
   BacklogSettings = BACKLOGVIEWSETTINGS{};

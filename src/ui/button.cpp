@@ -9,7 +9,7 @@
 #include "graphics/display_object.h"
 #include "graphics/motion_links.h"
 #include "graphics/scene_list.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "text/text_box.h"
 #include "text/text_label.h"
 #include "ui/read_control.h"
@@ -119,7 +119,7 @@ int32_t CButton::AddButton(int32_t entry, const BUTTONDESC& desc) {
     return -1;
   }
   e->object = obj;
-  if (obj->motionLinks) obj->motionLinks->AddRef(kMotionLinkButtonGroup, this);
+  if (obj->motionLinks) obj->motionLinks->AddRef(kMotionLinkButtonGroup, LinkUser());
   CDisplayObject::SetVisibilityBits(obj, false, VIS_SCRIPT);
   e->noHit = desc.noHit;
   if (!desc.noHit) {
@@ -144,7 +144,7 @@ void CButton::RemoveEntry(int32_t index, bool release) {
   entries_[index] = nullptr;
   if (CDisplayObject* obj = e->object) {
     CDisplayObject::StopAnm(obj);
-    if (release && obj->motionLinks) obj->motionLinks->Release(kMotionLinkButtonGroup, this);
+    if (release && obj->motionLinks) obj->motionLinks->Release(kMotionLinkButtonGroup, LinkUser());
     if (release) SceneList_DeleteObject(obj);
   }
   if (IsSkipCode(e->code)) ReadCtl_Skip(3, 0);
@@ -280,6 +280,8 @@ int32_t CButton::SetState(int32_t index, int32_t state, int32_t apply) {
   if (kLooks[state].event == 1 && !(e->object && CDisplayObject::HasAnm(e->object))) e->state = kButtonIdle;
   return index;
 }
+
+void CButton::OnAnmEventReached(uint32_t kind, int32_t index) { SetState(index, kind == 1 ? 1 : 2, 0); }
 
 void CButton::Check(int32_t entry) {
   if (!ValidIndex(entry) || !entries_[entry]) return;

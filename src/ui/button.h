@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/anm.h"
+#include "graphics/motion_links.h"
+
 struct CDisplayObject;
 struct CHitArea;
 
@@ -61,7 +64,7 @@ struct BUTTONENTRY {
   uint32_t labelNormalColour = 0, labelHoverColour = 0;
 };
 
-class CButton {
+class CButton : public CAnmEventListener, public CObjectLinkUser {
  public:
   CButton(int32_t id, int32_t ownerLevel, const char* name);
   virtual ~CButton();
@@ -73,6 +76,11 @@ class CButton {
   void Remove(int32_t entry);
   // Takes the entry that shows obj out of the group (the object is being destroyed).
   void RemoveByObject(CDisplayObject* obj);
+  // The animations of entry index have run up to the event it sent: the entry goes to state 1
+  // (event kind 1) or 2 (kind 7).
+  void OnAnmEventReached(uint32_t kind, int32_t index) override;
+  // An entry's display object is being destroyed.
+  void OnLinkedObjectDestroyed(CDisplayObject* object) override { RemoveByObject(object); }
   void RemoveAll();
   void Enable(int32_t entry);
   void Disable(int32_t entry);
@@ -143,6 +151,8 @@ class CButton {
   bool SurvivesLoad() const { return survivesLoad_; }
 
  private:
+  // What the display objects' link lists hold for this group: the link-user side of it.
+  void* LinkUser() { return static_cast<CObjectLinkUser*>(this); }
   void RemoveEntry(int32_t index, bool release);
   void ChangeHover(int32_t from, int32_t to);
   void SetHitItem(int32_t index);

@@ -11,7 +11,7 @@
 #include "graphics/mouse_cursor.h"
 #include "graphics/scene_list.h"
 #include "sound/sound.h"
-#include "storage/system_data.h"
+#include "vm/system_data.h"
 #include "text/font.h"
 #include "text/glyph_sprites.h"
 

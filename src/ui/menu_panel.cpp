@@ -8,6 +8,7 @@
 #include "core/hit_area.h"
 #include "core/util.h"
 #include "graphics/display_object.h"
+#include "graphics/gfx_clients.h"
 #include "graphics/renderer.h"
 #include "ui/key_layers.h"
 
@@ -625,6 +626,9 @@ void MenuPanels_DrawAll() {
 }
 
 void MenuPanels_Init() {
+  // The frame steps the slides and draws the panels last (graphics/gfx_clients.h).
+  GfxClients.stepMenuPanels = MenuPanels_StepSlides;
+  GfxClients.drawMenuPanels = MenuPanels_DrawAll;
   P().list.clear();
   P().openEdge = nullptr;
   P().sliding = 0;

@@ -9,18 +9,19 @@
 #include "core/seam_trace.h"
 #include "graphics/anm.h"
 #include "graphics/display_object.h"
+#include "graphics/gfx_clients.h"
 #include "graphics/motion.h"
 #include "graphics/overlay_panel.h"
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/scene.h"
 #include "graphics/scene_list.h"
 #include "graphics/transition.h"
-#include "script/input_events.h"
-#include "script/interpreter.h"
-#include "script/registries.h"
+#include "vm/input_events.h"
+#include "vm/interpreter.h"
+#include "vm/registries.h"
 #include "sound/sound.h"
-#include "storage/save_state.h"
-#include "storage/sys_settings.h"
+#include "storage/state_buffer.h"
+#include "core/sys_settings.h"
 #include "text/text_box.h"
 #include "ui/backlog.h"
 #include "ui/button.h"
@@ -31,6 +32,10 @@
 
 int32_t MsgWinNameBoxIds[kMsgWinBoxes] = {-1, -1, -1, -1, -1};
 int32_t MsgWinMessageBoxIds[kMsgWinBoxes] = {-1, -1, -1, -1, -1};
+int32_t MsgWinSaveWord = 0;
+int32_t MsgWinStateBlock[32] = {};
+int32_t MsgWinFullShowPending = 0;
+int32_t MsgWinMessageHold = 0;
 
 namespace {
 
@@ -401,4 +406,15 @@ void MsgWin_Advance() {
   AdvanceWaitState();
 }
 
-void MsgWin_Reset() { W = MSGWINDOWSTATE{}; }
+void MsgWin_Reset() {
+  W = MSGWINDOWSTATE{};
+  // An animation may draw the text itself and hold the window's glyphs back meanwhile.
+  GfxClients.suspendMessageGlyphs = TextObjects_SetAttribute;
+}
+
+void TextObjects_SetAttribute(bool on) {
+  for (int i = 0; i < kMsgWinBoxes; ++i) {
+    CTextBox::SuspendGlyphs(TextBoxes_Find(MsgWinNameBoxIds[i]), on);
+    CTextBox::SuspendGlyphs(TextBoxes_Find(MsgWinMessageBoxIds[i]), on);
+  }
+}

@@ -30,6 +30,9 @@ void MsgWin_SetReadMark(int32_t what, int32_t value);
 int32_t MsgWin_IsRead();
 // Forgets the shown state, what a hide kept and the fade (engine start).
 void MsgWin_Reset();
+// Suspends (true) or restores the glyph drawing and reveal of the window's five name boxes and
+// five message boxes while an animation draws the text itself.
+void TextObjects_SetAttribute(bool on);
 // True when no object of the window's layers (11-20) has a running animation.
 bool MsgWin_LayersIdle();
 

@@ -4,9 +4,9 @@
 #include "core/frame_clock.h"
 #include "core/seam_trace.h"
 #include "graphics/scene_list.h"
-#include "script/interpreter.h"
-#include "script/script_image.h"
-#include "storage/sys_settings.h"
+#include "vm/interpreter.h"
+#include "vm/script_image.h"
+#include "core/sys_settings.h"
 #include "ui/button.h"
 
 #include <string_view>

@@ -9,9 +9,9 @@
 #include "graphics/display_object.h"
 #include "graphics/scene_list.h"
 #include "platform/window_msg.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "sound/sound.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/config.h"
 
 namespace {
@@ -475,6 +475,11 @@ int32_t CScrollBar::OnWheel(uintptr_t wParam) {
   value_ = Clamp(static_cast<int64_t>(value_) + (forward ? desc_->lineStep : -static_cast<int64_t>(desc_->lineStep)));
   PlaceThumb();
   return Result();
+}
+
+void CScrollBar::OnAnmEventReached(uint32_t kind, int32_t item) {
+  MarkAnimationStarted();
+  SetItemState(item, kind == 2 ? 1 : 2, 0);
 }
 
 void CScrollBar::SetItemState(int32_t item, int32_t state, int32_t apply) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "graphics/anm.h"
+
 struct CDisplayObject;
 struct CHitArea;
 
@@ -97,7 +99,7 @@ enum : int32_t {
 // reported as minimum + value) is written to a target by ApplyValue. Its hit area (priority 19,
 // owner kind 4) holds the step buttons as items 0-252, the thumb as 253 and the bar as 254.
 // A range or a travel below 1 pins the value at 0 and the thumb at its start.
-class CScrollBar {
+class CScrollBar : public CAnmEventListener {
  public:
   // Clip rectangle the screen, nothing hovered, hidden; the layer band is depth x 40.
   CScrollBar(int32_t id, int32_t depth);
@@ -164,6 +166,9 @@ class CScrollBar {
   // The animation players set this word before they report an item's end (SetItemState with
   // apply 0); nothing else reads it.
   void MarkAnimationStarted() { animationReported_ = 1; }
+  // The animations of item have run up to the event it sent: the item goes to state 1 (event
+  // kind 2) or 2 (kind 8), marked as reported by its animation.
+  void OnAnmEventReached(uint32_t kind, int32_t item) override;
   // The keys and the wheel go to this bar.
   bool TakesKeys();
   // The saved block (196 + 92 per item); a null buffer only measures; 0 without a description.

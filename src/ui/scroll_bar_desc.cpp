@@ -1,7 +1,7 @@
 // The stored forms of the scroll-bar and item descriptors.
 #include <algorithm>
 
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "ui/scroll_bar.h"
 
 void ScrollBarDesc_ToBytes(const SCROLLBARDESC& d, uint8_t out[kScrollBarDescBytes]) {

@@ -15,8 +15,8 @@
 #include "graphics/display_object.h"
 #include "graphics/graphic_cache.h"
 #include "graphics/scene_list.h"
-#include "script/registries.h"
-#include "script/variables.h"
+#include "vm/registries.h"
+#include "vm/variables.h"
 #include "sound/sound.h"
 #include "storage/datafile.h"
 

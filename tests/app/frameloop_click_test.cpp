@@ -9,7 +9,7 @@
 #include "app/frame_dispatch.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"

@@ -11,7 +11,7 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
-#include "script/registries.h"
+#include "vm/registries.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"

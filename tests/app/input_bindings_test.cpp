@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/input.h"
-#include "script/input_events.h"
+#include "vm/input_events.h"
 #include "platform/window.h"
-#include "script/call_stack.h"
+#include "vm/call_stack.h"
 #include "script/interpreter.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "app/input.h"
-#include "script/input_events.h"
+#include "vm/input_events.h"
 #include "platform/window.h"
-#include "script/call_stack.h"
+#include "vm/call_stack.h"
 #include "script/interpreter.h"
 #include "key_layer_spy.h"
 #include "scroll_bar_helper.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "support/harness.h"
 #include "support/mg_probe_game.h"
 #include "support/opcodes.h"

@@ -16,7 +16,7 @@
 #include "platform/sjis.h"
 #include "platform/window.h"
 #include "storage/config.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"

@@ -58,7 +58,9 @@ TEST(ConcertRules, TapTimingGradesPointsAndMisses) {
     EXPECT_EQ(n.appearFrame, 10);
     EXPECT_EQ(n.leaveFrame, 120);
     const RUN r = Play(n, 60 + c.offset);
-    if (c.taken) EXPECT_TRUE(r.pressTaken);
+    if (c.taken) {
+      EXPECT_TRUE(r.pressTaken);
+    }
     CConcertScore s;
     s.combo = 3;
     if (c.taken) {
@@ -188,6 +190,40 @@ TEST(ConcertRules, ChartReadingDirectionsAndBadLines) {
   EXPECT_EQ(chart->notes[3].direction, 3);
   Concert_ParseChart(nullptr, chart.get());
   EXPECT_EQ(chart->noteCount, 0);
+}
+
+TEST(ConcertRules, AnEmptyValueIsNotTakenFromTheNextLine) {
+  auto chart = std::make_unique<CONCERTCHART>();
+  // An empty note and a hold cut at its comma never come due; the next line keeps its own note.
+  Concert_ParseChart("note =\nnote = 2.000, 0\nnote = 1.000,\n500\nnote = 3.000 ,  \n", chart.get());
+  ASSERT_EQ(chart->noteCount, 4);
+  const bool due[4] = {false, true, false, false};
+  for (int i = 0; i < 4; ++i) {
+    CConcertNote& n = chart->notes[i];
+    n.flags |= CONCERTNOTE_SHOWN;
+    EXPECT_EQ(n.Judge(1000000) != CONCERTJUDGE_NOT_DUE, due[i]) << i;
+  }
+  EXPECT_EQ(chart->notes[1].time, 2000);
+  EXPECT_EQ(chart->notes[1].noteFrame, 120);
+
+  // The header's values likewise.
+  struct Case {
+    const char* text;
+    const char* bgm;
+    int32_t leadIn, clearScore;
+  };
+  const Case cases[] = {
+      {"bgmsrc =\nclearscore = 5\n", "", 0, 5},
+      {"clearscore =\n7\n", "", 0, 0},
+      {"bgmsrc = song,\n1500\n", "song", 0, 0},
+      {"bgmsrc = song, 1500\nclearscore = 7\n", "song", 1500, 7},
+  };
+  for (const Case& c : cases) {
+    Concert_ParseChart(c.text, chart.get());
+    EXPECT_STREQ(chart->bgm, c.bgm) << c.text;
+    EXPECT_EQ(chart->leadIn, c.leadIn) << c.text;
+    EXPECT_EQ(chart->clearScore, c.clearScore) << c.text;
+  }
 }
 
 TEST(ConcertRules, FlightPassesTheMiddleAtTheNoteFrame) {

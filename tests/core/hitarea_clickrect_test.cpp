@@ -6,7 +6,7 @@
 
 #include "core/click_rect.h"
 #include "core/hitarea_fixture.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 namespace {
 using Decisions = std::vector<std::pair<int32_t, int32_t>>;

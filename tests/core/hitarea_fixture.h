@@ -12,6 +12,7 @@
 
 #include "core/click_rect.h"
 #include "core/hit_area.h"
+#include "graphics/graphic_cache.h"
 
 struct FAKEWIDGET {
   int32_t id = 0;
@@ -114,6 +115,7 @@ inline std::vector<std::pair<int32_t, int32_t>> PopAll() {
 class HitAreaTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    GraphicCache_ConnectHitAreas();
     HitArea_ResetList();
     ClickRects_ResetList();
     InstallFakeWidgets(true);

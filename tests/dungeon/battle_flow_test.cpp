@@ -122,15 +122,15 @@ TEST_F(GbBattleOnBoard, TheLeaveQuestionFromTheBattleStaysOrLeaves) {
   game->OnButton(0, 50, 20);
   EXPECT_EQ(game->state, 31);
   EXPECT_EQ(game->Update(), 32);
-  game->OnButton(1, 250, 350);  // stay
-  game->OnButton(0, 250, 350);
+  game->OnButton(1, 250, 300);  // stay
+  game->OnButton(0, 250, 300);
   EXPECT_EQ(game->state, 29);
   EXPECT_EQ(Top(), GBACT_IDLE) << "the battle goes on where it was";
   game->OnButton(1, 50, 20);
   game->OnButton(0, 50, 20);
   game->Update();
-  game->OnButton(1, 100, 350);  // leave
-  game->OnButton(0, 100, 350);
+  game->OnButton(1, 100, 300);  // leave
+  game->OnButton(0, 100, 300);
   EXPECT_EQ(game->state, 11);
   EXPECT_FALSE(MgBoard_IsUsed(31)) << "the battle screen is gone";
   EXPECT_FALSE(MgBoard_IsVisible(4));

@@ -6,6 +6,7 @@
 
 #include "core/util.h"
 #include "minigame/dungeon/gb_data.h"
+#include "minigame/mg_random.h"
 
 namespace {
 
@@ -195,6 +196,46 @@ TEST(GbData, StagesThatCannotBeDealtFromFailTheRead) {
     Table outside;  // stages the game never enters are kept as given
     EXPECT_TRUE(outside.Read(std::string("[s]\nstageno = 11\n") + c.lines));
   }
+}
+
+TEST(GbData, AListWhoseTotalLeavesThirtyTwoBitsFailsTheRead) {
+  struct Case {
+    const char* section;
+    bool ok;
+  };
+  const Case cases[] = {
+      // Stage lists: the card list over one line or two, an event list, the pair lists.
+      {"[s]\nstageno = 1\ncardappearper = 1, 0, 2147483646, 1\ncardeventperbright = 1,0,0,0,0\n"
+       "cardeventperdark = 1,0,0,0,0\n",
+       true},  // 2147483647 fits
+      {"[s]\nstageno = 1\ncardappearper = 2147483647, 0, 1, 0\ncardeventperbright = 1,0,0,0,0\n"
+       "cardeventperdark = 1,0,0,0,0\n",
+       false},
+      {"[s]\nstageno = 11\ncardappearper = 2147483647, 0\ncardappearper = 1, 0\n", false},
+      {"[s]\nstageno = 11\ncardappearper = -2147483648, 0, -1, 0\n", false},
+      {"[s]\nstageno = 11\ncardeventperbright = 2147483647, 1, 0, 0, 0\n", false},
+      {"[s]\nstageno = 11\ncardeventperdark = 4294967295, 2147483647, 0, 0, 0\n", true},  // -1 + max
+      {"[s]\nstageno = 11\nghostper = 1, 2147483647, 2, 1\n", false},
+      {"[s]\nstageno = 11\nghostper = 1, 2000000000\nghostper = 2, 2000000000\n", false},
+      {"[s]\nstageno = 11\ntreasureper = 1, -2147483648, 2, -1\n", false},
+      {"[s]\nstageno = 11\ntreasureper = 1, -2147483648, 2, 2147483647\n", true},
+      {"[s]\nstageno = 11\nclearbonusitem = 1, 2147483647, 2, 2147483647\n", false},
+      // A drop list, whose lone last id weighs 100.
+      {"[e]\nenemyno = 1\ndropitem = 1, 2147483547, 2\n", true},
+      {"[e]\nenemyno = 1\ndropitem = 1, 2147483548, 2\n", false},
+      {"[e]\nenemyno = 1\ndropitem = 1, 2147483647\ndropitem = 2, 1\n", false},
+  };
+  for (const Case& c : cases) {
+    Table t;
+    EXPECT_EQ(t.Read(c.section), c.ok) << c.section;
+  }
+  Table t;
+  ASSERT_TRUE(t.Read("[e]\nenemyno = 1\ndropitem = 1, 2147483547, 2\n"));
+  EXPECT_EQ(t.data->enemies[0].drops.total, 2147483647);
+  // The last number of the whole range still walks to the light entry at the end.
+  MgRandom_SetHook([](uint32_t n, bool) { return n - 1; });
+  EXPECT_EQ(GB_DrawId(t.data->enemies[0].drops, 0), 2);
+  MgRandom_SetHook(nullptr);
 }
 
 TEST(GbData, WeightedDrawWalksTheEntries) {

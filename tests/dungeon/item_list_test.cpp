@@ -9,8 +9,8 @@
 #include "minigame/dungeon/gb_item_list.h"
 #include "minigame/dungeon/gb_slots.h"
 #include "minigame/mg_item.h"
-#include "script/variables.h"
-#include "storage/system_data.h"
+#include "vm/variables.h"
+#include "vm/system_data.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "minigame/mg_item.h"
 #include "minigame/mg_random.h"
 #include "minigame/mg_record.h"
-#include "script/variables.h"
-#include "storage/system_data.h"
+#include "vm/variables.h"
+#include "vm/system_data.h"
 
 namespace {
 

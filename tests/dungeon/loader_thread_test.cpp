@@ -7,6 +7,7 @@
 
 #include "dungeon_fixture.h"
 #include "minigame/board.h"
+#include "minigame/board_internal.h"
 #include "minigame/dungeon/gb_slots.h"
 #include "minigame/mg_record.h"
 
@@ -119,6 +120,45 @@ TEST_F(DungeonLoaderThread, AStuckLoaderIsLeftBehindAndCleansUpAfterItself) {
   EXPECT_TRUE(next->Start());
   ASSERT_TRUE(WaitFor([] { return GBLoader_IsDone(); }));
   EXPECT_EQ(next->Update(), 2);
+}
+
+TEST_F(DungeonLoaderThread, ALoaderLeftBehindAfterItsLastCheckFreesWhatItMade) {
+  StartGame();
+  LoadingImages();
+  // A whole load first, to know which check is the last.
+  std::atomic<int> checks{0};
+  GBLoader_SetCheckHook([&checks] { ++checks; });
+  ASSERT_TRUE(game->Start());
+  ASSERT_TRUE(WaitFor([] { return GBLoader_IsDone(); }));
+  EXPECT_EQ(game->Update(), 2);
+  game->End();
+  const int last = checks.load();
+  ASSERT_GT(last, 30);
+
+  // The last check passes; then the loader waits on the board, which this thread holds while
+  // the game ends: the stop finds the loader past its checks and leaves it behind.
+  std::atomic<int> seen{0};
+  std::atomic<bool> atLast{false}, held{false};
+  GBLoader_SetCheckHook([&] {
+    if (++seen < last) return;
+    atLast = true;
+    while (!held.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  auto next = std::make_unique<CMiniGameGhostBusters>();
+  next->param = next->stage = 1;
+  ASSERT_TRUE(next->Start());
+  ASSERT_TRUE(WaitFor([&] { return atLast.load(); }));
+  {
+    CPlatLock lock(Board_Lock());
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // through the check, up to the lock
+    next->End();
+    EXPECT_TRUE(GBLoader_IsAlive()) << "left behind";
+  }
+  ASSERT_TRUE(WaitFor([] { return !GBLoader_IsAlive(); }));
+  EXPECT_EQ(GBLoaderStatus.load(), 3) << "a loader that was asked to stop is not done";
+  for (int32_t s = 0; s < kBoardSlots; ++s) EXPECT_EQ(MgBoard_PreloadObject(s), nullptr) << s;
+  for (int32_t i = 0; i < kGbPictures; ++i) EXPECT_EQ(MgBoard_TakePicture(i), nullptr);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "minigame/mg_record.h"
 #include "minigame/mg_tween.h"
 #include "minigame/dungeon/gb_battle.h"
-#include "script/variables.h"
-#include "storage/system_data.h"
+#include "vm/variables.h"
+#include "vm/system_data.h"
 
 namespace {
 
@@ -60,16 +60,52 @@ class GbWalk : public ::testing::Test {
   std::vector<uint32_t> calls;
 };
 
+TEST_F(GbWalk, TheDealDrawsTheThreeKindsThenEachCardsEvent) {
+  // Card draws (range 30): 16 a dark card, 1 a special bright card, 26 a secret card; then the
+  // three events (range 100 each).
+  answers = {15, 0, 25, 0, 0, 0};
+  game->DrawCards();
+  EXPECT_EQ(calls, (std::vector<uint32_t>{30, 30, 30, 100, 100, 100}));
+  const int32_t kinds[3] = {2, 1, 4}, specials[3] = {0, 1, 0}, events[3] = {0, 2, 2}, flags[3] = {1, 0, 1};
+  for (int32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(game->walk.cardKinds[k], kinds[k]) << k;
+    EXPECT_EQ(game->walk.cardSpecial[k], specials[k]) << k;
+    EXPECT_EQ(game->walk.cardEvents[k], events[k]) << k;
+    EXPECT_EQ(game->cardFlags[k], flags[k]) << k << ": a special card needs a carried kind-17 item";
+  }
+}
+
 TEST_F(GbWalk, ThreeSpecialCardsAreDealtAgain) {
-  // Card draws (range 30) and event draws alternate: three special bright cards, then a dark one.
   answers = {0, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0};
   game->DrawCards();
+  EXPECT_EQ(calls, (std::vector<uint32_t>{30, 30, 30, 100, 100, 100, 30, 30, 30, 100, 100, 100}));
   EXPECT_EQ(game->walk.cardKinds[0], 2);
   EXPECT_EQ(game->walk.cardSpecial[0], 0);
   EXPECT_EQ(game->walk.cardEvents[0], 0);
   EXPECT_EQ(game->walk.cardSpecial[1], 1);
-  EXPECT_EQ(game->cardFlags[1], 0) << "a special card needs a carried kind-17 item";
-  EXPECT_EQ(calls.size(), 12u);
+  EXPECT_EQ(game->cardFlags[1], 0);
+}
+
+TEST_F(GbWalk, AlmostOnlySpecialCardsStillDealAtOnce) {
+  // Accepted data: one ordinary card of weight 1 beside a special one of 2147483646.
+  ASSERT_TRUE(GB_ReadDataText(&game->data,
+                              "[st1]\nstageno = 1\ncardappearper = 1, 0, 2147483646, 1\n"
+                              "cardeventperbright = 0, 0, 100, 0, 0\ncardeventperdark = 100, 0, 0, 0, 0\nghostper = 1, 1\n"));
+  game->PrepareRun();
+  // Every draw takes the special card: after the bounded redeals the first card is ordinary.
+  // (Past 100,000 draws the source would give in, so a deal without a bound still ends.)
+  MgRandom_SetHook([this](uint32_t n, bool) {
+    calls.push_back(n);
+    return calls.size() > 100000 ? 0u : n - 1;
+  });
+  game->DrawCards();
+  EXPECT_EQ(calls.size(), size_t{6} * (kGbMaxRedeals + 1) + 1) << "the last deal's ordinary draw";
+  EXPECT_EQ(calls[calls.size() - 4], 1u) << "the ordinary draw ranges over the ordinary weight alone";
+  EXPECT_EQ(game->walk.cardKinds[0], 1);
+  EXPECT_EQ(game->walk.cardSpecial[0], 0);
+  EXPECT_EQ(game->walk.cardEvents[0], 2);
+  EXPECT_EQ(game->walk.cardKinds[1], 2);
+  EXPECT_EQ(game->walk.cardSpecial[1], 1);
 }
 
 TEST_F(GbWalk, ProgressByKindAndPassageAndTheLeadIn) {
@@ -173,13 +209,13 @@ TEST_F(GbWalk, LeavingByTheQuestionPaysNothingAndKeepsTheFinds) {
   game->OnButton(0, 50, 20);
   EXPECT_EQ(game->state, 24);
   EXPECT_EQ(game->Update(), 25);
-  game->OnButton(1, 250, 360);  // no: back to the walk
-  game->OnButton(0, 250, 360);
+  game->OnButton(1, 250, 300);  // no: back to the walk
+  game->OnButton(0, 250, 300);
   EXPECT_EQ(game->state, 18);
   game->state = 24;
   game->Update();
-  game->OnButton(1, 100, 360);  // yes
-  game->OnButton(0, 100, 360);
+  game->OnButton(1, 100, 300);  // yes
+  game->OnButton(0, 100, 300);
   EXPECT_EQ(game->state, 11);
   EXPECT_EQ(Int64Slots[0], before) << "nothing paid";
   EXPECT_EQ(MgItem_CountByCategory(MGITEM_CAT2, 0, GBITEM_CARRIED), 1) << "the find stays";
@@ -192,6 +228,31 @@ TEST_F(GbWalk, LeavingByTheQuestionPaysNothingAndKeepsTheFinds) {
   game->OnButton(1, 10, 10);
   game->OnButton(0, 200, 300);
   EXPECT_EQ(game->state, 22);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GbWalk, TheLeaveQuestionAnswersInsideItsTwoButtonsOnly) {
+  struct Case {
+    int32_t x, y;
+    int32_t next;  // 11 yes, 18 no, 25 nothing
+  };
+  const Case cases[] = {
+      {65, 283, 11},  {169, 330, 11}, {117, 306, 11},  // yes: x 65 to 169, y 283 to 330
+      {187, 283, 18}, {291, 330, 18}, {239, 306, 18},  // no: x 187 to 291
+      {64, 300, 25},  {170, 300, 25}, {186, 300, 25}, {292, 300, 25},
+      {100, 282, 25}, {100, 331, 25}, {250, 331, 25},
+      {100, 360, 25}, {250, 360, 25},  // below the buttons, inside the panel
+  };
+  for (const Case& c : cases) {
+    game->state = 24;
+    EXPECT_EQ(game->Update(), 25);
+    game->OnButton(1, c.x, c.y);
+    game->OnButton(0, c.x, c.y);
+    EXPECT_EQ(game->state, c.next) << c.x << ", " << c.y;
+  }
 }
 
 }  // namespace

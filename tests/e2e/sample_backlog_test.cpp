@@ -19,7 +19,7 @@
 #include "platform/crt.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/golden.h"
 #include "support/harness.h"
 #include "support/sample_fixture.h"

@@ -19,7 +19,7 @@
 #include "minigame/soukoban_game.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "support/golden.h"
 #include "text/text_system.h"
 #include "support/harness.h"

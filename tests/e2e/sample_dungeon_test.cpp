@@ -24,11 +24,11 @@
 #include "minigame/mg_item.h"
 #include "minigame/mg_random.h"
 #include "minigame/mg_record.h"
-#include "script/variables.h"
-#include "storage/system_data.h"
+#include "vm/variables.h"
+#include "vm/system_data.h"
 #include "minigame/minigame.h"
 #include "platform/window.h"
-#include "storage/system_data.h"
+#include "vm/system_data.h"
 #include "support/golden.h"
 #include "text/text_system.h"
 #include "support/harness.h"
@@ -239,8 +239,15 @@ TEST_F(SampleDungeonThread, FromTheMenusThroughTheWorkshopToAStageResult) {
     EXPECT_EQ(Game()->selectedStage, 1);
 
     // The walk: three cards slide in (partner 2 sees faint event icons on them). The draws are
-    // scripted from here on: every one takes its first choice.
-    MgRandom_SetHook([](uint32_t, bool) { return 0u; });
+    // scripted from here on: every one takes its first choice but the clear bonus's. That one
+    // ranges over 40 (the glove's drop bonuses 10 + 10 + 5 + 5 and the stone's weight 10) and
+    // takes 19, the last number of the stone's share (its weight and its rarity's bonus of 10).
+    std::vector<uint32_t> bonusDraws;
+    MgRandom_SetHook([&bonusDraws](uint32_t n, bool) -> uint32_t {
+      if (n != 40) return 0;
+      bonusDraws.push_back(n);
+      return 19;
+    });
     ASSERT_TRUE(h.RunUntil([] { return MiniGame_State() == 18; }, 300));
     EXPECT_TRUE(Heard("bgm:BGM901"));
     EXPECT_TRUE(Golden_Match("e2e/dungeon_walk", Board()));
@@ -283,7 +290,9 @@ TEST_F(SampleDungeonThread, FromTheMenusThroughTheWorkshopToAStageResult) {
     EXPECT_LE(Game()->fighters[0].hp, 0) << "the boss fell to the swipe";
     EXPECT_TRUE(Heard("se:SE_752"));
     ASSERT_TRUE(h.RunUntil([] { return MiniGame_State() == 38; }, 2000));
+    EXPECT_EQ(bonusDraws.size(), 1u) << "one bonus-weighted draw: the clear bonus";
     EXPECT_EQ(Game()->dropCount, 1) << "the clear bonus item";
+    EXPECT_EQ(Game()->drops[0], 53);
     Tap(h, 180, 360);  // the drops button
     ASSERT_EQ(MiniGame_State(), 40);
     const int32_t score = 5 + 5 + 50 + 100;  // two bright cards, the boss, the clear bonus
@@ -292,6 +301,11 @@ TEST_F(SampleDungeonThread, FromTheMenusThroughTheWorkshopToAStageResult) {
     ASSERT_NE(MgRecord_Find(7, 1), nullptr);
     EXPECT_EQ(MgRecord_Find(7, 1)->best[0], score);
     EXPECT_EQ(Game()->stageFlags[1], 1);
+    // One number further lies past the stone's share: the same draw gives nothing.
+    MgRandom_SetHook([](uint32_t n, bool) { return n == 40 ? 20u : 0u; });
+    EXPECT_EQ(Game()->DrawWithBonus(Game()->stageData.clearBonusItems), 0);
+    EXPECT_EQ(Game()->dropCount, 1);
+    MgRandom_SetHook([](uint32_t, bool) { return 0u; });
     Tap(h, 36, 600);  // the result's menu bar: the stage list
     EXPECT_EQ(MiniGame_State(), 12);
     MgRandom_SetHook(nullptr);

@@ -21,7 +21,7 @@
 #include "minigame/mg_record.h"
 #include "minigame/minigame.h"
 #include "platform/window.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "support/golden.h"
 #include "support/harness.h"
 #include "support/sample_copy.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/window.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "support/harness.h"
 #include "support/sample_copy.h"
 #include "support/mg_probe_game.h"

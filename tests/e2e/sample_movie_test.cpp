@@ -16,8 +16,8 @@
 #include "graphics/graphic_def.h"
 #include "platform/clock.h"
 #include "script/interpreter.h"
-#include "sound/movie.h"
-#include "storage/sys_settings.h"
+#include "graphics/movie.h"
+#include "core/sys_settings.h"
 #include "support/harness.h"
 #include "support/sample_copy.h"
 

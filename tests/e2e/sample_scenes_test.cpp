@@ -29,7 +29,7 @@
 #include "platform/window.h"
 #include "script/interpreter.h"
 #include "storage/game_ini.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/harness.h"
 #include "support/sample_copy.h"
 #include "support/png_io.h"
@@ -195,10 +195,10 @@ TEST_F(SampleScenes, TheFieldTheGirlsEntranceDuskAndTheFadeToBlackThenTheEnd) {
   ASSERT_TRUE(h_.RunUntil([&] { return h_.WaitState() != kWaitTransition; }, 100));
   Capture();
   EXPECT_TRUE(Near(kSkyX, kSkyY, {0, 0, 0})) << "the fade's last frame is black (but for fireflies)";
+  // The scene has gone; the mini-game corner's night backdrop follows the black.
   h_.Run(1);
-  Capture();
-  EXPECT_TRUE(Near(kSkyX, kSkyY, {0, 0, 0}));
-  EXPECT_TRUE(Near(kDressX, kDressY, {0, 0, 0}));
+  EXPECT_EQ(SceneList_FindById(2), nullptr);
+  EXPECT_NE(SceneList_FindById(20), nullptr);
   h_.Run(1000);  // the mini-game corner waits 10 s for input, then the end
   EXPECT_TRUE(h_.Ended());
   EXPECT_FALSE(Particles_Running());

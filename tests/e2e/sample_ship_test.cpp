@@ -20,7 +20,7 @@
 #include "minigame/ship_layout.h"
 #include "platform/window.h"
 #include "storage/play_data.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/golden.h"
 #include "support/harness.h"
 #include "support/sample_copy.h"

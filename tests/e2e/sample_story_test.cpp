@@ -18,7 +18,7 @@
 #include "platform/crt.h"
 #include "platform/sjis.h"
 #include "script/interpreter.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/golden.h"
 #include "support/harness.h"
 #include "support/sample_fixture.h"

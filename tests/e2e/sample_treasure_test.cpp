@@ -20,8 +20,8 @@
 #include "minigame/treasure_game.h"
 #include "platform/clock.h"
 #include "platform/window.h"
-#include "script/variables.h"
-#include "storage/sys_settings.h"
+#include "vm/variables.h"
+#include "core/sys_settings.h"
 #include "support/golden.h"
 #include "support/harness.h"
 #include "support/sample_copy.h"
@@ -137,7 +137,8 @@ TEST_F(SampleTreasure, TheCornerStartsTheHuntAndPlaceOneComesHomeWithAFind) {
   h_->Run(20);  // the corner moves the payment into its total
   EXPECT_EQ(h_->Bank(2, 1901) - totalBefore, 100000) << "10,000 points at the treasure game's factor 10";
   EXPECT_EQ(PlaceCounter(1), 1) << "what the script reads with 0xF3000502 1";
-  EXPECT_EQ(MgItem_Count(8, 1), MgItem_ListExists() ? 1 : 0);
+  ASSERT_TRUE(MgItem_ListExists()) << "the play data keeps an item list";
+  EXPECT_EQ(MgItem_Count(8, 1), 1) << "the find is given as an item";
   // The next button: no more finds, back to a new selection.
   ClickAt(14 + 180, 40 + 560);
   EXPECT_TRUE(RunToState(6, 10));

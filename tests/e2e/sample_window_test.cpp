@@ -10,7 +10,7 @@
 #include "graphics/graphic_def.h"
 #include "platform/window_msg.h"
 #include "script/interpreter.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/harness.h"
 #include "support/sample_fixture.h"
 #include "ui/message_window.h"

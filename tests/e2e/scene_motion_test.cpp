@@ -24,7 +24,7 @@
 #include "script/interpreter.h"
 #include "storage/datafile.h"
 #include "storage/loose_files.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "platform/clock.h"
 #include "support/anm_writer.h"
 #include "support/epa_writer.h"

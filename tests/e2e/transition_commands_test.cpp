@@ -17,7 +17,7 @@
 #include "script/interpreter.h"
 #include "storage/datafile.h"
 #include "storage/loose_files.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/epa_writer.h"
 #include "support/graphic_bin_writer.h"
 #include "support/harness.h"
@@ -25,12 +25,14 @@
 #include "support/script_builder.h"
 #include "support/test_folder.h"
 #include "ui/read_control.h"
+#include "vm/system_data.h"
 
 using namespace sb;
 
 namespace {
 constexpr uint32_t kBackground = 0x80010102;
 constexpr uint32_t kCharacter = 0x80010204;
+constexpr uint32_t kCharacterAt = 0x80010705;
 constexpr uint32_t kTransition = 0x80010004;
 constexpr uint32_t kFadeOut = 0x80010504;
 constexpr uint32_t kAnimationsOn = 0x10000000;
@@ -55,6 +57,7 @@ class TransitionCommands : public ::testing::Test {
     savedConfig = ConfigFlags;
   }
   void TearDown() override {
+    SystemData_Free();
     ReadControl = 0;
     ConfigFlags = savedConfig;
     Gfx_Shutdown();
@@ -226,6 +229,29 @@ TEST_F(TransitionCommands, WithoutFlagFourTheNextBackgroundDeletesThem) {
   EXPECT_EQ(characters, 0);
 }
 
+TEST_F(TransitionCommands, ACharacterMarksItsFileSeenAlsoWhenNothingIsShown) {
+  ASSERT_NE(SystemData_Load(0, 0, 16, 0), 0);  // room for the seen marks of the script's files
+  ScriptBuilder s;
+  const int girl = s.File("ch_girl"), nobody = s.File("ch_nobody"), nowhere = s.File("ch_nowhere");
+  s.Op(kCharacter, {Imm(7), girl, Imm(3)})
+      .Op(kAssign, {Var(1, 0), Result()})
+      .Op(kCharacter, {Imm(8), nobody, Imm(3)})
+      .Op(kAssign, {Var(1, 1), Result()})
+      .Op(kCharacterAt, {Imm(9), nowhere, Imm(10), Imm(20)})
+      .Op(kClickWait, {Imm(0)})
+      .Op(kEnd);
+  Start(s);
+  ASSERT_TRUE(h.RunUntil([] { return InterpreterState.waitState == kWaitClick; }, 10));
+  EXPECT_EQ(h.Bank(1, 0), 7);
+  EXPECT_TRUE(SystemData_IsFileSeen(girl));
+  // The character command marks its file in any case; the one placed at a point only when
+  // its object was made.
+  EXPECT_EQ(h.Bank(1, 1), 0);
+  EXPECT_TRUE(SystemData_IsFileSeen(nobody));
+  EXPECT_EQ(h.Result(), 0);
+  EXPECT_FALSE(SystemData_IsFileSeen(nowhere));
+}
+
 TEST_F(TransitionCommands, AFadeToBlackHoldsItsColourOverTheSceneToTheEnd) {
   ScriptBuilder s;
   const int day = s.File("bg_day");
@@ -273,7 +299,9 @@ TEST_P(TransitionCommandWaits, LeaveTheirWaitAndStartTheirKind) {
   h.Run(2);
   EXPECT_EQ(h.WaitState(), c.wait);
   EXPECT_EQ(TransitionState.kind, c.kind);
-  if (c.kind == 1001 || c.kind == 1002) EXPECT_EQ(TransitionState.colour, 0xFF8000u);
+  if (c.kind == 1001 || c.kind == 1002) {
+    EXPECT_EQ(TransitionState.colour, 0xFF8000u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,7 +20,7 @@
 #include "script/interpreter.h"
 #include "storage/datafile.h"
 #include "storage/loose_files.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/epa_writer.h"
 #include "support/harness.h"
 #include "support/script_builder.h"

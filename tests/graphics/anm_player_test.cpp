@@ -300,6 +300,33 @@ TEST_F(AnmPlay, ALoopingStreamOfParallelTracksStaysWithinItsTrackLimit) {
   EXPECT_EQ(AnmRunList_Count(), 0);
 }
 
+TEST_F(AnmPlay, ATrackStartedDuringAFrameStepsFromTheNextFrameOn) {
+  // Each track starts the next and ends in the same step: stepped at once, the chain would
+  // never leave the frame (the files of fuzz/corpus/anm_file/chain-*).
+  struct CASE {
+    const char* what;
+    std::vector<CMD> stream;
+    int32_t tracks;  // running after every frame
+  };
+  const CASE cases[] = {
+      {"29 starts a track at its own instruction, then the stream ends", {{29, {0}}, {0, {}}}, 1},
+      {"10 starts a track at a 29 that starts one at itself", {{10, {8}}, {29, {8}}, {0, {}}}, 2},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAnmPlayer* p = Load(1, {c.stream});
+    ASSERT_NE(p, nullptr);
+    CDisplayObject::StartAnmSlot(obj, 0, false, 0);
+    for (int frame = 1; frame <= 5; ++frame) {
+      AnmRunList_Frame();
+      EXPECT_EQ(AnmRunList_Count(), c.tracks) << "frame " << frame;
+      EXPECT_EQ(p->TrackCount(), c.tracks) << "frame " << frame;
+    }
+    CDisplayObject::StopAnm(obj);
+    EXPECT_EQ(AnmRunList_Count(), 0);
+  }
+}
+
 TEST_F(AnmPlay, StreamsDeleteTheirObjectOrItsChildren) {
   CDisplayObject* child = TMakeChild(obj, 0);
   ASSERT_NE(child, nullptr);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "scene_fixture.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 namespace {
 

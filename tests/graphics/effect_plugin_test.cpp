@@ -19,7 +19,7 @@
 #include "platform/library.h"
 #include "platform/msgbox.h"
 #include "render_fixture.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "support/golden.h"
 #include "support/scoped_env.h"
 #include "support/test_folder.h"
@@ -157,9 +157,11 @@ TEST_F(EffectPlugins, NamesThatCouldReachOutsideTheGameFolderAreRefused) {
   fs::create_directories(elsewhere);
   fs::copy_file(root_ / "effect_scripted.so", elsewhere / "only_elsewhere.so", fs::copy_options::overwrite_existing);
   const std::string absolute = (root_ / "effect_scripted.so").string();
+  // A link in the game folder to a working plug-in elsewhere.
+  fs::create_symlink(fs::path(MORVA_BINARY_DIR) / "plugins" / "mosaic.so", root_ / "linked.so");
   const std::string long64(60, 'a');
   const char* names[] = {"sub/inner.so", "sub\\inner.so", "..", ".", absolute.c_str(), "C:effect_scripted.so",
-                         "only_elsewhere.so", ""};
+                         "only_elsewhere.so", "linked.so", ""};
   CScopedEnv path("LD_LIBRARY_PATH", elsewhere.c_str());
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -167,12 +169,16 @@ TEST_F(EffectPlugins, NamesThatCouldReachOutsideTheGameFolderAreRefused) {
     EXPECT_EQ(EffectPlugin_Slot(0)->module, nullptr);
   }
   // 63 bytes fit; 64 are refused, not cut.
-  fs::copy_file(root_ / "effect_scripted.so", root_ / (std::string(60, 'b') + ".so"));
-  fs::copy_file(root_ / "effect_scripted.so", root_ / (std::string(61, 'c') + ".so"));
-  EXPECT_TRUE(EffectPlugin_Load(0, (std::string(60, 'b') + ".so").c_str()));
-  EXPECT_FALSE(EffectPlugin_Load(1, (std::string(61, 'c') + ".so").c_str()));
+  const std::string fits = std::string(60, 'b').append(".so"), tooLong = std::string(61, 'c').append(".so");
+  fs::copy_file(root_ / "effect_scripted.so", root_ / fits);
+  fs::copy_file(root_ / "effect_scripted.so", root_ / tooLong);
+  EXPECT_TRUE(EffectPlugin_Load(0, fits.c_str()));
+  EXPECT_FALSE(EffectPlugin_Load(1, tooLong.c_str()));
   // A ".dll" name falls back to the ".so" beside it.
   EXPECT_TRUE(EffectPlugin_Load(2, "effect_scripted.dll"));
+  // A link that stays inside the game folder is followed.
+  fs::create_symlink("mosaic.so", root_ / "alias.so");
+  EXPECT_TRUE(EffectPlugin_Load(3, "alias.so"));
   fs::remove_all(elsewhere);
 }
 
@@ -283,7 +289,9 @@ TEST_F(EffectPlugins, EachOutputKindShowsThePluginsFrame) {
     EXPECT_EQ(Transition_Advance(start, start + 100), 0);
     const std::vector<uint32_t> screen = Screen();
     EXPECT_EQ(Pixel(screen, c.x, c.y), config.colour);
-    if (c.outX >= 0) EXPECT_NE(Pixel(screen, c.outX, c.outY), config.colour);
+    if (c.outX >= 0) {
+      EXPECT_NE(Pixel(screen, c.outX, c.outY), config.colour);
+    }
     EXPECT_TRUE(Golden_Match(std::string("effect/") + c.golden, Crop(screen, 0, 0, 1280, 720)));
     // It finishes when the plug-in says so.
     EXPECT_EQ(Transition_Advance(start, start + 1000), 1);

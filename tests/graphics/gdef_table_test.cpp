@@ -8,7 +8,7 @@
 
 #include "gcache_fixture.h"
 #include "graphics/graphic_def.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "support/archive_writer.h"
 #include "support/graphic_bin_writer.h"
 

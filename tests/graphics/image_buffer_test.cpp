@@ -11,9 +11,12 @@
 #include "graphics/canvas.h"
 #include "graphics/image_buffer.h"
 #include "scene_fixture.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/save_folder.h"
 #include "storage/save_slot.h"
+#include "support/fontdata_writer.h"
+#include "support/golden.h"
+#include "text/text_system.h"
 
 namespace {
 
@@ -22,7 +25,14 @@ class ImageBufferThread : public SceneTest {
  protected:
   void TearDown() override {
     for (IMAGEBUFFER* b : made) ImageBuffer_Free(b);
+    if (textStarted) TextSys_Shutdown();
     SceneTest::TearDown();
+  }
+  // The text system lends the text job its fonts (and reads the bitmap fonts written before).
+  void StartText() {
+    StartDataFiles();
+    TextSys_Init();
+    textStarted = true;
   }
   IMAGEBUFFER* Pixels(int32_t w, int32_t h, uint32_t argb, int32_t x = 0, int32_t y = 0) {
     IMAGEBUFFER* b = ImageBuffer_CreateFromObject(nullptr, x, y, w, h, 0);
@@ -36,6 +46,7 @@ class ImageBufferThread : public SceneTest {
     return std::vector<uint32_t>(b->pixels, b->pixels + static_cast<size_t>(b->width) * b->height);
   }
   std::vector<IMAGEBUFFER*> made;
+  bool textStarted = false;
 };
 
 struct COPYCASE {
@@ -102,6 +113,7 @@ TEST_F(ImageBufferThread, BlendsByDrawModeOrByMode) {
 }
 
 TEST_F(ImageBufferThread, TextsDrawTheirOwnWordsAndStopAtTheBoxBottom) {
+  StartText();
   // x, y, box width, box height, advance, line height, size, font, colour
   const int32_t box[9] = {0, 0, 48, 16, 16, 16, 16, 1, 0xFFFFFF};
   auto reference = [&](const char* text, const int32_t* settings) {
@@ -135,8 +147,72 @@ TEST_F(ImageBufferThread, TextsDrawTheirOwnWordsAndStopAtTheBoxBottom) {
   // Negative positions clip.
   const int32_t left[9] = {-8, -8, 48, 16, 16, 16, 16, 1, 0xFFFFFF};
   reference("\x82\xa0", left);
+  // A size no font is made for draws nothing.
+  const int32_t huge[9] = {0, 0, 2147483647, 2147483647, 16, 16, 100000, 1, 0xFFFFFF};
+  EXPECT_EQ(reference("A\x82\xa0", huge), std::vector<uint32_t>(64 * 40, 0u));
   EXPECT_FALSE(ImageBuffer_PostText(out[0], "", box));
   EXPECT_FALSE(ImageBuffer_PostText(out[0], nullptr, box));
+}
+
+TEST_F(ImageBufferThread, TextsDrawExternalGlyphsAndBitmapFontGlyphs) {
+  // External glyphs of height 16 (file 0), and a bitmap font standing in for font type 4.
+  FONTDATADESC ext;
+  ext.height = 16;
+  ext.singleWidth = 8;
+  ext.glyphs = {
+      {0xFF05, FontData_Paint(16, 16, [](uint32_t x, uint32_t y) -> uint8_t {
+         return (x == 1 || x == 14 || y == 1 || y == 14) && x >= 1 && x <= 14 && y >= 1 && y <= 14 ? 255 : 0;
+       })},
+      {0xFF64, FontData_Paint(16, 16, [](uint32_t x, uint32_t y) -> uint8_t { return x >= 8 && y >= 6 && y <= 9 ? 255 : 0; })},
+      {0xFF66, FontData_Paint(16, 16, [](uint32_t x, uint32_t y) -> uint8_t { return x <= 7 && y >= 6 && y <= 9 ? 255 : 0; })},
+      {0xFF65, FontData_Paint(16, 16, [](uint32_t x, uint32_t y) -> uint8_t {
+         return (x > 7 ? x - 7 : 8 - x) + (y > 7 ? y - 7 : 8 - y) <= 7 ? 160 : 0;
+       })},
+  };
+  Write("fontdata.000", FontData_Build(ext));
+  FONTDATADESC four;
+  four.height = 16;
+  four.singleWidth = 8;
+  four.glyphs = {
+      {'A', FontData_Paint(8, 16, [](uint32_t x, uint32_t y) -> uint8_t { return static_cast<uint8_t>(15 * y + 2 * x + 8); })},
+      {0xA082, FontData_Paint(16, 16, [](uint32_t x, uint32_t y) -> uint8_t { return ((x / 2 + y / 2) % 2) ? 255 : 96; })},
+  };
+  Write("fontdata.004", FontData_Build(four));
+  StartText();
+  IMAGEBUFFER* b = Pixels(80, 48, 0xFF202020u);
+  // Type 4 from its bitmap font: A, external glyph 5, a kana, and B, which the file lacks.
+  const int32_t bitmap[9] = {0, 0, 80, 16, 16, 16, 16, 4, 0xFFCC00};
+  ASSERT_TRUE(ImageBuffer_PostText(b, "A\\G5\x82\xa0" "B", bitmap));
+  // Type 1 from the platform font: x, then glyph 11 as its pair, then (no room for the pair)
+  // its single glyph; y would need a line below the box.
+  const int32_t gothic[9] = {0, 24, 64, 24, 16, 16, 16, 1, 0x66CCFF};
+  ASSERT_TRUE(ImageBuffer_PostText(b, "x\\G11\\G11y", gothic));
+  const std::vector<uint32_t> px = All(b);
+  auto at = [&](int32_t x, int32_t y) { return px[static_cast<size_t>(y) * 80 + x]; };
+  // Coverage g gives each channel t[g][colour] + t[255 - g][old] and the alpha g.
+  EXPECT_EQ(at(0, 0), 0x0825241Eu) << "A's first pixel, coverage 8";
+  EXPECT_EQ(at(8 + 1, 1), 0xFFFECB00u) << "the frame of external glyph 5 after the narrow A";
+  EXPECT_EQ(at(8 + 7, 7), 0xFF202020u) << "its inside";
+  EXPECT_EQ(at(24, 0), 0x60725F13u) << "the kana's first pixel, coverage 96";
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 40; x < 48; ++x) EXPECT_EQ(at(x, y), 0xFF202020u) << "B is not in the file: nothing";
+  bool drawn = false;
+  for (int32_t y = 24; y < 40; ++y)
+    for (int32_t x = 0; x < 8; ++x) drawn = drawn || at(x, y) != 0xFF202020u;
+  EXPECT_TRUE(drawn) << "x from the platform font";
+  EXPECT_EQ(at(8 + 8, 24 + 6), 0xFF65CBFEu) << "the pair's left glyph";
+  EXPECT_EQ(at(24 + 7, 24 + 9), 0xFF65CBFEu) << "its right glyph, one character on";
+  EXPECT_EQ(at(40 + 8, 24 + 8), 0xA04A8AAAu) << "the single glyph where the pair does not fit";
+  for (int32_t y = 40; y < 48; ++y)
+    for (int32_t x = 0; x < 80; ++x) EXPECT_EQ(at(x, y), 0xFF202020u) << "y needs a line below the box";
+  // Taken back by the text system, the fonts draw nothing more.
+  TextSys_Shutdown();
+  textStarted = false;
+  IMAGEBUFFER* after = Pixels(80, 16, 0xFF202020u);
+  ASSERT_TRUE(ImageBuffer_PostText(after, "A\\G5", bitmap));
+  EXPECT_EQ(All(after), std::vector<uint32_t>(80 * 16, 0xFF202020u));
+  RGBAIMAGE image = Png_FromBgra(reinterpret_cast<const uint8_t*>(px.data()), 80, 48, 80 * 4);
+  EXPECT_TRUE(Golden_Match("text/image_buffer_glyphs", image));
 }
 
 TEST_F(ImageBufferThread, ThumbnailsWriteIntoTheirPlaceOfTheFile) {

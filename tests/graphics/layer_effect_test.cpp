@@ -5,7 +5,7 @@
 #include "graphics/layer_effect.h"
 #include "graphics/motion.h"
 #include "scene_fixture.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "graphics/particles.h"
 #include "scene_fixture.h"
 #include "text/text_box.h"
+#include "text/text_system.h"
 
 namespace {
 using D = CDisplayObject;
@@ -23,6 +24,7 @@ class MotionTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    TextSys_ConnectGraphics();
     Seam_SetHook([this](const SEAMCALL& c, int64_t*) { calls.push_back(c); });
   }
   void TearDown() override {

@@ -9,7 +9,7 @@
 #include "graphics/particles.h"
 #include "platform/crt.h"
 #include "render_fixture.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "support/golden.h"
 
 namespace {

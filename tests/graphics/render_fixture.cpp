@@ -2,6 +2,12 @@
 
 #include "gfxdev_fixture.h"
 #include "graphics/gfx_drawmode.h"
+#include "minigame/minigame.h"
+
+void RenderTest::SetUp() {
+  SceneTest::SetUp();
+  MiniGame_Init();
+}
 
 void RenderTest::TearDown() {
   D3DRender_TestHook_SetTrace(nullptr);

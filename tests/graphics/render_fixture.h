@@ -23,6 +23,7 @@ struct TRENDERSTEP {
 
 class RenderTest : public SceneTest {
  protected:
+  void SetUp() override;
   void TearDown() override;
 
  public:

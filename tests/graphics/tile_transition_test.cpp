@@ -192,4 +192,16 @@ TEST_F(TileTransition, SweepingWipesAndTheirOverlap) {
   EXPECT_EQ(Row(start, 10, {10, 1000}), (std::vector<int>{255, 255}));
 }
 
+TEST_F(TileTransition, TimesWhoseSumPassesTheIntegerRangeStillRun) {
+  BlackToWhite();
+  // The whole length is past 2^31 - 1 ms: the transition runs on and is not over at once.
+  uint32_t start = Transition_StartTiles(1, 1, 1000, 2147483647, 0);
+  EXPECT_EQ(Row(start + 1500, 10, {10, 1000}), (std::vector<int>{128, 128}));
+  start = Transition_StartTiles(1, 1, 2147483647, 1, 0);
+  EXPECT_EQ(Transition_AdvanceTiles(start + 17), 0);
+  // Far below the range: over at once.
+  start = Transition_StartTiles(1, 1, -2147483647 - 1, -1, 0);
+  EXPECT_EQ(Transition_AdvanceTiles(start), 1);
+}
+
 }  // namespace

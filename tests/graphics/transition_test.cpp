@@ -229,7 +229,9 @@ TEST_F(Transitions, RuleImageSmallerThanTheScreen) {
   for (int x : {0, 599, 900})
     for (int y : {399, 600, 719}) {
       const bool sameOld = OldAt(x, y) == OldAt(x, 399), sameNew = NewAt(x, y) == NewAt(x, 399);
-      if (sameOld && sameNew) EXPECT_EQ(Pixel(f, x, y), Pixel(f, x, 399)) << x << "," << y;
+      if (sameOld && sameNew) {
+        EXPECT_EQ(Pixel(f, x, y), Pixel(f, x, 399)) << x << "," << y;
+      }
     }
   EXPECT_TRUE(Golden_Match("transition/rule_small_500", Crop(f, 0, 0, 1280, 720)));
   Transition_End();

@@ -8,10 +8,14 @@
 #include "graphics/graphic_cache.h"
 #include "graphics/graphic_def.h"
 #include "graphics/image.h"
+#include "minigame/minigame.h"
 
 void BoardTest::SetUp() {
   GameFolder::SetUp();
   std::filesystem::create_directories(root_ / "graph");
+  // The engine makes the mini-game manager at start-up, before any board is used (making it
+  // resets the board).
+  MiniGame_Init();
   MgBoard_Reset();
 }
 

@@ -59,7 +59,9 @@ TEST_F(BoardSlots, FreeingMovingAndCopyingRespectOwnersAndOccupiedSlots) {
     CDisplayObject* at5 = MgBoard_Object(5);
     c.act();
     EXPECT_EQ(UsedSlots(), c.used);
-    if (MgBoard_IsUsed(5)) EXPECT_EQ(MgBoard_Object(5), at5);  // a failed move leaves it where it was
+    if (MgBoard_IsUsed(5)) {
+      EXPECT_EQ(MgBoard_Object(5), at5);  // a failed move leaves it where it was
+    }
     MgBoard_FreeSlot(1, -1);
     MgBoard_FreeSlot(2, -1);
   }

@@ -125,6 +125,8 @@ TEST_F(MgDataFiles, LooseTextWinsOverTheGameDataEntryAndSectionsAreFound) {
   EXPECT_FALSE(MgData_FindSection("mg06_ini.txt", MgData_Keyword("stageno"), 3, found, sizeof found));
   EXPECT_TRUE(MgData_SectionHas("  time = 5\n stageno=2,3", MgData_Keyword("stageno"), 2));
   EXPECT_FALSE(MgData_SectionHas("stageno = 3, 2", MgData_Keyword("stageno"), 2));
+  EXPECT_FALSE(MgData_SectionHas("stageno =\n2\n", MgData_Keyword("stageno"), 2)) << "no value of its own";
+  EXPECT_FALSE(MgData_SectionHas("stageno = \t\r\n2\n", MgData_Keyword("stageno"), 2));
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include "minigame/mg_record.h"
 #include "minigame/mg_tween.h"
 #include "minigame/minigame.h"
-#include "script/variables.h"
-#include "storage/system_data.h"
+#include "vm/variables.h"
+#include "vm/system_data.h"
 #include "support/game_folder.h"
 #include "support/mg_probe_game.h"
 

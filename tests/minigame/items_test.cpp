@@ -10,7 +10,7 @@
 #include "minigame/mg_playdata.h"
 #include "minigame/mg_random.h"
 #include "minigame/mg_record.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/play_data.h"
 #include "storage/save_codec.h"
 #include "storage/save_folder.h"

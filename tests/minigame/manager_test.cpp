@@ -10,7 +10,7 @@
 #include "platform/window.h"
 #include "script/interp_fixture.h"
 #include "script/sound_commands.h"
-#include "storage/system_data.h"
+#include "vm/system_data.h"
 #include "support/harness.h"
 #include "support/mg_probe_game.h"
 #include "support/opcodes.h"

@@ -9,7 +9,7 @@
 #include "minigame/mg_playdata.h"
 #include "minigame/mg_record.h"
 #include "platform/window.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/play_data.h"
 #include "storage/save_codec.h"
 #include "storage/save_folder.h"

@@ -38,20 +38,24 @@ TEST_F(Share, TheConcertPostOpensTheEncodedAddressAsOneArgument) {
   ASSERT_EQ(argv.size(), 2u);  // the opener and the address, no shell
   EXPECT_EQ(argv[0], "xdg-open");
   const std::string expected =
-      std::string("https://example.org/share?text=") +
+      "https://example.org/share?text="
       "%E3%80%90MORVA%20sample%20game%20%40morva_sample%E3%80%91%20%23MorvaConcert%20"
       "%E3%80%8ELast%20Train%20Home%E3%80%8F%20I%20played%20the%20concert%20and%20scored%200pts";
   EXPECT_EQ(argv[1], expected);
   EXPECT_EQ(argv[1].find('"'), std::string::npos);
 
   PlatHeadless_ClearLaunches();
-  for (int32_t song : {0, 21, -3}) EXPECT_EQ(MgShare_PostResult(3, song, 5), 0) << song;
+  // Twelve songs have titles: the concert's stages 13 to 20 post nothing.
+  for (int32_t song : {0, 13, 20, 21, -3}) {
+    EXPECT_EQ(MgShare_PostResult(3, song, 5), 0) << song;
+    EXPECT_EQ(MgShare_ResultAddress(3, song, 5), "") << song;
+  }
   EXPECT_EQ(MgShare_PostResult(4, 1, 5), 0);
   EXPECT_TRUE(PlatHeadless_Launches().empty());
-  ASSERT_EQ(MgShare_PostResult(3, 20, 123), 1);  // every concert stage has a title
+  ASSERT_EQ(MgShare_PostResult(3, 1, 123), 1);
   ASSERT_EQ(MgShare_PostResult(2, 0, -7), 1);
   ASSERT_EQ(PlatHeadless_Launches().size(), 2u);
-  EXPECT_NE(PlatHeadless_Launches()[0].argv[1].find("Curtain%20Call"), std::string::npos);
+  EXPECT_NE(PlatHeadless_Launches()[0].argv[1].find("Opening%20Bell"), std::string::npos);
   EXPECT_NE(PlatHeadless_Launches()[1].argv[1].find("MorvaCleaning"), std::string::npos);
   EXPECT_NE(PlatHeadless_Launches()[1].argv[1].find("scored%20-7pts"), std::string::npos);
 }

@@ -14,8 +14,8 @@
 #include "minigame/ship_game.h"
 #include "minigame/ship_layout.h"
 #include "platform/input.h"
-#include "script/variables.h"
-#include "storage/system_data.h"
+#include "vm/variables.h"
+#include "vm/system_data.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "minigame/mg_random.h"
 #include "minigame/mg_tween.h"
 #include "minigame/soukoban_game.h"
-#include "script/variables.h"
-#include "storage/system_data.h"
+#include "vm/variables.h"
+#include "vm/system_data.h"
 #include "support/game_folder.h"
 
 namespace {

@@ -96,6 +96,35 @@ TEST(SoukobanStage, FailuresAndCuts) {
   EXPECT_EQ(Cell(*s, 0, 127), 2);
 }
 
+TEST(SoukobanStage, AValueNeverComesFromTheNextLine) {
+  auto s = std::make_unique<SOUKOBANSTAGE>();
+  struct CASE {
+    const char* body;
+    int32_t result;
+    const int32_t* field;  // in *s, read after a successful parse
+    int32_t value;
+  };
+  const CASE cases[] = {
+      // Nothing after "=" on the line fails the read, whatever the next line holds.
+      {"timeremain =\n30\n", 0, nullptr, 0},
+      {"timeremain =   \ncargopoint = 5\n", 0, nullptr, 0},
+      {"timeremain = \t\r\n30\n", 0, nullptr, 0},
+      {"map =\n3, 3\n", 0, nullptr, 0},
+      // A comma at the line's end ends the list there.
+      {"chara = 4,\n5\n", 1, &s->startY, 0},
+      {"smashremain = 1, 2,\n3\n", 1, &s->smashAllowance[3], 0},
+      {"map = 3, 3,\n2\n", 1, &s->map[2], 0},
+      {"timeremain = 30\ncargopoint = 5\n", 1, &s->cargoPoint, 5},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.body);
+    ASSERT_EQ(Soukoban_ParseStage(c.body, s.get()), c.result);
+    if (c.field) {
+      EXPECT_EQ(*c.field, c.value);
+    }
+  }
+}
+
 TEST(SoukobanGenerator, LayoutsOverManySeeds) {
   auto s = std::make_unique<SOUKOBANSTAGE>();
   std::mt19937 rng(7);

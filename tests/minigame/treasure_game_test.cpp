@@ -15,9 +15,9 @@
 #include "minigame/minigame.h"
 #include "minigame/treasure_game.h"
 #include "minigame/treasure_layout.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "storage/config.h"
-#include "storage/system_data.h"
+#include "vm/system_data.h"
 
 namespace {
 

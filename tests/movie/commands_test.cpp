@@ -1,7 +1,7 @@
 // The script's movie commands through the frame loop: the wait state, the music, the seen mark.
 #include "movie_fixture.h"
 #include "script/interpreter.h"
-#include "storage/system_data.h"
+#include "vm/system_data.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
@@ -22,7 +22,7 @@ class MovieCommands : public GameFolder {
     GameFolder::TearDown();
   }
   void PutLibrary() {
-    std::filesystem::copy_file(std::string(MORVA_BINARY_DIR) + "/test_plugins/film_fake.so",
+    std::filesystem::copy_file(MORVA_BINARY_DIR "/test_plugins/film_fake.so",
                                root_ / "FilmSurface.so", std::filesystem::copy_options::overwrite_existing);
   }
 };

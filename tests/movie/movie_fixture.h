@@ -13,12 +13,12 @@
 #include "core/base_folder.h"
 #include "platform/clock.h"
 #include "platform/library.h"
-#include "sound/movie.h"
-#include "sound/movie_device.h"
-#include "sound/movie_api.h"
-#include "sound/movie_internal.h"
-#include "sound/movie_player.h"
-#include "storage/bytes.h"
+#include "graphics/movie.h"
+#include "graphics/movie_device.h"
+#include "graphics/movie_api.h"
+#include "graphics/movie_internal.h"
+#include "graphics/movie_player.h"
+#include "core/bytes.h"
 #include "support/archive_writer.h"
 #include "support/game_folder.h"
 
@@ -63,7 +63,9 @@ class MovieFolder : public GameFolder {
   // Puts the test library (film_fake or film_fake_partial) into the folder as the movie
   // library and binds it.
   void Bind(const char* variant = "film_fake") {
-    BindFrom(std::string(MORVA_BINARY_DIR) + "/test_plugins/" + variant + ".so");
+    std::string path = MORVA_BINARY_DIR "/test_plugins/";
+    path.append(variant).append(".so");
+    BindFrom(path);
     control_ = PlatLib_Load(BaseFolder.c_str(), "FilmSurface.so");
     ASSERT_NE(control_, nullptr);
   }

@@ -45,7 +45,7 @@ class RealMovie : public MovieFolder {
     std::vector<uint8_t> bytes(DataFile_GetSize(f));
     ASSERT_TRUE(DataFile_ReadAll(f, bytes.data()));
     DataFile_Close(f);
-    Write(std::string("movie/") + sample_movie::kName, bytes);
+    Write(std::string("movie/").append(sample_movie::kName), bytes);
   }
   // Plays the movie full-screen and gives the PSNR of the pictures due at four times.
   std::vector<double> Play() {
@@ -86,7 +86,7 @@ TEST_F(RealMovie, PicturesAreCentredAndCloseToTheSourceFromTheArchiveAndLoose) {
 // Not a movie, a cut movie, or an empty file: nothing opens.
 TEST_F(RealMovie, DamagedFilesDoNotOpen) {
   PutLoose();
-  const std::string good = ReadBack(std::string("movie/") + sample_movie::kName);
+  const std::string good = ReadBack(std::string("movie/").append(sample_movie::kName));
   Write("movie/empty.webm", std::string());
   Write("movie/text.webm", std::string("not a movie at all"));
   Write("movie/cut.webm", good.substr(0, 200));

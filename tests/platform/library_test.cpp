@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,4 +63,33 @@ TEST_F(PlatLibTest, RefusesNamesThatLeaveTheFolderAndFilesThatAreNotLibraries) {
   EXPECT_EQ(PlatLib_Load(dir_.c_str(), "libc.so.6"), nullptr);
   EXPECT_EQ(PlatLib_GetExport(nullptr, "cbrt"), nullptr);
   PlatLib_Unload(nullptr);
+}
+
+TEST_F(PlatLibTest, OnlyRegularFilesWhoseRealPathLiesInsideTheFolderAreLoaded) {
+  // A library elsewhere, reached through a link in the folder.
+  std::string tmpl = (fs::temp_directory_path() / "morva-lib-out-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const fs::path outside = fs::path(tmpl) / "Outside.so";
+  fs::copy_file(fs::path(dir_) / "Effect.so", outside);
+  fs::create_symlink(outside, fs::path(dir_) / "Linked.so");
+  fs::create_symlink(fs::path("..") / fs::path(tmpl).filename() / "Outside.so", fs::path(dir_) / "Relative.so");
+  fs::create_symlink(fs::path(dir_) / "gone.so", fs::path(dir_) / "Dangling.so");
+  ASSERT_EQ(mkfifo((fs::path(dir_) / "Pipe.so").c_str(), 0600), 0);
+  for (const char* name : {"Linked.so", "linked.dll", "Relative.so", "Dangling.so", "Pipe.so"})
+    EXPECT_EQ(PlatLib_Load(dir_.c_str(), name), nullptr) << name;
+  // The outside library was never opened, so none of its code ran.
+  EXPECT_EQ(dlopen(outside.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+  // A link that stays inside the folder is followed.
+  fs::create_symlink("Effect.so", fs::path(dir_) / "Alias.so");
+  PLATLIB* lib = PlatLib_Load(dir_.c_str(), "Alias.so");
+  EXPECT_NE(lib, nullptr);
+  PlatLib_Unload(lib);
+  // The folder itself may be reached through a link.
+  const fs::path folderLink = fs::path(tmpl) / "game";
+  fs::create_directory_symlink(dir_, folderLink);
+  lib = PlatLib_Load(folderLink.c_str(), "Effect.so");
+  EXPECT_NE(lib, nullptr);
+  PlatLib_Unload(lib);
+  std::error_code ec;
+  fs::remove_all(tmpl, ec);
 }

@@ -1,14 +1,18 @@
 // The real backend: opens the default output through SDL (or SDL's dummy driver on a
-// machine without sound), plays a short quiet tone and closes again.
+// machine without sound), plays a short quiet tone and closes again; an output that cannot be
+// opened is reported in one line of the program's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 
 #include "platform/platform.h"
 #include "platform/sound/sound_device.h"
+#include "support/scoped_env.h"
 
 TEST(SoundSdl, RealBackendPlaysAToneAndCloses) {
   Plat_SelectBackend(PlatBackend::Real);
@@ -55,4 +59,26 @@ TEST(SoundSdl, RealBackendPlaysAToneAndCloses) {
   // A second device opens after the first has closed.
   device = PlatSound_CreateDevice(options, &result);
   EXPECT_EQ(result, SndResult::Ok);
+}
+
+// ALSA asked for an output that does not exist (as on a machine without a sound card): its own
+// diagnostics stay quiet, one line says that the game plays without sound, and the dummy
+// driver takes over.
+TEST(SoundSdl, NoOutputIsToldInOneLineWithoutTheDriversOwn) {
+  Plat_SelectBackend(PlatBackend::Real);
+  CScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  CScopedEnv device("AUDIODEV", "morva_no_such_output");
+  SNDDEVICEOPTIONS options;
+  options.allowDummyDriver = true;
+  SndResult result = SndResult::NoDevice;
+  ::testing::internal::CaptureStderr();
+  std::unique_ptr<CSndDevice> dummy = PlatSound_CreateDevice(options, &result);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, SndResult::Ok);
+  EXPECT_NE(dummy, nullptr);
+  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+  EXPECT_NE(said.find("sound: no audio output could be opened"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  dummy.reset();
+  Plat_SelectBackend(PlatBackend::Headless);
 }

@@ -10,7 +10,7 @@
 #include "graphics/graphic_cache.h"
 #include "graphics/image_buffer.h"
 #include "script/command_table.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 
 using namespace sb;
 

@@ -5,7 +5,7 @@
 #include "graphics/motion.h"
 #include "script/gfx_commands.h"
 #include "script/interpreter.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/graphic_bin_writer.h"
 
 void GfxCmdTest::SetUp() {

@@ -11,7 +11,7 @@
 #include "graphics/particles.h"
 #include "script/gfx_commands.h"
 #include "script/interpreter.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 
 using namespace sb;
 

@@ -12,8 +12,8 @@
 #include "graphics/motion_links.h"
 #include "script/command_table.h"
 #include "script/interpreter.h"
-#include "script/variables.h"
-#include "storage/system_data.h"
+#include "vm/variables.h"
+#include "vm/system_data.h"
 
 using namespace sb;
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "script/call_stack.h"
-#include "script/variables.h"
-#include "storage/bytes.h"
+#include "vm/call_stack.h"
+#include "vm/variables.h"
+#include "core/bytes.h"
 
 namespace {
 class CallStackTest : public ::testing::Test {

@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "core/frame_clock.h"
+#include "app/app_shell.h"
 #include "core/hit_area.h"
-#include "script/input_events.h"
+#include "vm/input_events.h"
 #include "core/seam_trace.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
-#include "script/call_stack.h"
+#include "vm/call_stack.h"
 #include "script/interpreter.h"
-#include "script/script_image.h"
-#include "script/variables.h"
+#include "vm/script_image.h"
+#include "vm/variables.h"
 #include "support/script_builder.h"
 
 class InterpTest : public ::testing::Test {
@@ -32,6 +33,7 @@ class InterpTest : public ::testing::Test {
     InterpreterState = INTERPRETERSTATE{};
     Vars_ResetAll();
     Clock_Start();
+    App_SetFullScreenToggle(App_ToggleFullScreen);
     Seam_SetHook([this](const SEAMCALL& c, int64_t* answer) {
       calls.push_back(c);
       auto it = answers.find(c.name);
@@ -46,6 +48,7 @@ class InterpTest : public ::testing::Test {
   }
   void TearDown() override {
     Seam_SetHook(nullptr);
+    App_SetFullScreenToggle(nullptr);
     HitArea_FreeAll();
     HitArea_SetOwnerOps(kHitOwnerTextList, nullptr);
     ScriptStacks_Destroy();

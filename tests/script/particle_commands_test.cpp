@@ -14,9 +14,9 @@
 #include "graphics/weather.h"
 #include "script/gfx_commands.h"
 #include "script/interpreter.h"
-#include "script/variables.h"
-#include "storage/bytes.h"
-#include "storage/sys_settings.h"
+#include "vm/variables.h"
+#include "core/bytes.h"
+#include "core/sys_settings.h"
 
 using namespace sb;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "script/registries.h"
+#include "vm/registries.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "morva_config.h"
-#include "script/script_image.h"
+#include "vm/script_image.h"
 #include "support/script_builder.h"
 
 using namespace sb;

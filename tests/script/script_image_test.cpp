@@ -10,8 +10,8 @@
 
 #include "core/base_folder.h"
 #include "platform/platform.h"
-#include "script/instruction_size.h"
-#include "script/script_image.h"
+#include "vm/instruction_size.h"
+#include "vm/script_image.h"
 #include "storage/save_folder.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"

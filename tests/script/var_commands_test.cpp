@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "script/command_table.h"
-#include "script/script_image.h"
+#include "vm/script_image.h"
 #include "script/var_commands.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "storage/config.h"
 #include "support/script_builder.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "support/script_builder.h"
 
 using namespace sb;

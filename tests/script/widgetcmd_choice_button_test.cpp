@@ -12,9 +12,9 @@
 #include "graphics/scene_list.h"
 #include "script/command_table.h"
 #include "script/interpreter.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "script/widget_commands.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "widgetcmd_fixture.h"
 
 using namespace sb;

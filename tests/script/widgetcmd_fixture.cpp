@@ -6,7 +6,7 @@
 #include "core/hit_area.h"
 #include "graphics/mouse_cursor.h"
 #include "script/interpreter.h"
-#include "script/script_image.h"
+#include "vm/script_image.h"
 #include "script/widget_commands.h"
 #include "storage/config.h"
 #include "ui/menu_panel.h"

@@ -6,11 +6,11 @@
 
 #include "ogg_fixture.h"
 #include "platform/sound/sound_device.h"
-#include "script/registries.h"
+#include "vm/registries.h"
 #include "sound/sound.h"
 #include "sound/sound_protocol.h"
 #include "sound/sound_thread.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "ogg_fixture.h"
 #include "platform/sound/sound_device.h"
-#include "script/registries.h"
+#include "vm/registries.h"
 #include "script/sound_commands.h"
 #include "sound/sound.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"

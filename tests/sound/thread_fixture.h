@@ -15,7 +15,7 @@
 #include "platform/thread.h"
 #include "sound/sound_protocol.h"
 #include "sound/sound_thread.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 // A RIFF WAVE image: fmt (tag, channels, rate, bits) and data; extraFmt bytes are appended to
 // the fmt chunk, and a chunk "junk" of junkBytes (odd sizes padded) precedes fmt.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/def_reader.h"
 
 namespace {

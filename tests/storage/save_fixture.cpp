@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "script/script_image.h"
-#include "storage/save_state.h"
+#include "vm/script_image.h"
+#include "game/save_state.h"
 
 void SaveTest::SetUp() {
   ASSERT_NO_FATAL_FAILURE(StartWorld("morva_save_", "saves"));

@@ -16,12 +16,13 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "save_fixture.h"
-#include "script/variables.h"
-#include "storage/bytes.h"
+#include "vm/variables.h"
+#include "core/bytes.h"
 #include "storage/file_write.h"
 #include "storage/save_folder.h"
+#include "game/save_game.h"
 #include "storage/save_slot.h"
-#include "storage/save_state.h"
+#include "game/save_state.h"
 
 namespace {
 

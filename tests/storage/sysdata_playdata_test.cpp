@@ -7,11 +7,11 @@
 #include "core/net_time.h"
 #include "platform/clock.h"
 #include "platform/window.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/play_data.h"
 #include "storage/save_codec.h"
 #include "storage/save_folder.h"
-#include "storage/system_data.h"
+#include "vm/system_data.h"
 #include "support/game_folder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 bool GraphicBinWriter::Add(const std::string& label, const std::string& text) {
   GRAPHICDEF def;

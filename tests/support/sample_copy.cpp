@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "script/interpreter.h"
-#include "script/script_image.h"
+#include "vm/script_image.h"
 
 namespace fs = std::filesystem;
 
@@ -52,10 +53,10 @@ void SampleGame_Remove(const fs::path& dir) {
 bool SampleGame_GoToCorner() {
   const uint8_t* corner = nullptr;
   SCRIPTINSTR in;
-  for (const uint8_t* p = Script_GetCodeStart(); !corner && Script_Decode(p, &in); p = in.next)
-    if (in.code == 0x0300000Bu && Script_OperandWord(in, 0) == 2 && Script_OperandWord(in, 1) == 140 &&
-        Script_OperandWord(in, 2) == 200)
-      corner = p;
+  for (const uint8_t* p = Script_GetCodeStart(); !corner && Script_Decode(p, &in); p = in.next) {
+    const char* file = in.code == 0x04000004u ? Script_GetFileName(static_cast<int32_t>(Script_OperandWord(in, 1))) : nullptr;
+    if (file && std::strcmp(file, "corner_bg") == 0) corner = p;
+  }
   if (!corner) {
     std::fprintf(stderr, "the sample game's script has no mini-game corner\n");
     return false;

@@ -24,6 +24,6 @@ void SampleGame_Remove(const std::filesystem::path& dir);
 
 // For tests of the mini-game corner, once the game is started: the script's own set-up runs
 // (the cursor and the settings, up to the story's first picture, movie or wait), then it goes
-// straight to the corner (the instruction that makes the corner's menu box, text box 2 at
-// (140, 200)), leaving the story out. False when the loaded script has no such instruction.
+// straight to the corner (the instruction that makes the corner's backdrop, the object of
+// "corner_bg"), leaving the story out. False when the loaded script has no such instruction.
 bool SampleGame_GoToCorner();

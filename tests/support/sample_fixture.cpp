@@ -5,7 +5,7 @@
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/graphic_def.h"
 #include "platform/crt.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "text/text_system.h"
 #include "ui/menu_panel.h"
 #include "ui/read_control.h"

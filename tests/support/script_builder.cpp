@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "morva_config.h"
-#include "script/instruction_size.h"
-#include "script/script_image.h"
+#include "vm/instruction_size.h"
+#include "vm/script_image.h"
 
 // A misuse of the builder (an operand count that does not match the code, a label placed
 // twice or never, a value that does not fit) fails the test that made it. Built into the

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/sjis.h"
-#include "script/variables.h"
-#include "storage/sys_settings.h"
+#include "vm/variables.h"
+#include "core/sys_settings.h"
 #include "support/fontdata_writer.h"
 #include "text/glyph_atlas.h"
 #include "text/text_box.h"
@@ -217,7 +217,6 @@ TEST_F(TextBoxTest, Ruby) {
     std::string text;
     int32_t result;
     std::vector<TGLYPH> base, ruby;
-    std::string after;  // what printing goes on with
   } rows[] = {
       // step = 52 / 3 = 17; x from 100 + (24 - 12 - 26 + 17) / 2 = 101, y = 200 - 14.
       {"three over two", true, "\\{" + S("漢字|かんじ") + "}x", 3,

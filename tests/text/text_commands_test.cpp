@@ -9,7 +9,7 @@
 #include "platform/dialog.h"
 #include "platform/sjis.h"
 #include "script/interpreter.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/sjis.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "support/golden.h"
 #include "text/text_box.h"
 #include "text/text_label.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/sjis.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "text/text_box.h"
 #include "text_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "support/golden.h"
 #include "text/text_box.h"
 #include "text/text_save.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "text_fixture.h"
 
 namespace {

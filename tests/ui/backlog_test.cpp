@@ -9,7 +9,7 @@
 
 #include "platform/sjis.h"
 #include "sound/sound.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "text/text_save.h"
 #include "ui/backlog.h"
 #include "ui/backlog_internal.h"

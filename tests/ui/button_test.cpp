@@ -59,7 +59,9 @@ TEST_F(ButtonTest, AddingRemovingAndMoving) {
   EXPECT_EQ(group_->Entry(0)->state, kButtonDisabled) << "every entry waits for the show";
   // A full group refuses.
   for (int32_t i = 0; i < kButtonEntries; ++i)
-    if (!group_->Entry(i)) ASSERT_EQ(Add(i, 0, 0), i);
+    if (!group_->Entry(i)) {
+      ASSERT_EQ(Add(i, 0, 0), i);
+    }
   EXPECT_EQ(Add(300, 0, 0), -1);
   group_->RemoveAll();
   EXPECT_EQ(group_->Entry(0), nullptr);

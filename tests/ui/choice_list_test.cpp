@@ -9,7 +9,7 @@
 #include "graphics/gfx_texture.h"
 #include "graphics/gfx_lifecycle.h"
 #include "support/golden.h"
-#include "storage/system_data.h"
+#include "vm/system_data.h"
 #include "text/glyph_sprites.h"
 #include "text/text_system.h"
 #include "ui/choice_list.h"

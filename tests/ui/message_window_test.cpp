@@ -11,8 +11,8 @@
 #include "graphics/motion.h"
 #include "graphics/scene_list.h"
 #include "script/interpreter.h"
-#include "storage/save_state.h"
-#include "storage/sys_settings.h"
+#include "game/save_state.h"
+#include "core/sys_settings.h"
 #include "ui/choice_list.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
@@ -92,7 +92,9 @@ TEST_F(MessageWindowTest, EnterInEachWaitState) {
           e.rfind("MsgWin_Show", 0) == 0)
         seen.push_back(e);
     EXPECT_EQ(seen, c.calls);
-    if (c.state == kWaitReveal || c.state == kWaitRevealThenClick) EXPECT_EQ(InterpreterState.waitDuration[0], -1);
+    if (c.state == kWaitReveal || c.state == kWaitRevealThenClick) {
+      EXPECT_EQ(InterpreterState.waitDuration[0], -1);
+    }
   }
 }
 

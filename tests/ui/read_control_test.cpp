@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/seam_trace.h"
-#include "storage/sys_settings.h"
+#include "core/sys_settings.h"
 #include "ui/button.h"
 #include "ui/read_control.h"
 

@@ -12,8 +12,8 @@
 #include "graphics/display_object.h"
 #include "graphics/scene_list.h"
 #include "platform/window_msg.h"
-#include "script/variables.h"
-#include "storage/bytes.h"
+#include "vm/variables.h"
+#include "core/bytes.h"
 #include "storage/config.h"
 #include "ui/scroll_bar.h"
 #include "ui_fixture.h"
@@ -180,7 +180,9 @@ TEST_F(ScrollBarTest, TheKeyTable) {
     bar->SetValue(c.from);
     EXPECT_EQ(bar->OnKey(c.key), c.to);
     EXPECT_EQ(bar->Value(), c.to < 0 ? c.from : c.to);
-    if (c.to >= 0) EXPECT_EQ(Along(*bar), 200 * c.to / 255);
+    if (c.to >= 0) {
+      EXPECT_EQ(Along(*bar), 200 * c.to / 255);
+    }
   }
   CScrollBar bare(0, 0);
   EXPECT_EQ(bare.OnKey(PLAT_VK_END), -1) << "not set up";

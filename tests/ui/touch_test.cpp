@@ -11,7 +11,7 @@
 #include "core/hit_area.h"
 #include "graphics/display_object.h"
 #include "graphics/scene_list.h"
-#include "script/variables.h"
+#include "vm/variables.h"
 #include "support/epa_writer.h"
 #include "ui/touch.h"
 #include "ui_fixture.h"

@@ -1,5 +1,6 @@
 #include "minigame/dungeon/gb_data.h"
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -14,11 +15,6 @@ namespace {
 
 constexpr size_t kSectionBodySize = 4096;
 constexpr size_t kTokenSize = 64;
-
-const char* SkipSpaces(const char* p) {
-  while (*p == ' ' || *p == '\t') ++p;
-  return p;
-}
 
 // One line of a section: its keyword (lower case, as in the keyword table) and its values.
 class CLine {
@@ -36,7 +32,7 @@ class CLine {
   // The next value; false when none is left or it cannot be read.
   bool Next(int32_t* out) {
     if (!next_) return false;
-    const char* v = SkipSpaces(next_);
+    const char* v = MgData_SkipSpaces(next_);
     const char* comma = Def_FindCharInLine(v, ',');
     next_ = *comma == ',' ? comma + 1 : nullptr;
     return MgData_ParseValue(v, out);
@@ -52,7 +48,7 @@ class CLine {
   // except inside double quotes (not copied). Cut on a whole character to fit size bytes.
   bool Text(char* out, size_t size) {
     if (!next_ || size == 0) return false;
-    const char* v = SkipSpaces(next_);
+    const char* v = MgData_SkipSpaces(next_);
     next_ = nullptr;
     size_t n = 0;
     bool quoted = false;
@@ -107,17 +103,31 @@ bool ForEachLine(const char* body, F&& handle) {
   return true;
 }
 
-void Append(GBWEIGHTLIST& list, int32_t id, int32_t weight, int32_t extra) {
-  if (list.count < 0 || list.count >= kGbListEntries) return;  // past the table: passed over
-  list.entries[list.count] = {id, weight, extra};
-  ++list.count;
-  list.total += weight;
+// The list's total with one more weight; false when it would leave 32 bits (the list is refused,
+// since every draw takes a number below the total).
+bool AddToTotal(GBWEIGHTLIST& list, int32_t weight) {
+  const int64_t total = int64_t{list.total} + weight;
+  if (total < INT32_MIN || total > INT32_MAX) return false;
+  list.total = static_cast<int32_t>(total);
+  return true;
 }
 
-// "id, w, id, w, ...": appended pairs up to the first incomplete one.
-void AppendPairs(CLine& line, GBWEIGHTLIST& list) {
+// False when the total would not fit.
+bool Append(GBWEIGHTLIST& list, int32_t id, int32_t weight, int32_t extra) {
+  if (list.count < 0 || list.count >= kGbListEntries) return true;  // past the table: passed over
+  if (!AddToTotal(list, weight)) return false;
+  list.entries[list.count] = {id, weight, extra};
+  ++list.count;
+  return true;
+}
+
+// "id, w, id, w, ...": appended pairs up to the first incomplete one. False when the total
+// would not fit.
+bool AppendPairs(CLine& line, GBWEIGHTLIST& list) {
   int32_t id = 0, w = 0;
-  while (line.Next(&id) && line.Next(&w)) Append(list, id, w, 0);
+  while (line.Next(&id) && line.Next(&w))
+    if (!Append(list, id, w, 0)) return false;
+  return true;
 }
 
 bool AppendEffect(CLine& line, int32_t* count, int32_t* kinds, int32_t* seconds, int32_t* thirds) {
@@ -166,6 +176,22 @@ int32_t GB_DrawId(const GBWEIGHTLIST& list, int32_t fallback) {
   return i < 0 ? fallback : list.entries[i].id;
 }
 
+int32_t GB_DrawOrdinaryIndex(const GBWEIGHTLIST& cards) {
+  const int32_t n = cards.count < kGbListEntries ? cards.count : kGbListEntries;
+  auto ordinary = [&cards](int32_t i) { return cards.entries[i].extra == 0 && cards.entries[i].weight > 0; };
+  int64_t total = 0;
+  for (int32_t i = 0; i < n; ++i)
+    if (ordinary(i)) total += cards.entries[i].weight;
+  if (total <= 0) return -1;
+  int64_t r = int64_t{MgRandom(static_cast<uint32_t>(total > INT32_MAX ? INT32_MAX : total))} + 1;
+  for (int32_t i = 0; i < n; ++i) {
+    if (!ordinary(i)) continue;
+    r -= cards.entries[i].weight;
+    if (r <= 0) return i;
+  }
+  return -1;
+}
+
 bool GB_ReadStage(const char* body, GBSTAGE* stage) {
   if (!stage) return false;
   *stage = GBSTAGE{};
@@ -191,29 +217,32 @@ bool GB_ReadStage(const char* body, GBSTAGE* stage) {
     if (eventKind >= 0) {
       int32_t w[5] = {};
       if (!line.Values(w, 5)) return -1;
-      for (int32_t e = 0; e < 5; ++e) Append(s.events[eventKind], e, w[e], 0);
+      for (int32_t e = 0; e < 5; ++e)
+        if (!Append(s.events[eventKind], e, w[e], 0)) return -1;
       return 1;
     }
     if (line.Is("cardappearper")) {
       // Each line starts again at entry 1 while the count goes on growing.
       int32_t w = 0, special = 0;
       for (int32_t i = 0; line.Next(&w) && line.Next(&special); ++i) {
+        if (!AddToTotal(s.cards, w)) return -1;
         if (i < kGbListEntries) s.cards.entries[i] = {i + 1, w, special};
         ++s.cards.count;
-        s.cards.total += w;
       }
       if (s.cards.count > kGbListEntries) s.cards.count = kGbListEntries + 1;  // refused by the deal check
       return 1;
     }
     if (line.Is("talktipspattern")) {
       int32_t n = 0;
-      while (line.Next(&n)) Append(s.talks, n, 1, 0);
+      while (line.Next(&n))
+        if (!Append(s.talks, n, 1, 0)) return -1;
       return 1;
     }
-    AppendPairs(line, line.Is("ghostper")      ? s.ghosts
-                      : line.Is("treasureper") ? s.treasures
-                                               : s.clearBonusItems);
-    return 1;
+    return AppendPairs(line, line.Is("ghostper")      ? s.ghosts
+                             : line.Is("treasureper") ? s.treasures
+                                                      : s.clearBonusItems)
+               ? 1
+               : -1;
   });
 }
 
@@ -262,11 +291,9 @@ bool GB_ReadEnemy(const char* body, GBENEMY* enemy) {
     // Pairs; the line's last id may stand alone and then weighs 100.
     int32_t id = 0, w = 0;
     while (line.Next(&id)) {
-      if (!line.Next(&w)) {
-        Append(e.drops, id, 100, 0);
-        break;
-      }
-      Append(e.drops, id, w, 0);
+      const bool alone = !line.Next(&w);
+      if (!Append(e.drops, id, alone ? 100 : w, 0)) return -1;
+      if (alone) break;
     }
     return 1;
   });

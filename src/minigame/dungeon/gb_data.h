@@ -1,7 +1,7 @@
 // The dungeon game's rule tables, filled from the data text "mg07_ini.txt": stages, the player
 // and partners, ghosts, items, glove skills, status effects, settings and set items. The
 // reader keeps within every table (entries past a capacity are passed over) and refuses a
-// stage that could not be dealt from.
+// stage that could not be dealt from and a list whose weights do not add up within 32 bits.
 #pragma once
 
 #include <cstdint>
@@ -174,6 +174,9 @@ struct GBDATA {
 int32_t GB_DrawIndex(const GBWEIGHTLIST& list);
 // The drawn entry's id, or fallback.
 int32_t GB_DrawId(const GBWEIGHTLIST& list, int32_t fallback);
+// The same draw among the card list's ordinary kinds alone (special flag 0, weight above 0):
+// the index of the entry, or -1 when there is none.
+int32_t GB_DrawOrdinaryIndex(const GBWEIGHTLIST& cards);
 
 // Zero-fills the table and reads "mg07_ini.txt" (a loose file first, then GameData.dat). False
 // when the file cannot be loaded or a section is malformed; the table then holds what was read

@@ -24,6 +24,8 @@ inline constexpr uint32_t kGbOwner = 7;
 inline constexpr int kGbPictures = 20;
 inline constexpr int kGbStageFlags = 12;
 inline constexpr int kGbMaxDrops = 128;
+// Deals of three special cards dealt again before the first card is drawn among the ordinary kinds.
+inline constexpr int kGbMaxRedeals = 100;
 inline constexpr int kGbRewardEntry = 7;
 
 // One side of a battle: side 0 the enemy, side 1 the player.
@@ -244,7 +246,9 @@ class CMiniGameGhostBusters : public CMgGame {
   // Rules: the stage and partner copies (the glove's partner boosts compound), the counters and
   // the player combatant from the stats without training.
   void PrepareRun();
-  // Three cards with their kinds, special flags and events (all three special: dealt again).
+  // Three cards: the three kinds (with their special flags) first, then each card's event. A deal
+  // of three special cards is dealt again; after kGbMaxRedeals of them the first card is drawn
+  // among the ordinary kinds.
   void DrawCards();
   void AddProgress(int32_t amount);
   void AddTreasures(int32_t amount);
@@ -273,7 +277,6 @@ class CMiniGameGhostBusters : public CMgGame {
   int32_t HitWalk(int32_t x, int32_t y) const;
   void WalkHover(int32_t code);
   void WalkClick(int32_t code);
-  int32_t HitPanelButtons(int32_t x, int32_t y) const;
   void LeaveQuestionHover(int32_t code);
   void LeaveQuestionClick(int32_t code);
   void ShowDigit(int32_t slot, int32_t digit, bool shown);

@@ -97,10 +97,13 @@ uint32_t GBLoader_ThreadProc(void* status) {
   PlatThread_CreateQueue();
   word->store(1);
   const bool finished = GB_LoadSlotMap(GBLoader_CheckQuit);
-  if (finished) {
+  // A stop asked after the last check left this loader behind: nobody takes what it made, so it
+  // frees that itself, as after a stop seen at a check.
+  if (finished && !g_stopAsked.load()) {
     for (int32_t i = 0; i <= kGbLastSlot; ++i) MgBoard_PreloadShow(i, false);
     word->store(2);
   } else {
+    if (finished) word->store(3);
     FreeLoaded();
   }
   g_alive.store(false);

@@ -208,13 +208,14 @@ std::array<MGSPRITEDEF, kGbLastSlot + 1> MakeDefs() {
   at(21) = Cell(one, 248.0f, 524.0f, 70, 440, 70, 74);
   // The leave button lives on the battle sheet: the battle keeps it live with its own hover cell.
   at(23) = BattleCell(13.0f, 7.0f, gb_sheet::kLeave);
-  // Sheet 2: the leave question's panel and its two buttons.
+  // Sheet 2: the leave question's panel and its two buttons, each centred on its hit rectangle
+  // (x 65 to 169 and 187 to 291, y 283 to 330).
   const char* two = sheets[1];
   // The drops panel's button is the defeat panel's, on the battle sheet.
   at(107) = BattleCell(126.0f, 335.0f, gb_sheet::kPanelButton);
-  at(108) = Cell(two, 30.0f, 250.0f, 0, 120, 300, 150);
-  at(109) = Cell(two, 50.0f, 330.0f, 0, 270, 120, 60);
-  at(110) = Cell(two, 190.0f, 330.0f, 120, 270, 120, 60);
+  at(108) = Cell(two, 30.0f, 232.0f, 0, 120, 300, 150);
+  at(109) = Cell(two, 57.0f, 277.0f, 0, 270, 120, 60);
+  at(110) = Cell(two, 179.0f, 277.0f, 120, 270, 120, 60);
   // The result's digit rows on sheet 6's digit families (three-digit 4, six-digit 5).
   for (int32_t r = 0; r < 3; ++r)
     for (int32_t i = 0; i < 3; ++i)

@@ -109,7 +109,7 @@ int32_t CMiniGameGhostBusters::HitTest(int32_t st, int32_t x, int32_t y) {
     case 26: return GB_HitStatus(true, x, y);
     case 18: return HitWalk(x, y);
     case 25:
-    case 32: return HitPanelButtons(x, y);
+    case 32: return HitTestTwoButtons(x, y);
     case 38: return HitTestDefeatPanel(x, y);
     case 40: return GB_HitMenuBar(x, y);
     default: return 0;

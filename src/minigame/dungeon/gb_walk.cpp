@@ -22,6 +22,7 @@ constexpr float kCardX[3] = {17.0f, 135.0f, 250.0f};
 constexpr float kCardY = 88.0f;
 constexpr float kSlide = 264.0f;
 constexpr int32_t kTalkTipBytes = kGbTextBytes;
+constexpr uint32_t kCardChild = MGCHILD_RELATIVE | MGCHILD_FOLLOW_MOVES | MGCHILD_FOLLOW_TURNS | MGCHILD_FOLLOW_ALPHA;
 
 // A picture by name at a board point, or the fallback when the name has no picture.
 void LoadPicture(int32_t slot, const char* name, const char* fallback, float x, float y) {
@@ -71,11 +72,16 @@ void CMiniGameGhostBusters::PrepareRun() {
 
 void CMiniGameGhostBusters::DrawCards() {
   const bool specialsAllowed = MgItem_FindEx(MGITEM_CAT2, GBKIND_CONSUMABLE, GBITEM_CARRIED, 17) != nullptr;
-  for (;;) {
+  for (int32_t deal = 0;; ++deal) {
+    // The three kinds first, then each card's event.
+    int32_t drawn[3];
+    for (int32_t& i : drawn) i = GB_DrawIndex(stageData.cards);
+    // Data whose ordinary kinds are rare would keep the walk dealing for minutes: the last
+    // deal allowed takes its first card from the ordinary kinds alone.
+    if (deal == kGbMaxRedeals) drawn[0] = GB_DrawOrdinaryIndex(stageData.cards);
     int32_t specials = 0;
     for (int32_t k = 0; k < 3; ++k) {
-      const int32_t i = GB_DrawIndex(stageData.cards);
-      const GBWEIGHTENTRY* e = i >= 0 ? &stageData.cards.entries[i] : nullptr;
+      const GBWEIGHTENTRY* e = drawn[k] >= 0 ? &stageData.cards.entries[drawn[k]] : nullptr;
       walk.cardKinds[k] = e ? e->id : 1;
       walk.cardSpecial[k] = e && e->extra != 0 ? 1 : 0;
       specials += walk.cardSpecial[k];
@@ -84,7 +90,7 @@ void CMiniGameGhostBusters::DrawCards() {
       cardFlags[k] = !walk.cardSpecial[k] || specialsAllowed ? 1 : 0;
     }
     // A stage that can be dealt from always has an ordinary kind (the reader refuses others).
-    if (specials < 3 || !GB_StageCanDeal(stageData)) break;
+    if (specials < 3 || deal >= kGbMaxRedeals || !GB_StageCanDeal(stageData)) break;
   }
 }
 
@@ -184,6 +190,8 @@ void CMiniGameGhostBusters::EnterDungeon() {
   std::snprintf(name, sizeof name, "mg07_pc_partner%d", partner < 1 || partner > 3 ? 1 : partner);
   LoadPicture(19, name, nullptr, 110.0f, 470.0f);
   PrepareRun();
+  // The progress bar grows from its left end, as the battle's HP bar shrinks toward it.
+  MgBoard_SetOrigin(10, 0.0f, static_cast<float>(GB_SpriteDef(10).height) * 0.5f);
   AddProgress(0);
   AddTreasures(0);
   AddEncounters(0);
@@ -201,14 +209,16 @@ void CMiniGameGhostBusters::DealCards() {
     std::snprintf(name, sizeof name, "mg07_pt_card%d", walk.cardKinds[k]);
     LoadPicture(slot, name, "mg07_pt_card1", kCardX[k], kCardY - kSlide);
     MgBoard_Show(slot, true);
+    // The hint and the mark belong to the card: they slide in, rise on hover, turn and vanish
+    // with it.
     if (partner == 2) {
       std::snprintf(name, sizeof name, "mg07_pt_icon%d", walk.cardEvents[k]);
       const MGSPRITEDEF hint = {MGSPRITE_POS, name, 0, 35.0f, 60.0f, 0, 0, 0, 0, nullptr};
-      MgBoard_CreateChildAlpha(kGbOwner, hint, slot, MGCHILD_RELATIVE, 0, 64);
+      MgBoard_CreateChildAlpha(kGbOwner, hint, slot, kCardChild, 0, 64);
     }
     if (walk.cardSpecial[k]) {
       const MGSPRITEDEF mark = {MGSPRITE_POS, "mg07_pt_special", 0, 4.0f, 4.0f, 0, 0, 0, 0, nullptr};
-      MgBoard_CreateChild(kGbOwner, mark, slot, MGCHILD_RELATIVE);
+      MgBoard_CreateChild(kGbOwner, mark, slot, kCardChild);
     }
     MgTween_AddDelayed(static_cast<int32_t>(kGbOwner), MGTWEEN_MOVE_Y, slot, static_cast<int32_t>(kSlide), 10, 3 * k);
   }
@@ -382,13 +392,6 @@ void CMiniGameGhostBusters::WalkOn() {
 void CMiniGameGhostBusters::OpenLeaveQuestion() {
   for (int32_t s : {105, 108, 109, 110}) MgBoard_Show(s, true);
   hoverCode = 0;
-}
-
-int32_t CMiniGameGhostBusters::HitPanelButtons(int32_t x, int32_t y) const {
-  if (y < 330 || y > 390) return 0;
-  if (x >= 50 && x <= 170) return 1;
-  if (x >= 190 && x <= 310) return 2;
-  return 0;
 }
 
 void CMiniGameGhostBusters::LeaveQuestionHover(int32_t code) {

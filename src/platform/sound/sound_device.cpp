@@ -1,8 +1,10 @@
 // The device: buffer creation, the headless renderer and the SDL audio output.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <new>
 
@@ -30,9 +32,31 @@ void SDLCALL AudioCallback(void* user, Uint8* stream, int len) {
   mixer->Render(reinterpret_cast<int16_t*>(stream), frames);
 }
 
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes every step of a failed probe (no sound card, no sound server) to standard error,
+// several lines that tell a player nothing; SDL loads the same library later and keeps the
+// handler set here. When no output opens, NoOutput says so in one line.
+void QuietAlsaProbes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr) return;  // no ALSA: SDL will not use it either
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) setHandler(&SilentAlsaError);
+    // Kept loaded: the handler lives in the library.
+  });
+}
+
+void NoOutput() {
+  std::fprintf(stderr, "sound: no audio output could be opened (%s); the game plays without sound\n", SDL_GetError());
+}
+
 // Opens the default output; 0 when there is none. Leaves the audio subsystem initialised
 // only on success.
 SDL_AudioDeviceID OpenOutput(CSndMixer* mixer, uint32_t framesPerCallback) {
+  QuietAlsaProbes();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(SND_OUTPUT_RATE);
@@ -106,6 +130,7 @@ std::unique_ptr<CSndDevice> PlatSound_CreateDevice(const SNDDEVICEOPTIONS& optio
   const uint32_t frames = std::clamp<uint32_t>(options.framesPerCallback, 512, 1024);
   SDL_AudioDeviceID id = OpenOutput(device->mixer_.get(), frames);
   if (id == 0 && options.allowDummyDriver) {
+    NoOutput();
     // The driver hint is read when the subsystem starts; put it back afterwards so a later
     // open looks for real hardware again.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -149,6 +174,7 @@ std::atomic<int32_t> g_audioStarts{0};
 
 bool PlatSound_StartAudio() {
   if (Plat_IsHeadless()) return true;
+  QuietAlsaProbes();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   ++g_audioStarts;
   return true;
@@ -160,6 +186,7 @@ bool PlatSound_FallBackToDummyDriver() {
   // dummy driver (a device opened later then gets that one). Stopping a driver may wait for
   // its device watcher (a tenth of a second for some), which is why this runs on the thread
   // that plays the sound rather than before the first frame.
+  NoOutput();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "sound/movie_api.h"
+#include "graphics/movie_api.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "sound/movie_api.h"
-#include "sound/movie_player.h"
-#include "sound/movie.h"
+#include "graphics/movie_api.h"
+#include "graphics/movie_player.h"
+#include "graphics/movie.h"
 
 struct PLATLIB;
 

@@ -3,7 +3,7 @@
 
 #include "core/base_folder.h"
 #include "platform/file.h"
-#include "sound/movie_internal.h"
+#include "graphics/movie_internal.h"
 #include "storage/archive.h"
 #include "storage/datafile.h"
 

@@ -3,7 +3,7 @@
 //
 // A build writes into a spare buffer and swaps it in only when complete, so a refused or failed
 // build leaves the last state exactly as it was (a save right after it writes that state).
-#include "storage/save_state.h"
+#include "game/save_state.h"
 
 #include <cstdlib>
 #include <new>
@@ -16,10 +16,10 @@
 #include "graphics/particles.h"
 #include "graphics/scene_list.h"
 #include "graphics/weather.h"
-#include "script/call_stack.h"
-#include "script/variables.h"
-#include "sound/movie.h"
-#include "storage/bytes.h"
+#include "vm/call_stack.h"
+#include "vm/variables.h"
+#include "graphics/movie.h"
+#include "core/bytes.h"
 #include "text/font.h"
 #include "text/text_box.h"
 #include "text/text_save.h"
@@ -32,44 +32,8 @@
 
 namespace {
 
-constexpr size_t kGrowStep = 1024;
 constexpr int32_t kDefaultFontType = 1;
 constexpr int32_t kDefaultFontSize = 28;
-
-// One growable zero-filled buffer.
-struct STATEBUFFER {
-  uint8_t* data = nullptr;
-  size_t capacity = 0;
-  size_t length = 0;
-};
-
-STATEBUFFER State;
-STATEBUFFER Spare;
-STATEBUFFER Backlog;
-STATEBUFFER BacklogSpare;
-
-void Free(STATEBUFFER* b) {
-  std::free(b->data);
-  *b = STATEBUFFER{};
-}
-
-// Makes room for n bytes (rounded up to whole steps, zero-filled); false leaves it as it was.
-bool Reserve(STATEBUFFER* b, size_t n) {
-  if (n <= b->capacity && b->data) return true;
-  const size_t capacity = (n + kGrowStep - 1) / kGrowStep * kGrowStep;
-  uint8_t* fresh = static_cast<uint8_t*>(std::calloc(capacity == 0 ? kGrowStep : capacity, 1));
-  if (!fresh) return false;
-  std::free(b->data);
-  b->data = fresh;
-  b->capacity = capacity == 0 ? kGrowStep : capacity;
-  return true;
-}
-
-void Swap(STATEBUFFER* a, STATEBUFFER* b) {
-  const STATEBUFFER t = *a;
-  *a = *b;
-  *b = t;
-}
 
 // The widget the backlog view selects: a button group (word 0 = 0) or a scroll bar (1 or 2)
 // in the slot of word 3; sizes 0 when there is none.
@@ -141,24 +105,12 @@ int32_t LastArgument = 0;
 }  // namespace
 
 void SaveState_Init() {
-  State.length = Spare.length = Backlog.length = BacklogSpare.length = 0;
+  StateBuffer_Clear();
   LastArgument = 0;
   SaveFlags = 0;
   ThumbWidth = 160;
   ThumbHeight = 90;
 }
-
-void SaveState_FreeBuffers() {
-  Free(&State);
-  Free(&Spare);
-  Free(&Backlog);
-  Free(&BacklogSpare);
-}
-
-const uint8_t* SaveState_Data() { return State.length ? State.data : nullptr; }
-size_t SaveState_Length() { return State.length; }
-const uint8_t* SaveState_BacklogData() { return Backlog.length ? Backlog.data : nullptr; }
-size_t SaveState_BacklogLength() { return Backlog.length; }
 
 int32_t SaveState_Build(int32_t saveArgument) {
   if (SaveBlock_IsActive()) return 0;
@@ -180,10 +132,9 @@ int32_t SaveState_Build(int32_t saveArgument) {
   }
   const uint32_t extra = ExtraWidgetSize(nullptr);
   total += extra + kSaveStateFixedBytes;
-  if (total > 0x7FFFFFFFu || !Reserve(&Spare, static_cast<size_t>(total))) return 0;
-
-  uint8_t* const base = Spare.data;
-  std::memset(base, 0, static_cast<size_t>(total));
+  uint8_t* const base =
+      total > 0x7FFFFFFFu ? nullptr : StateBuffer_PrepareSpare(StateBufferKind::State, static_cast<size_t>(total));
+  if (!base) return 0;
   uint8_t* p = base;
   Storage_PutLe32(p, g);
   Storage_PutLe32(p + 4, t);
@@ -225,33 +176,21 @@ int32_t SaveState_Build(int32_t saveArgument) {
   Storage_PutLe32(p, 1);
   p += 4;
   if (static_cast<uint64_t>(p - base) != total) return 0;
-  Spare.length = static_cast<size_t>(total);
+  StateBuffer_SetSpareLength(StateBufferKind::State, static_cast<size_t>(total));
 
   // The backlog block of numbered saves.
   const uint32_t backlog = Backlog_Serialize(nullptr);
-  if (!Reserve(&BacklogSpare, backlog)) return 0;
-  if (backlog != 0 && Backlog_Serialize(BacklogSpare.data) != backlog) return 0;
-  BacklogSpare.length = backlog;
+  uint8_t* const backlogBytes = StateBuffer_PrepareSpare(StateBufferKind::Backlog, backlog);
+  if (!backlogBytes) return 0;
+  if (backlog != 0 && Backlog_Serialize(backlogBytes) != backlog) return 0;
+  StateBuffer_SetSpareLength(StateBufferKind::Backlog, backlog);
 
-  Swap(&State, &Spare);
-  Swap(&Backlog, &BacklogSpare);
+  StateBuffer_Publish();
   LastArgument = saveArgument;
   return 1;
 }
 
 int32_t SaveState_LastMessageId() { return LastArgument; }
-
-uint8_t* SaveState_Copy(size_t* size) {
-  if (size) *size = 0;
-  if (State.length == 0) return nullptr;
-  uint8_t* copy = static_cast<uint8_t*>(std::calloc(State.length + 4, 1));
-  if (!copy) return nullptr;
-  std::memcpy(copy, State.data, State.length);
-  if (size) *size = State.length + 4;
-  return copy;
-}
-
-void SaveState_FreeCopy(uint8_t* copy) { std::free(copy); }
 
 bool SaveState_Check(const uint8_t* data, size_t size, SAVESTATELAYOUT* layout) {
   if (!data || !layout) return false;

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "vm/script_handler.h"
+
 inline constexpr int kVarBankSize = 2000;
 inline constexpr uint32_t kVarBankBytes = kVarBankSize * 4;  // one bank copy: 8000 bytes
 inline constexpr int kInt64SlotCount = 1000;
@@ -80,3 +82,7 @@ uint32_t VarStack_Serialize(uint8_t* buffer);
 // (the stack left empty) when the count is negative or above 255, the data is shorter than it
 // says, or a copy cannot be allocated.
 uint32_t VarStack_Deserialize(const uint8_t* buffer, uint32_t size);
+
+// A handler of its own for the plain binary and unary commands (assign, arithmetic, compare,
+// increment, decrement, not); null for the other codes.
+ScriptHandler Script_VarOperationHandler(uint32_t code);

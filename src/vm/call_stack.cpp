@@ -1,11 +1,11 @@
-#include "script/call_stack.h"
+#include "vm/call_stack.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <new>
 
-#include "script/variables.h"
-#include "storage/bytes.h"
+#include "vm/variables.h"
+#include "core/bytes.h"
 
 namespace {
 // Four parallel arrays of 256 words in one block, as the saved layout thinks of them.

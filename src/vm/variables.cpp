@@ -1,12 +1,12 @@
-#include "script/variables.h"
+#include "vm/variables.h"
 
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
 
-#include "script/command_table.h"
-#include "storage/bytes.h"
+#include "vm/script_handler.h"
+#include "core/bytes.h"
 
 int32_t VarBanks[3][kVarBankSize];
 int32_t ResultRegister;

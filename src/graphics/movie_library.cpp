@@ -8,9 +8,9 @@
 #include "graphics/gfx_device.h"
 #include "platform/clock.h"
 #include "platform/library.h"
-#include "sound/movie.h"
-#include "sound/movie_device.h"
-#include "sound/movie_internal.h"
+#include "graphics/movie.h"
+#include "graphics/movie_device.h"
+#include "graphics/movie_internal.h"
 #include "sound/sound_thread.h"
 #include "storage/config.h"
 

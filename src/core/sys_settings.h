@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "storage/config.h"
+#include "core/settings.h"
 
 // Bit 31: full screen.
 inline int32_t& ConfigFlags = SysSettings.ConfigFlags;

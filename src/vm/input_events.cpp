@@ -1,10 +1,10 @@
-#include "script/input_events.h"
+#include "vm/input_events.h"
 
 #include <new>
 
 #include "platform/window_msg.h"
-#include "script/interpreter.h"
-#include "storage/bytes.h"
+#include "vm/interpreter.h"
+#include "core/bytes.h"
 
 static_assert(kInputEventLevels == kInterpLevels);
 

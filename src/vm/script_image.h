@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "script/instruction_size.h"
-#include "storage/bytes.h"
+#include "vm/instruction_size.h"
+#include "core/bytes.h"
 
 inline constexpr uint32_t kScriptHeaderSize = 32;     // code image header; instructions follow
 inline constexpr uint32_t kFileTableHeaderSize = 16;  // file-name table header; records follow

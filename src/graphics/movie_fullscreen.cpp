@@ -9,8 +9,8 @@
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/renderer.h"
 #include "platform/clock.h"
-#include "sound/movie.h"
-#include "sound/movie_internal.h"
+#include "graphics/movie.h"
+#include "graphics/movie_internal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "storage/system_data.h"
+#include "vm/system_data.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,9 +8,9 @@
 
 #include "core/game_clock.h"
 #include "platform/window.h"
-#include "script/registries.h"
-#include "script/variables.h"
-#include "storage/bytes.h"
+#include "vm/registries.h"
+#include "vm/variables.h"
+#include "core/bytes.h"
 #include "storage/config.h"
 #include "storage/play_data.h"
 #include "storage/save_codec.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/gpu/gpu.h"
-#include "sound/movie_api.h"
+#include "graphics/movie_api.h"
 
 inline constexpr int kMovieClips = 32;
 

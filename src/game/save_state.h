@@ -15,11 +15,13 @@
 //   u32 1
 //
 // A numbered slot file is this buffer followed by the backlog block; a quick save is the
-// buffer alone. Main thread only.
+// buffer alone. The buffers themselves are storage/state_buffer.h. Main thread only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "storage/state_buffer.h"
 
 inline constexpr int32_t kSaveStateMarker = 4400;
 inline constexpr uint32_t kSaveStateBlockBytes = 17500;
@@ -65,17 +67,6 @@ struct SAVESTATEBLOCK {
 };
 static_assert(sizeof(SAVESTATEBLOCK) == kSaveStateBlockBytes);
 
-// SaveFlags: bit 0 continuous messages, bit 8 a hidden message window is shown before a
-// message. Part of the saved game, not of the system data.
-extern int32_t SaveFlags;
-// The size of the thumbnails written for the save screens (160 x 90 until the script sets it).
-extern int32_t ThumbWidth;
-extern int32_t ThumbHeight;
-// Two interpreter words saves carry for the script: the level-0 entry of a per-level table and
-// a counter.
-extern int32_t SavedLevelEntry;
-extern int32_t SavedInterpreterCounter;
-
 // The block from the live variables, and back. The marker and the scenario version are
 // written by Gather and never applied. ApplyFirst restores offsets 8 to 17,023 and the display
 // settings; ApplySecond offsets 17,024 to 17,287 and 17,416 to 17,491 (the text boxes are
@@ -105,8 +96,6 @@ bool SaveState_Check(const uint8_t* data, size_t size, SAVESTATELAYOUT* layout);
 // Clears the bookkeeping (nothing allocated), SaveFlags and the thumbnail size (engine
 // initialisation).
 void SaveState_Init();
-// Frees both buffers and clears their sizes (shutdown).
-void SaveState_FreeBuffers();
 // Rebuilds the state buffer and the backlog buffer. 1, or 0 with both left as they were while
 // a save-blocking object exists (SaveBlock_IsActive), when a buffer cannot be allocated, or
 // when the display objects cannot be written.
@@ -114,16 +103,6 @@ int32_t SaveState_Build(int32_t saveArgument);
 // The save argument of the last successful build: the id of the message (or save point) a
 // load of this state resumes at.
 int32_t SaveState_LastMessageId();
-// The current state buffer and its length (null and 0 before the first build).
-const uint8_t* SaveState_Data();
-size_t SaveState_Length();
-const uint8_t* SaveState_BacklogData();
-size_t SaveState_BacklogLength();
-// A heap copy of the state buffer followed by 4 zero bytes (a backlog count of 0); *size is the
-// length + 4. Null and 0 when nothing was built or the copy cannot be allocated. Free it with
-// SaveState_FreeCopy.
-uint8_t* SaveState_Copy(size_t* size);
-void SaveState_FreeCopy(uint8_t* copy);
 // Tears the game down and rebuilds it from a state buffer of size bytes. A buffer that fails
 // SaveState_Check changes nothing (0). After the tear-down, 0 when the display objects or the
 // text boxes cannot be rebuilt (the game goes on from what was restored); else 1.

@@ -1,10 +1,10 @@
-#include "script/registries.h"
+#include "vm/registries.h"
 
 #include <cstring>
 #include <new>
 
 #include "platform/sjis.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 
 VOICEVOLUMEENTRY VoiceVolumeTable[kVoiceVolumeEntries];
 TEMPGRAPHIC TempGraphicsList[kTempGraphicsEntries];

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/base_folder.h"
-#include "sound/movie_internal.h"
-#include "storage/bytes.h"
+#include "graphics/movie_internal.h"
+#include "core/bytes.h"
 #include "storage/datafile.h"
 
 namespace {

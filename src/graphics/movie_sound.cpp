@@ -7,7 +7,7 @@
 #include <new>
 
 #include "platform/sound/sound_device.h"
-#include "sound/movie_internal.h"
+#include "graphics/movie_internal.h"
 #include "sound/sound_thread.h"
 
 struct FILMSOUND {

@@ -3,25 +3,19 @@
 #include <cstddef>
 #include <cstring>
 
-#include "script/input_events.h"
-#include "script/interpreter.h"
-#include "script/gfx_commands.h"
-#include "script/script_image.h"
-#include "script/variables.h"
-#include "script/sound_commands.h"
+#include "vm/input_events.h"
+#include "vm/interpreter.h"
+#include "vm/script_image.h"
+#include "vm/variables.h"
+#include "vm/saved_records.h"
 #include "sound/sound.h"
-#include "storage/bytes.h"
+#include "core/bytes.h"
 #include "storage/config.h"
-#include "storage/save_state.h"
+#include "game/save_state.h"
 #include "text/text_system.h"
 #include "ui/backlog.h"
 #include "ui/message_window.h"
 
-int32_t SaveFlags = 0;
-int32_t ThumbWidth = 160;
-int32_t ThumbHeight = 90;
-int32_t SavedLevelEntry = 0;
-int32_t SavedInterpreterCounter = 0;
 
 static_assert(offsetof(SAVESTATEBLOCK, storyCalendar) == 264);
 static_assert(offsetof(SAVESTATEBLOCK, bank1) == 296);

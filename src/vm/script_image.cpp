@@ -1,4 +1,4 @@
-#include "script/script_image.h"
+#include "vm/script_image.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,10 +11,10 @@
 #include "core/base_folder.h"
 #include "core/util.h"
 #include "morva_config.h"
-#include "script/instruction_size.h"
-#include "script/variables.h"
+#include "vm/instruction_size.h"
+#include "vm/variables.h"
 #include "storage/datafile.h"
-#include "storage/system_data.h"
+#include "vm/system_data.h"
 
 int32_t ScenarioVersion = 0;
 
@@ -101,7 +101,6 @@ bool InImage(const uint8_t* p) {
   return p && !Image.code.empty() && p >= Image.code.data() &&
          p <= Image.code.data() + Image.codeSize;
 }
-bool InCode(const uint8_t* p) { return InImage(p) || InBuiltin(p); }
 
 // Calls match on each instruction from the first; returns the first one it accepts.
 template <typename Match>
