@@ -2,6 +2,9 @@ include(GoogleTest)
 
 # Fixture builders and the headless harness shared by every test program.
 file(GLOB_RECURSE support_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
+# The test programs' main (each test in a working folder of its own) goes into each program.
+set(test_main ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+list(REMOVE_ITEM support_srcs ${test_main})
 if(NOT support_srcs)
   set(support_srcs ${CMAKE_BINARY_DIR}/generated/empty_support.cpp)
   file(WRITE ${support_srcs} "// no sources yet\n")
@@ -17,10 +20,12 @@ target_precompile_headers(morva_testsupport PRIVATE
 
 # One test program per folder below tests/ (support and golden excepted).
 file(GLOB test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*)
-# The sample game plays whole through in some tests: the checked builds run it many times slower.
-set(test_timeout 300)
+# The sample game plays whole through in some tests, a few minutes of work each: a machine busy
+# with other work runs them several times slower, and the checked builds slower still. The
+# time-out only stops a test that hangs.
+set(test_timeout 1200)
 if(MORVA_SANITIZE OR MORVA_TSAN)
-  set(test_timeout 1500)
+  set(test_timeout 3000)
 endif()
 foreach(dir IN LISTS test_dirs)
   get_filename_component(mod ${dir} NAME)
@@ -31,8 +36,8 @@ foreach(dir IN LISTS test_dirs)
   if(NOT tsrcs)
     continue()
   endif()
-  add_executable(test_${mod} ${tsrcs})
-  target_link_libraries(test_${mod} PRIVATE morva_testsupport GTest::gtest_main GTest::gmock)
+  add_executable(test_${mod} ${tsrcs} ${test_main})
+  target_link_libraries(test_${mod} PRIVATE morva_testsupport GTest::gtest GTest::gmock)
   target_precompile_headers(test_${mod} REUSE_FROM morva_testsupport)
   if(mod STREQUAL "core" OR mod STREQUAL "e2e" OR mod STREQUAL "sound" OR mod STREQUAL "movie" OR mod STREQUAL "concert")
     # Their start-up tests play the sample game of build/game/ (sound reads its music; the

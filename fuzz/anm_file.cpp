@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_folder.h"
 #include "fuzz_graphics.h"
 #include "core/base_folder.h"
 #include "core/frame_clock.h"
@@ -27,7 +28,7 @@
 #include "support/epa_writer.h"
 
 namespace {
-std::filesystem::path Dir() { return std::filesystem::temp_directory_path() / "morva_fuzz_anm_file"; }
+std::filesystem::path Dir() { return fuzz::Folder("morva_fuzz_anm_file"); }
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_folder.h"
 #include "fuzz_graphics.h"
 #include "core/base_folder.h"
 #include "core/frame_clock.h"
@@ -41,7 +42,7 @@ namespace {
 // Graphics, a window and two small images, made once for the whole run.
 bool Ready() {
   static const bool ready =
-      fuzz::StartOnGameFolder(std::filesystem::temp_directory_path() / "morva_fuzz_gfx_commands", {"a", "b"});
+      fuzz::StartOnGameFolder(fuzz::Folder("morva_fuzz_gfx_commands"), {"a", "b"});
   return ready;
 }
 

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "fuzz_folder.h"
 #include "core/base_folder.h"
 #include "graphics/image.h"
 #include "graphics/image_epa.h"
@@ -36,7 +37,7 @@ EPAIMAGE Indexed(int format) {
 
 struct GameFolder {
   GameFolder() {
-    dir = std::filesystem::temp_directory_path() / ("morva_fuzz_epa_" + std::to_string(::getpid()));
+    dir = fuzz::Folder("morva_fuzz_epa");
     std::filesystem::create_directories(dir / "graph");
     const std::vector<uint8_t> base = EpaWriter_FromBgra(2, 16, 8, Pattern(16, 8));
     std::ofstream(dir / "graph" / "BASE.EPA", std::ios::binary)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_folder.h"
 #include "core/base_folder.h"
 #include "platform/platform.h"
 #include "sound/ogg_file.h"
@@ -28,7 +29,7 @@ std::vector<int16_t> Tone(int channels, size_t frames) {
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
     Plat_SelectBackend(PlatBackend::Headless);
-    auto f = std::filesystem::temp_directory_path() / "morva_fuzz_ogg";
+    auto f = fuzz::Folder("morva_fuzz_ogg");
     std::filesystem::remove_all(f);
     std::filesystem::create_directories(f / "bgm");
     BaseFolder = f.string() + "/";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_folder.h"
 #include "platform/platform.h"
 #include "vm/call_stack.h"
 #include "vm/variables.h"
@@ -20,7 +21,7 @@ namespace {
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
     Plat_SelectBackend(PlatBackend::Headless);
-    auto f = std::filesystem::temp_directory_path() / "morva_fuzz_saveslot";
+    auto f = fuzz::Folder("morva_fuzz_saveslot");
     std::filesystem::remove_all(f);
     std::filesystem::create_directories(f);
     SaveFolder = f.string() + "/";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_folder.h"
 #include "core/net_time.h"
 #include "platform/platform.h"
 #include "core/bytes.h"
@@ -23,7 +24,7 @@ const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
     Plat_SelectBackend(PlatBackend::Headless);
     NetTime_SetServer(nullptr, 0);
-    auto f = std::filesystem::temp_directory_path() / "morva_fuzz_sysdata";
+    auto f = fuzz::Folder("morva_fuzz_sysdata");
     std::filesystem::remove_all(f);
     std::filesystem::create_directories(f);
     return f;

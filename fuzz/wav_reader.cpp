@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz_folder.h"
 #include "core/base_folder.h"
 #include "platform/platform.h"
 #include "platform/sound/sound_device.h"
@@ -30,7 +31,7 @@ WORLD& World() {
   static WORLD w = [] {
     WORLD x;
     Plat_SelectBackend(PlatBackend::Headless);
-    x.folder = std::filesystem::temp_directory_path() / "morva_fuzz_wav";
+    x.folder = fuzz::Folder("morva_fuzz_wav");
     std::filesystem::remove_all(x.folder);
     std::filesystem::create_directories(x.folder / "se");
     std::filesystem::create_directories(x.folder / "bgm");

@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <cstring>
 #include <memory>
 
 #include "app/app_boxes.h"
@@ -41,8 +42,13 @@ int EndStartup() {
 
 int App_Main(const std::string& baseFolder, const char* instanceName) {
   // One copy per user: a second start asks the first to come to the front and ends.
+  // The game's own name may be replaced from outside (platform/instance.h); a name the caller
+  // chose stays as it is.
+  const std::string guardName = instanceName == nullptr || std::strcmp(instanceName, kAppInstanceName) == 0
+                                    ? PlatInstance_GameGuardName(kAppInstanceName)
+                                    : std::string(instanceName);
   std::unique_ptr<CPlatInstanceGuard> guard = std::make_unique<CPlatInstanceGuard>();
-  switch (guard->Acquire(instanceName ? instanceName : kAppInstanceName)) {
+  switch (guard->Acquire(guardName)) {
     case PlatInstanceResult::AlreadyRunning:
       return 0;
     case PlatInstanceResult::OtherUser:

@@ -13,7 +13,6 @@
 // claim 65,535 x 65,535) from making the decoder allocate and fill gigabytes. Checked on the
 // header, before anything is allocated.
 inline constexpr int64_t kImageMaxPixels = int64_t{16} * 1024 * 1024;
-inline constexpr int64_t kImageMaxBytes = kImageMaxPixels * 4;
 
 // Header flags.
 constexpr uint32_t EPA_FLAG_ALPHA = 0x1;       // an alpha plane follows the index plane

@@ -87,8 +87,9 @@ void PlatDialog_ShowVersion() {
   if (Dlg_Run(Dlg_VersionLayout(), nullptr) >= 0) return;
   std::string text;
   for (const char* line : kVersionLines) text += std::string(line) + "\n";
-  if (PlatWin_EnsureVideo())
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kVersionTitle, text.c_str(), PlatWin_SdlWindow());
+  if (!PlatWin_CanShowWindows() ||
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kVersionTitle, text.c_str(), PlatWin_SdlWindow()) != 0)
+    Dlg_ReportUnseen(kVersionTitle, text);
 }
 
 int PlatDialog_RunNameEntry(std::string* nameSjis) {

@@ -430,7 +430,8 @@ CDlgFont* Dlg_Font() {
 }
 
 int Dlg_Run(const DLGLAYOUT& layout, std::string* editUtf8) {
-  if (layout.width <= 0 || layout.height <= 0 || !PlatWin_EnsureVideo()) return -1;
+  // A dialog nobody can see would wait for ever.
+  if (layout.width <= 0 || layout.height <= 0 || !PlatWin_CanShowWindows()) return -1;
   CDlgFont* font = Dlg_Font();
   if (font == nullptr) return -1;
 

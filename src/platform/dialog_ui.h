@@ -83,8 +83,12 @@ void Dlg_Render(CDlgFont& font, const DLGLAYOUT& layout, const DLGSTATE& state, 
 
 // Runs the dialog modally; the main window, when there is one, is its owner. Returns the id
 // of the button chosen (or layout.cancelId), and the field's text through editUtf8 when the
-// dialog has one. -1 when the dialog cannot be shown (no display, no font).
+// dialog has one. -1 when the dialog cannot be shown (no display, a video driver that shows
+// nothing, no font).
 int Dlg_Run(const DLGLAYOUT& layout, std::string* editUtf8);
+
+// What a box nobody can see would have said, written to the error stream (UTF-8).
+void Dlg_ReportUnseen(const std::string& captionUtf8, const std::string& textUtf8);
 
 // The layouts of the layer's boxes and dialogs (texts in UTF-8).
 DLGLAYOUT Dlg_MessageBoxLayout(CDlgFont& font, const std::string& text, const std::string& caption, uint32_t type,

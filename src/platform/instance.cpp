@@ -166,6 +166,11 @@ struct CPlatInstanceGuard::Impl {
   }
 };
 
+std::string PlatInstance_GameGuardName(const std::string& gameName) {
+  const char* override = std::getenv("MORVA_INSTANCE_GUARD");
+  return override != nullptr && *override != '\0' ? std::string(override) : gameName;
+}
+
 CPlatInstanceGuard::CPlatInstanceGuard() : impl_(std::make_unique<Impl>()) {}
 
 CPlatInstanceGuard::~CPlatInstanceGuard() { Release(); }
@@ -177,10 +182,7 @@ void CPlatInstanceGuard::Release() { impl_->Close(); }
 PlatInstanceResult CPlatInstanceGuard::Acquire(const std::string& name, bool* windowRaised) {
   if (windowRaised != nullptr) *windowRaised = false;
   if (Held()) return PlatInstanceResult::Acquired;
-  // Tests that start the real program give it a guard of its own, so that a copy the player
-  // runs under the same user neither stops them nor is stopped by them.
-  const char* override = std::getenv("MORVA_INSTANCE_GUARD");
-  const std::string safe = SafeName(override != nullptr && *override != '\0' ? override : name);
+  const std::string safe = SafeName(name);
 
   std::string dir;
   switch (RuntimeDir(&dir)) {

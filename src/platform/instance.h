@@ -17,6 +17,12 @@ enum class PlatInstanceResult {
   Unavailable,     // no guard can be made here (no usable runtime folder); run unguarded
 };
 
+// The guard name a game runs under: the environment variable MORVA_INSTANCE_GUARD when it is
+// set and not empty, else gameName. Only the game's own name gives way: tests that start the
+// real program set the variable, so that a copy the player runs under the same user neither
+// stops them nor is stopped by them, while names given explicitly stay apart.
+std::string PlatInstance_GameGuardName(const std::string& gameName);
+
 class CPlatInstanceGuard {
  public:
   CPlatInstanceGuard();
@@ -24,9 +30,7 @@ class CPlatInstanceGuard {
   CPlatInstanceGuard(const CPlatInstanceGuard&) = delete;
   CPlatInstanceGuard& operator=(const CPlatInstanceGuard&) = delete;
 
-  // name: letters, digits, '.', '_' and '-' are kept, anything else becomes '_'. The
-  // environment variable MORVA_INSTANCE_GUARD, when set and not empty, replaces the name
-  // (tests that start the real program set it).
+  // name: letters, digits, '.', '_' and '-' are kept, anything else becomes '_'.
   // For AlreadyRunning, *windowRaised tells whether the running copy had a window to show.
   PlatInstanceResult Acquire(const std::string& name, bool* windowRaised = nullptr);
   // Gives the guard up (also done by the destructor).

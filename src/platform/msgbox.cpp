@@ -118,6 +118,13 @@ DLGLAYOUT Dlg_MessageBoxLayout(CDlgFont& font, const std::string& text, const st
 
 namespace {
 
+// Nowhere to show the box, or nobody to see it: the text goes to the error stream and the box
+// takes its first button at once.
+int UnseenBox(const std::string& text, const std::string& caption, uint32_t type) {
+  Dlg_ReportUnseen(caption, text);
+  return Buttons(type).ids[0];
+}
+
 // Without our own box (no font): the desktop's plain one.
 int PlainBox(const std::string& text, const std::string& caption, uint32_t type, bool owned) {
   BUTTONSET bs = Buttons(type);
@@ -143,15 +150,15 @@ int PlainBox(const std::string& text, const std::string& caption, uint32_t type,
   data.numbuttons = bs.count;
   data.buttons = buttons;
   int chosen = -1;
-  if (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen < 0) {
-    // Nowhere to show it: the text goes to the error stream and the box takes its first button.
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    return bs.ids[0];
-  }
+  if (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen < 0) return UnseenBox(text, caption, type);
   return chosen;
 }
 
 }  // namespace
+
+void Dlg_ReportUnseen(const std::string& captionUtf8, const std::string& textUtf8) {
+  std::fprintf(stderr, "%s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
+}
 
 int PlatMsgBox_Show(const std::string& textSjis, const std::string& captionSjis, uint32_t type, bool owned) {
   BUTTONSET bs = Buttons(type);
@@ -162,6 +169,9 @@ int PlatMsgBox_Show(const std::string& textSjis, const std::string& captionSjis,
   }
   std::string text = PlatText_SjisToUtf8(textSjis);
   std::string caption = PlatText_SjisToUtf8(captionSjis);
+  // On a driver that shows nothing, neither our box nor the desktop's (which SDL may still
+  // find a display for) would ever be answered.
+  if (PlatWin_EnsureVideo() && !PlatWin_CanShowWindows()) return UnseenBox(text, caption, type);
   CDlgFont* font = PlatWin_EnsureVideo() ? Dlg_Font() : nullptr;
   int answer = -1;
   if (font != nullptr) answer = Dlg_Run(Dlg_MessageBoxLayout(*font, text, caption, type, owned), nullptr);

@@ -64,6 +64,7 @@ struct WindowState {
   uint32_t nextProbe = 0;
   bool screenSaverAllowed = false;
   bool probeReachedDefault = false;
+  uint32_t placeUntil = 0;  // after leaving full screen: the frame is placed again once decorated
 
   // Headless backend.
   int deskW = 1920;
@@ -166,6 +167,24 @@ void ReadBorders() {
   }
 }
 
+// Leaving full screen, the window manager decorates the window again a moment later, and SDL
+// places a window by the decoration it knows: placed before SDL has heard of the new one, the
+// frame lands off by the decoration's size. Once SDL knows it (within a few seconds), the frame
+// is put where it was asked to be, once.
+void PlaceOnceDecorated() {
+  WindowState& s = S();
+  if (s.placeUntil == 0 || s.win == nullptr) return;
+  if (s.fullScreen || static_cast<int32_t>(SDL_GetTicks() - s.placeUntil) >= 0) {
+    s.placeUntil = 0;
+    return;
+  }
+  int t = 0, l = 0, b = 0, r = 0;
+  if (SDL_GetWindowBordersSize(s.win, &t, &l, &b, &r) != 0 || (t | l | b | r) == 0) return;
+  s.placeUntil = 0;
+  ReadBorders();
+  SDL_SetWindowPosition(s.win, s.requestedFrameX + s.borderL, s.requestedFrameY + s.borderT);
+}
+
 void HandleRealEvent(const SDL_Event& e, bool modal) {
   WindowState& s = S();
   if (e.type == SDL_WINDOWEVENT && e.window.windowID == s.winId && s.win != nullptr) {
@@ -264,6 +283,11 @@ void SetIcon(SDL_Window* w) {
   SDL_FreeSurface(surf);
 }
 
+// SDL's drivers whose windows nobody sees.
+bool ShowsNothing(const char* driver) {
+  return driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
 
 // ---- internal ---------------------------------------------------------------------------
@@ -282,9 +306,7 @@ bool PlatWin_EnsureVideo() {
   // and the game would run on, waiting for input nobody can give. Such a driver counts only
   // when it was asked for by name.
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if ((asked == nullptr || *asked == '\0') && driver != nullptr &&
-      (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+  if ((asked == nullptr || *asked == '\0') && ShowsNothing(SDL_GetCurrentVideoDriver())) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_SetError("no display could be opened");
     return false;
@@ -293,6 +315,8 @@ bool PlatWin_EnsureVideo() {
   s.screenSaverAllowed = true;
   return true;
 }
+
+bool PlatWin_CanShowWindows() { return PlatWin_EnsureVideo() && !ShowsNothing(SDL_GetCurrentVideoDriver()); }
 
 SDL_Window* PlatWin_SdlWindow() { return S().win; }
 
@@ -399,6 +423,9 @@ bool PlatWindow_Create(const PLATWINDOWDESC& desc) {
                              SDL_WINDOW_HIDDEN);
     if (s.win == nullptr) return false;
     s.winId = SDL_GetWindowID(s.win);
+    // The decoration of an earlier window (perhaps under another window manager) is not this one's.
+    s.borderL = s.borderT = s.borderR = s.borderB = 0;
+    s.placeUntil = 0;
     SetIcon(s.win);
     s.ren = CreatePresenter(s.win);
     // The game reads keys, not text: no input method on the game window.
@@ -503,6 +530,7 @@ bool PlatWindow_PumpMessages() {
   if (Real() && s.win != nullptr) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleRealEvent(e, false);
+    PlaceOnceDecorated();
     ProbeScreenSaver();
   }
   for (;;) {
@@ -663,12 +691,44 @@ void PlatWindow_ScreenToClient(int* x, int* y) {
 
 // ---- full screen ------------------------------------------------------------------------
 
+namespace {
+
+// Full screen where no window manager runs: the window itself is put over its display, which
+// the X server then does at once. False, with the window put back, when the server did not.
+bool CoverDisplay() {
+  WindowState& s = S();
+  int display = SDL_GetWindowDisplayIndex(s.win);
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return false;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(s.win, &x, &y);
+  SDL_SetWindowPosition(s.win, bounds.x, bounds.y);
+  SDL_SetWindowSize(s.win, bounds.w, bounds.h);
+  SDL_RaiseWindow(s.win);
+  PLATRECT real{};
+  if (PlatX11_ClientArea(s.win, &real) && real.left == bounds.x && real.top == bounds.y &&
+      real.right == bounds.x + bounds.w && real.bottom == bounds.y + bounds.h)
+    return true;
+  SDL_SetWindowSize(s.win, s.clientW, s.clientH);
+  SDL_SetWindowPosition(s.win, x, y);
+  return false;
+}
+
+}  // namespace
+
 bool PlatWindow_SetFullScreen(int type) {
   WindowState& s = S();
   if (!s.exists) return false;
   if (Real()) {
     if (s.win == nullptr) return false;
     if (!s.fullScreen) ReadBorders();
+    if (PlatX11_WindowManagerRuns(s.win) == 0) {
+      // Nobody would carry out SDL's request, while SDL would report the new size at once.
+      if (!CoverDisplay()) return false;
+      s.fullScreen = true;
+      s.fullScreenType = type;
+      return true;
+    }
     int rc = -1;
     if (type == 0) {
       // An exclusive 1280 x 720 mode when the display has one.
@@ -716,6 +776,7 @@ bool PlatWindow_SetWindowed(int frameX, int frameY) {
     if (s.win == nullptr) return false;
     if (s.fullScreen && SDL_SetWindowFullscreen(s.win, 0) != 0) return false;
     SDL_SetWindowSize(s.win, s.clientW, s.clientH);
+    if (s.fullScreen && PlatX11_WindowManagerRuns(s.win) != 0) s.placeUntil = SDL_GetTicks() + 5000;
     s.fullScreen = false;
     PlatWindow_SetFramePos(frameX, frameY);
   } else {

@@ -90,7 +90,9 @@ void PlatWindow_ScreenToClient(int* x, int* y);
 
 // Full screen: type 0 switches the display to a 1280 x 720 mode (the desktop size when the
 // display offers no such mode); types 1 to 3 cover the desktop at its own size. The picture's
-// scaling and bars are the graphics device's business, not the window's.
+// scaling and bars are the graphics device's business, not the window's. On an X display
+// without a window manager the window covers the desktop by itself, at the desktop's size for
+// every type; false, and the window as it was, when even that does not take.
 bool PlatWindow_SetFullScreen(int type);
 // Back to a window of the client size, its frame at (frameX, frameY).
 bool PlatWindow_SetWindowed(int frameX, int frameY);

@@ -4,10 +4,14 @@
 
 #include <SDL.h>
 
+#include "platform/window.h"
 #include "platform/window_translate.h"
 
 // Starts SDL's video once (with the layer's hints). False when there is no display.
 bool PlatWin_EnsureVideo();
+// Whether a window made now would be seen: video runs, on a driver that shows its windows
+// (not one of SDL's drivers that show nothing, which a scripted run may ask for by name).
+bool PlatWin_CanShowWindows();
 // The main window's SDL window, or null (always null headless).
 SDL_Window* PlatWin_SdlWindow();
 // The translation state: key and button state, pointer position.
@@ -23,5 +27,10 @@ void PlatWin_FeedHeadless(SDL_Event& e);
 // Any thread: asks the main thread to bring the window forward at its next pump.
 // Returns whether a window exists to be raised.
 bool PlatWin_RequestRaise();
+// On an X display (else -1): 1 when a window manager runs there, 0 when none does.
+int PlatX11_WindowManagerRuns(SDL_Window* w);
+// On an X display: the window's client area as the X server has it now, in screen pixels.
+// False elsewhere.
+bool PlatX11_ClientArea(SDL_Window* w, PLATRECT* area);
 // The input piece forgets capture and clip when the window goes.
 void PlatInput_OnWindowGone();

@@ -18,6 +18,7 @@
 #include "support/script_builder.h"
 #include "ui/message_window.h"
 #include "ui/read_control.h"
+#include "support/test_folder.h"
 
 using namespace sb;
 
@@ -117,8 +118,7 @@ TEST(FrameLoopClick, ClickOnATransitionPresentsOnceAndResumesOnTheNextPass) {
 }
 
 TEST(FrameLoopClick, GameFolderRunsLikeAnInMemoryScenario) {
-  const std::filesystem::path dir =
-      std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" / "frameloop_game_folder";
+  const std::filesystem::path dir = Test_Folder("frameloop_game_folder");
   std::filesystem::remove_all(dir);
   ScriptBuilder s;
   s.Op(kClickWait, {Imm(0)}).Op(kAssign, {Var(1, 0), Imm(9)});

@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "storage/config.h"
 #include "storage/game_ini.h"
+#include "support/test_folder.h"
 
 void StartupTest::SetUp() {
   Plat_SelectBackend(PlatBackend::Headless);
@@ -32,7 +33,8 @@ void StartupTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string name = std::string(info->test_suite_name()) + "-" + info->name() + "-" + std::to_string(getpid());
   instance_ = "morva-test-" + name;
-  folder_ = std::filesystem::temp_directory_path() / ("morva_startup_" + name);
+  runtime_ = std::make_unique<CTestRuntimeFolder>();
+  folder_ = Test_Folder("morva_startup_" + name);
   std::filesystem::remove_all(folder_);
   std::filesystem::create_directories(folder_);
   BaseFolder = Folder();
@@ -46,6 +48,7 @@ void StartupTest::TearDown() {
   App_CloseDataFiles();
   PlatHeadless_ResetWindow();
   BaseFolder.clear();
+  runtime_.reset();
   std::error_code ec;
   std::filesystem::remove_all(folder_, ec);
 }

@@ -1,15 +1,17 @@
 // The start-up tests' fixture: the headless platform and its virtual clock, a game folder of
 // the test's own (the sample game's data files copied in when asked), a single-instance guard
-// name of the test's own.
+// name and runtime folder of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/msgbox.h"
+#include "support/test_folder.h"
 
 class StartupTest : public ::testing::Test {
  protected:
@@ -34,4 +36,5 @@ class StartupTest : public ::testing::Test {
 
   std::filesystem::path folder_;
   std::string instance_;
+  std::unique_ptr<CTestRuntimeFolder> runtime_;  // where the guards' lock files go
 };

@@ -1,6 +1,10 @@
 // The program's whole life in-process on the headless platform: the sample game played to its
 // end, the start-up's failures and their boxes, the second instance, and the guarded shutdown
 // after graphics that cannot start.
+#include <algorithm>
+#include <set>
+
+#include "app/app.h"
 #include "app/app_boxes.h"
 #include "app/app_startup.h"
 #include "app/frame_loop.h"
@@ -23,6 +27,7 @@
 #include "ui/key_layers.h"
 #include "ui/menu_panel.h"
 #include "support/archive_writer.h"
+#include "support/scoped_env.h"
 #include "support/script_builder.h"
 
 namespace {
@@ -155,6 +160,21 @@ TEST_F(StartupTest, ASecondInstanceEndsAtOnceAndTheFirstComesToTheFront) {
   EXPECT_TRUE(PlatWindow_Exists()) << "the first instance's window stays";
   PlatWindow_PumpMessages();  // the first instance answers the request on its own thread
   EXPECT_EQ(PlatHeadless_Window().raiseCount, raisedBefore + 1);
+}
+
+// MORVA_INSTANCE_GUARD stands in for the game's own guard name and for no other.
+TEST_F(StartupTest, TheGuardOverrideReplacesOnlyTheGamesOwnName) {
+  const std::string override = instance_ + "-override";
+  CScopedEnv env("MORVA_INSTANCE_GUARD", override.c_str());
+  CPlatInstanceGuard running;  // a copy running under the overriding name
+  ASSERT_EQ(running.Acquire(override), PlatInstanceResult::Acquired);
+
+  EXPECT_EQ(App_Main(folder_.string(), kAppInstanceName), 0);
+  EXPECT_TRUE(Boxes().empty()) << "the game's own name gave way: the running copy was found";
+
+  // A name of the caller's own gets past the guard to the data files (none here: their box).
+  EXPECT_EQ(RunMain(), 0);
+  EXPECT_FALSE(Boxes().empty()) << "the explicit name was not replaced";
 }
 
 TEST_F(StartupTest, GraphicsThatCannotStartEndWithTheWindowCreationBoxAfterAGuardedShutdown) {

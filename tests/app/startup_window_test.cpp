@@ -10,6 +10,7 @@
 #include "app/app_shell.h"
 #include "app/app_startup.h"
 #include "graphics/gfx_device.h"
+#include "graphics/gfx_lifecycle.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/sjis.h"
@@ -486,6 +487,20 @@ TEST(StartupLostDevice, ARepaintWhileLostLeavesTheLossToThePause) {
   EXPECT_EQ(App_IsPaused(), 0);
   Window_OnPaint();
   EXPECT_EQ(PlatHeadless_Window().presentCount, presents + 1);
+}
+
+TEST(StartupLostDevice, ARepaintThatFailsAndCannotRestoreMinimisesTheWindow) {
+  CHarness h;
+  Start(h, false);
+  ASSERT_TRUE(GfxDevice.device);
+  App_WndProc(PLAT_WM_PAINT, 0, 0);
+  ASSERT_FALSE(PlatWindow_IsMinimized()) << "a repaint that works leaves the window as it is";
+  // A renderer word of no renderer this build has: the repaint and the restore both fail.
+  const uint32_t mode = RendererMode;
+  RendererMode = 0;
+  App_WndProc(PLAT_WM_PAINT, 0, 0);
+  RendererMode = mode;
+  EXPECT_TRUE(PlatWindow_IsMinimized());
 }
 
 TEST(StartupLostDevice, AFailedSwitchToFullScreenMinimisesTheWindow) {

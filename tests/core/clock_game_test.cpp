@@ -24,7 +24,7 @@ class GameClock : public ::testing::Test {
   }
   void TearDown() override { PlatClock_ResetVirtual(); }
 
-  // Presented frames: each ticks the play time by 17 ms.
+  // Drawn frames: each ticks the play time by 17 ms, presented or not.
   static void Play(uint32_t ms) {
     for (uint32_t done = 0; done + kFrameMs <= ms; done += kFrameMs) Clock_Tick();
   }
@@ -96,7 +96,7 @@ TEST_F(GameClock, ReadingsOfBothModes) {
   EXPECT_EQ(GameClock_NowMs(), 0xFFFFFFF0ull * 1000 + 3 * 3600000ull + 1500);
 }
 
-TEST_F(GameClock, SecondsSinceLastCountsPresentedPlay) {
+TEST_F(GameClock, SecondsSinceLastCountsThePlayOfDrawnFrames) {
   GameClock_InitNew();
   GameClock_StartRun();
   SysSettings.PauseOptions &= ~kPauseClockLaunchMode;  // the launch reading is used in any mode

@@ -10,6 +10,7 @@
 #include "core/hit_area.h"
 #include "storage/loose_files.h"
 #include "core/hitarea_fixture.h"
+#include "support/test_folder.h"
 
 namespace {
 std::vector<CHitArea*> Walk() {
@@ -420,7 +421,7 @@ TEST_F(HitAreaTest, OwnersMayChangeTheListDuringAWalk) {
 
 TEST_F(HitAreaTest, AMaskImageIsReadWithinItsOwnSize) {
   // An 8-bit grey image of 4 x 2 pixels, items 0-7, where a mask of the screen was expected.
-  const std::filesystem::path dir = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" / "hitarea_mask";
+  const std::filesystem::path dir = Test_Folder("hitarea_mask");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "graph");
   std::vector<uint8_t> tga(18, 0);

@@ -168,11 +168,25 @@ TEST(UtilCorners, InterpolatesAndExtrapolates) {
   EXPECT_FLOAT_EQ(part.bottomLeft, 10.5f);
   EXPECT_FLOAT_EQ(part.bottomRight, 11.5f);
 
-  CORNERRECT inPlace = source;  // the target may be the source itself
-  inPlace.left = 50;
+}
+
+// The target may be the source itself. Its edges are then the source's, so only rounding tells
+// the two apart: with a top-left value far from the others, the corners come back slightly
+// changed, and a version that wrote each corner before reading the next would read changed
+// corners and give a bottom-right 10.7000008 instead of 10.6999998.
+TEST(UtilCorners, TheTargetMayBeTheSourceItself) {
+  const CORNERRECT source{0, 100, 0, 50, 1000.5f, 3.1f, -7.3f, 10.7f};
+  CORNERRECT apart = source;
+  Util_InterpolateCorners(source, &apart);
+  ASSERT_NE(apart.topRight, source.topRight) << "these values round";
+
+  CORNERRECT inPlace = source;
   Util_InterpolateCorners(inPlace, &inPlace);
-  EXPECT_FLOAT_EQ(inPlace.topLeft, 0.0f);
-  EXPECT_FLOAT_EQ(inPlace.topRight, 1.0f);
+  EXPECT_EQ(inPlace.topLeft, apart.topLeft);
+  EXPECT_EQ(inPlace.topRight, apart.topRight);
+  EXPECT_EQ(inPlace.bottomLeft, apart.bottomLeft);
+  EXPECT_EQ(inPlace.bottomRight, apart.bottomRight);
+  EXPECT_EQ(inPlace.bottomRight, 10.7f);
 }
 
 TEST(UtilText, ScrambleKeyStartsAtTheSettingAndAdvancesByTheStep) {

@@ -23,6 +23,7 @@
 #include "support/epa_writer.h"
 #include "support/harness.h"
 #include "support/script_builder.h"
+#include "support/test_folder.h"
 #include "ui/button.h"
 
 using namespace sb;
@@ -32,9 +33,7 @@ namespace {
 class ButtonCloseModes : public ::testing::Test {
  protected:
   void SetUp() override {
-    // One folder per test: ctest runs this fixture's tests side by side.
-    dir_ = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" /
-           (std::string("e2e_button_close_modes_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = Test_Folder("e2e_button_close_modes");
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "graph");
     const std::vector<uint8_t> epa = EpaWriter_FromBgra(2, 100, 50, std::vector<uint32_t>(100 * 50, 0xFFC0C0C0u));

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,8 +30,11 @@
 #include "support/archive_writer.h"
 #include "support/command_output.h"
 #include "support/display_turn.h"
+#include "support/program_run.h"
+#include "support/scoped_env.h"
 #include "support/script_builder.h"
 #include "support/sample_copy.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -41,63 +45,36 @@ class SampleGame : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() / ("morva_e2e_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    folder_ = Test_Folder("morva_e2e_" + std::string(info->name()) + "_" + std::to_string(getpid()));
     ASSERT_TRUE(SampleGame_Copy(folder_, kSampleWithProgram));
     // The copies started here, and the probes below, use a guard of their own: a sample game
     // the player runs meanwhile neither stops these tests nor is stopped by them.
-    setenv("MORVA_INSTANCE_GUARD", ("morva-e2e-" + std::to_string(getpid())).c_str(), 1);
+    guardName_ = std::make_unique<CScopedEnv>("MORVA_INSTANCE_GUARD", ("morva-e2e-" + std::to_string(getpid())).c_str());
+    runtime_ = std::make_unique<CTestRuntimeFolder>();
   }
   void TearDown() override {
-    unsetenv("MORVA_INSTANCE_GUARD");
+    guardName_.reset();
     for (pid_t pid : running_) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
     SampleGame_Remove(folder_);
+    runtime_.reset();
   }
 
-  // Starts the copied program. With onDisplay it runs on the test's display, else with SDL's
-  // dummy drivers and no display at all.
+  // Starts the copied program (support/program_run.h).
   pid_t Start(bool onDisplay) {
-    const std::string exe = (folder_ / "morva").string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-      if (!onDisplay) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-      } else {
-        // SDL loads the display's client libraries itself and unloads them at exit; what they
-        // still held then looks lost to a sanitizer build's leak check. The dummy-driver runs
-        // check the program's own memory.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-        setenv("ASAN_OPTIONS", options.c_str(), 1);
-      }
-      // Not from the program's folder: the program finds its folder itself.
-      if (chdir("/") != 0) _exit(126);
-      execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const pid_t pid = TestProgram_Start((folder_ / "morva").string(), onDisplay);
     if (pid > 0) running_.push_back(pid);
     return pid;
   }
 
   // The exit code, or -1 when the program has not ended within the time (or was killed).
   int Wait(pid_t pid, int seconds) {
-    const auto end = Clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-      int status = 0;
-      const pid_t r = waitpid(pid, &status, WNOHANG);
-      if (r == pid) {
-        std::erase(running_, pid);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      if (Clock::now() > end) return -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    bool ended = false;
+    const int code = TestProgram_Wait(pid, seconds, &ended);
+    if (ended) std::erase(running_, pid);
+    return code;
   }
 
   bool Running(pid_t pid) {
@@ -145,11 +122,20 @@ class SampleGame : public ::testing::Test {
     const pid_t pid = Start(true);
     const std::string box = FindWindow(pid, caption);
     if (box.empty()) return -1;
-    Xdo("windowfocus --sync " + box);
     // Pressed on the focused box through the keyboard itself, not sent to the window: the box
     // closes on the press, and a release sent after it to the gone window would fail and leave
-    // the display holding the key down for whoever comes next.
-    Xdo("key Return");
+    // the display holding the key down for whoever comes next. On a busy display the new box
+    // may not take the keyboard at once: asked again while it is still there.
+    for (int i = 0; i < 10; ++i) {
+      if (Xdo("windowfocus --sync " + box)) Xdo("key Return");
+      bool ended = false;
+      const int code = TestProgram_Wait(pid, 2, &ended);
+      if (ended) {
+        std::erase(running_, pid);
+        return code;
+      }
+      if (Test_CommandOutput("xdotool getwindowname " + box + " 2>/dev/null") != caption) break;
+    }
     return Wait(pid, 20);
   }
 
@@ -164,6 +150,8 @@ class SampleGame : public ::testing::Test {
 
   fs::path folder_;
   std::vector<pid_t> running_;
+  std::unique_ptr<CScopedEnv> guardName_;
+  std::unique_ptr<CTestRuntimeFolder> runtime_;
 };
 
 // The tests that need the program's windows on a display, and xdotool to answer them.
@@ -213,7 +201,7 @@ TEST_F(SampleGame, ASecondInstanceEndsAtOnceAndTheFirstIsAskedToTheFront) {
   bool raised = false;
   for (int i = 0; i < 100 && !raised && Running(first); ++i) {
     CPlatInstanceGuard probe;
-    ASSERT_EQ(probe.Acquire(kAppInstanceName, &raised), PlatInstanceResult::AlreadyRunning);
+    ASSERT_EQ(probe.Acquire(PlatInstance_GameGuardName(kAppInstanceName), &raised), PlatInstanceResult::AlreadyRunning);
     if (!raised) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(raised);

@@ -1,8 +1,13 @@
 // The sample game's save as a player meets it: the first run saves at dusk and writes the
 // save's thumbnail; the next run offers to resume there, with the thumbnail: left alone for
 // five seconds it loads the save and the story resumes at dusk, which then ends by itself; its
-// other button starts the story again and leaves the save alone.
+// other button starts the story again and leaves the save alone. A save made newer than the
+// game, loaded by the real program under a video driver that shows nothing, ends the run with
+// its box's text on the error stream.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,11 +24,16 @@
 #include "graphics/scene_list.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
+#include "core/bytes.h"
 #include "core/sys_settings.h"
 #include "sound/sound.h"
 #include "ui/button.h"
+#include "game/save_state.h"
 #include "support/harness.h"
+#include "support/program_run.h"
 #include "support/sample_fixture.h"
+#include "support/scoped_env.h"
+#include "support/test_folder.h"
 #include "../../tools/sample_art.h"
 
 namespace fs = std::filesystem;
@@ -125,4 +135,56 @@ TEST_F(SampleSave, TheOfferStartsTheStoryAgainWhenAskedAndKeepsTheSave) {
   EXPECT_EQ(SceneList_FindById(9), nullptr);
   EXPECT_NE(PlatHeadless_Window().titleUtf8, "夕暮れの丘");
   EXPECT_EQ(FileBytes(dir_ / "save" / "save000.sav"), saved) << "the save is kept";
+}
+
+namespace {
+
+class SampleSaveUnattended : public SampleGameRunsTest {
+ protected:
+  void SetUp() override { CopyGame("e2e_sample_save_unattended", kSampleWithProgram); }
+};
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Scripted runs ask for SDL's dummy video driver by name. The next run offers the dusk save and
+// loads it by itself after about five seconds; a save newer than the game refuses to load with a box,
+// which nobody could see or answer there: its text goes to the error stream and the run ends.
+TEST_F(SampleSaveUnattended, ABoxUnderADriverThatShowsNothingDoesNotWaitForAnAnswer) {
+  StartRun();
+  h_->Run(40000);  // the whole story (the title movie's passes follow the wall clock)
+  ASSERT_TRUE(h_->Ended());
+  const fs::path slot = dir_ / "save" / "save000.sav";
+  std::vector<uint8_t> save = ReadFile(slot);
+  SAVESTATELAYOUT layout;
+  ASSERT_TRUE(SaveState_Check(save.data(), save.size(), &layout));
+  // The scenario version the save was made with, raised past the game's.
+  Storage_PutLeI32(save.data() + layout.block + 4, 0x7FFFFFFF);
+  {
+    std::ofstream f(slot, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(save.data()), static_cast<std::streamsize>(save.size()));
+  }
+
+  const fs::path log = dir_ / "stderr.txt";
+  CScopedEnv guard("MORVA_INSTANCE_GUARD", ("morva-e2e-save-" + std::to_string(getpid())).c_str());
+  CTestRuntimeFolder runtime;
+  const pid_t pid = TestProgram_Start((dir_ / "morva").string(), false, log.string());
+  ASSERT_GT(pid, 0);
+  bool ended = false;
+  const int code = TestProgram_Wait(pid, 120, &ended);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  ASSERT_TRUE(ended) << "the run waits for an answer nobody can give";
+  EXPECT_EQ(code, 0);
+  const std::vector<uint8_t> err = ReadFile(log);
+  const std::string text(err.begin(), err.end());
+  EXPECT_NE(text.find("MORVA: セーブデータのバージョンが現在のシナリオバージョンよりも新しいため"), std::string::npos)
+      << text;
+  EXPECT_EQ(ReadFile(slot), save) << "the save is kept as it was";
 }

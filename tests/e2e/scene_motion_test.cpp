@@ -32,6 +32,7 @@
 #include "support/graphic_bin_writer.h"
 #include "support/harness.h"
 #include "support/script_builder.h"
+#include "support/test_folder.h"
 #include "../../tools/sample_art.h"
 
 using namespace sb;
@@ -54,7 +55,7 @@ class SceneMotionE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" / (std::string("e2e_") + info->name());
+    dir = Test_Folder(std::string("e2e_") + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "graph");
     Image("bgimg", 64, 36, 0xFF3060A0u);

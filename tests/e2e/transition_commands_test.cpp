@@ -23,6 +23,7 @@
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "support/test_folder.h"
 #include "ui/read_control.h"
 #include "vm/system_data.h"
 
@@ -40,7 +41,7 @@ class TransitionCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" / (std::string("e2e_") + info->name());
+    dir = Test_Folder(std::string("e2e_") + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "graph");
     Image("day", 0xFF80B0E0u);

@@ -29,6 +29,7 @@
 #include "support/graphic_bin_writer.h"
 #include "support/harness.h"
 #include "support/script_builder.h"
+#include "support/test_folder.h"
 #include "../../tools/sample_art.h"
 
 using namespace sb;
@@ -38,7 +39,7 @@ namespace {
 class WeatherSceneE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" / "e2e_weather_scene";
+    dir = Test_Folder("e2e_weather_scene");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "graph");
     for (const char* name : {"bg_field_day", "sakura", "firefly", "panel_bar"}) Picture(name);

@@ -24,6 +24,7 @@
 #include "support/epa_writer.h"
 #include "support/harness.h"
 #include "support/script_builder.h"
+#include "support/test_folder.h"
 #include "ui/menu_panel.h"
 #include "ui/scroll_bar.h"
 
@@ -38,8 +39,7 @@ constexpr int32_t kThumbY = 596;
 class WidgetMenuSlider : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" /
-          (std::string("e2e_widget_menu_slider_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = Test_Folder(std::string("e2e_widget_menu_slider_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "graph");
     Image("plate", 400, 100, 0xFF2040A0u);

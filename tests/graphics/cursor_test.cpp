@@ -19,6 +19,7 @@
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "support/test_folder.h"
 
 using namespace sb;
 
@@ -29,7 +30,7 @@ class CursorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" / (std::string("cursor_") + info->name());
+    dir = Test_Folder(std::string("cursor_") + info->name());
     std::filesystem::remove_all(dir);
     ScriptBuilder s;
     s.Op(kClickWait, {Imm(0)});

@@ -22,6 +22,7 @@
 #include "vm/variables.h"
 #include "support/golden.h"
 #include "support/scoped_env.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -152,7 +153,7 @@ TEST_F(EffectPlugins, NamesThatCouldReachOutsideTheGameFolderAreRefused) {
   Script(Config(0x10101));
   fs::create_directories(root_ / "sub");
   fs::copy_file(root_ / "effect_scripted.so", root_ / "sub" / "inner.so");
-  const fs::path elsewhere = fs::temp_directory_path() / "morva_effect_elsewhere";
+  const fs::path elsewhere = Test_Folder("morva_effect_elsewhere");
   fs::create_directories(elsewhere);
   fs::copy_file(root_ / "effect_scripted.so", elsewhere / "only_elsewhere.so", fs::copy_options::overwrite_existing);
   const std::string absolute = (root_ / "effect_scripted.so").string();

@@ -1,5 +1,6 @@
-// The device on a real window of a real (virtual) display: start windowed, switch to full
-// screen and back, drawing and presenting all along. Skipped without a display.
+// The device on a real window of a real (virtual) display with no window manager: start
+// windowed, switch to full screen and back, drawing and presenting all along. Skipped without a
+// display.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "gfxdev_fixture.h"
+#include "platform/window_internal.h"
 #include "support/display_turn.h"
 
 namespace {
@@ -93,6 +95,12 @@ TEST_F(RealDevice, WindowAndFullScreenSwitchesResetTheDeviceAndKeepDrawing) {
   EXPECT_FALSE(p.windowed);
   EXPECT_EQ(p.width, static_cast<uint32_t>(desk.width));
   EXPECT_EQ(p.height, static_cast<uint32_t>(desk.height));
+  // The picture is drawn for the window the X server really has (here, with no window manager
+  // to do it, the window covered the desktop itself), not one SDL only believes in.
+  PLATRECT real{};
+  ASSERT_TRUE(PlatX11_ClientArea(PlatWin_SdlWindow(), &real));
+  EXPECT_EQ(real.right - real.left, static_cast<int>(p.width));
+  EXPECT_EQ(real.bottom - real.top, static_cast<int>(p.height));
   ASSERT_TRUE(DrawAndPresent());
   frame = TReadBackBuffer();
   ASSERT_EQ(frame.size(), size_t(desk.width) * desk.height);

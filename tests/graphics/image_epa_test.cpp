@@ -10,6 +10,7 @@
 #include "graphics/image.h"
 #include "graphics/image_epa.h"
 #include "support/epa_writer.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -57,8 +58,7 @@ std::vector<uint32_t> TestPixels(int32_t w, int32_t h, uint32_t seed, bool alpha
 class TempGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("morva_epa_" + std::to_string(::getpid()) + "_" +
+    dir_ = Test_Folder("morva_epa_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_ / "graph");
     saved_ = BaseFolder;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -188,6 +189,50 @@ TEST(ImageDecode, BadRastersGiveNothing) {
   Bytes lastPaddingMissing = MakeBmp(px, 3, 2, 24);
   lastPaddingMissing.resize(lastPaddingMissing.size() - 3);
   EXPECT_TRUE(Decode(lastPaddingMissing).ok);
+}
+
+// The decoded-size cap holds for every reader: a picture of 16,777,216 pixels decodes, one row
+// more is refused on its header even with every byte of it present.
+TEST(ImageDecode, PicturesAboveTheSizeCapAreRefused) {
+  // The reader's header with the size written in (fields of n bytes at wAt and hAt), followed
+  // by every byte of its rows.
+  auto sized = [](Bytes header, size_t wAt, size_t hAt, int n, uint32_t w, uint32_t h, size_t rowBytes) {
+    Put(header, wAt, w, n);
+    Put(header, hAt, h, n);
+    header.resize(header.size() + rowBytes * h, 0);
+    return header;
+  };
+  const auto padded24 = [](uint32_t w) { return size_t{(w * 3 + 3) & ~3u}; };
+  struct Case {
+    const char* what;
+    std::function<Bytes()> make;
+    uint32_t w, h;
+    bool ok;
+  };
+  auto bmp = [&](uint32_t w, uint32_t h) { return [=] { return sized(MakeBmp({}, 0, 0, 24), 18, 22, 4, w, h, padded24(w)); }; };
+  auto tga = [&](uint32_t w, uint32_t h) { return [=] { return sized(MakeTga({}, 0, 0, 24), 12, 14, 2, w, h, padded24(w)); }; };
+  auto thumb = [&](uint32_t w, uint32_t h) { return [=] { return sized(MakeThumb({}, 0, 0), 8, 12, 2, w, h, size_t{w} * 4); }; };
+  const Case cases[] = {
+      {"bmp at the cap", bmp(4096, 4096), 4096, 4096, true},
+      {"bmp past the cap", bmp(4096, 4097), 4096, 4097, false},
+      {"bmp one long row past the cap", bmp(16777217, 1), 16777217, 1, false},
+      {"tga at the cap", tga(4096, 4096), 4096, 4096, true},
+      {"tga past the cap", tga(4097, 4096), 4097, 4096, false},
+      {"thumbnail at the cap", thumb(4096, 4096), 4096, 4096, true},
+      {"thumbnail past the cap", thumb(4096, 4097), 4096, 4097, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes file = c.make();
+    int32_t w = 0, h = 0, bpp = 0;
+    uint32_t* p = Image_Decode(0, file.data(), file.size(), &w, &h, &bpp);
+    EXPECT_EQ(p != nullptr, c.ok);
+    if (p != nullptr) {
+      EXPECT_EQ(w, static_cast<int32_t>(c.w));
+      EXPECT_EQ(h, static_cast<int32_t>(c.h));
+    }
+    Image_Free(p);
+  }
 }
 
 TEST(ImageDecode, BorderModes) {

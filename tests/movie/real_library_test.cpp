@@ -14,6 +14,7 @@
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(RealMovie, DamagedFilesDoNotOpen) {
 // movie, and the movie's sound is in the mix while it plays.
 TEST(RealMovieThread, TheSampleMovieHoldsTheWaitAndIsHeard) {
   CHarness h;
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / "morva_real_movie";
+  const std::filesystem::path root = Test_Folder("morva_real_movie");
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root);
   std::filesystem::copy_file(kGame + "movie.dat", root / "movie.dat");

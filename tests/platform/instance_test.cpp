@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -141,6 +142,27 @@ TEST_F(InstanceGuardThreads, AnotherUsersCopyIsToldApart) {
   });
   EXPECT_EQ(r, static_cast<int>(PlatInstanceResult::OtherUser));
   fs::remove_all(fallbackB, ec);
+}
+
+// The override is for the game's own name only: guards named explicitly stay apart with it set
+// (a whole test run may set it), and the game's name gives way to it.
+TEST_F(InstanceGuardThreads, TheOverrideReplacesOnlyTheGamesOwnName) {
+  const std::string override = name_ + "-override";
+  {
+    CScopedEnv env("MORVA_INSTANCE_GUARD", override.c_str());
+    CPlatInstanceGuard a, b;
+    ASSERT_EQ(a.Acquire(name_ + "-a"), PlatInstanceResult::Acquired);
+    EXPECT_EQ(b.Acquire(name_ + "-b"), PlatInstanceResult::Acquired) << "two explicit names, two guards";
+    EXPECT_TRUE(fs::exists(dir_ + "/" + name_ + "-a.lock"));
+    EXPECT_FALSE(fs::exists(dir_ + "/" + override + ".lock"));
+    EXPECT_EQ(PlatInstance_GameGuardName("GAME"), override);
+  }
+  {
+    CScopedEnv env("MORVA_INSTANCE_GUARD", "");
+    EXPECT_EQ(PlatInstance_GameGuardName("GAME"), "GAME");
+  }
+  CScopedEnv env("MORVA_INSTANCE_GUARD", nullptr);
+  EXPECT_EQ(PlatInstance_GameGuardName("GAME"), "GAME");
 }
 
 TEST_F(InstanceGuardThreads, TheNameCannotLeaveTheRuntimeFolder) {

@@ -2,12 +2,14 @@
 // screen, and the boxes answered from the keyboard. Skipped without a display or xdotool.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -40,31 +42,53 @@ intptr_t RecordingProc(uint32_t msg, uintptr_t wp, intptr_t lp) {
   return PlatWindow_DefProc(msg, wp, lp);
 }
 
-// The X window id of our shown window titled exactly title, waiting for it up to twenty
-// seconds. The main window is asked for by its own id (a search walks every window of the
-// display and gives up when another test's window goes away meanwhile); other windows (the
-// boxes) are searched by process and compared here: xdotool's name search does not match
-// Japanese. Only shown windows count: a window cannot take the focus before it is shown.
-std::string FindWindow(const std::string& title) {
-  std::string own;
+// The ids of this process's shown windows (xdotool's search; only shown windows count: a
+// window cannot take the focus before it is shown).
+std::vector<std::string> ShownWindows() {
+  std::vector<std::string> out;
+  const std::string ids = Test_CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " 2>/dev/null");
+  size_t start = 0;
+  while (start < ids.size()) {
+    const size_t nl = ids.find('\n', start);
+    const std::string id = ids.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    start = nl == std::string::npos ? ids.size() : nl + 1;
+    if (!id.empty()) out.push_back(id);
+  }
+  return out;
+}
+
+// A window's title; "" once the window has gone.
+std::string WindowName(const std::string& id) { return Test_CommandOutput("xdotool getwindowname " + id + " 2>/dev/null"); }
+
+// The X window id of our main window once it is shown with the title, waiting up to twenty
+// seconds; "" when it did not show. Main thread only (it asks SDL).
+std::string FindMainWindow(const std::string& title) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   SDL_Window* main = PlatWin_SdlWindow();
-  if (main != nullptr && SDL_GetWindowWMInfo(main, &info) && info.subsystem == SDL_SYSWM_X11)
-    own = std::to_string(info.info.x11.window);
-  auto end = Clock::now() + std::chrono::seconds(20);
+  if (main == nullptr || !SDL_GetWindowWMInfo(main, &info) || info.subsystem != SDL_SYSWM_X11) return "";
+  const std::string own = std::to_string(info.info.x11.window);
+  const auto end = Clock::now() + std::chrono::seconds(20);
   while (Clock::now() < end) {
-    if (!own.empty() && (SDL_GetWindowFlags(main) & SDL_WINDOW_SHOWN) != 0 &&
-        Test_CommandOutput("xdotool getwindowname " + own + " 2>/dev/null") == title)
-      return own;
-    std::string ids = Test_CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " 2>/dev/null");
-    size_t start = 0;
-    while (start < ids.size()) {
-      size_t nl = ids.find('\n', start);
-      std::string id = ids.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-      start = nl == std::string::npos ? ids.size() : nl + 1;
-      if (!id.empty() && Test_CommandOutput("xdotool getwindowname " + id + " 2>/dev/null") == title) return id;
+    PlatWindow_PumpMessages();
+    if ((SDL_GetWindowFlags(main) & SDL_WINDOW_SHOWN) != 0 && WindowName(own) == title) {
+      for (const std::string& id : ShownWindows())
+        if (id == own) return own;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return "";
+}
+
+// The X window id of a shown box of ours titled exactly title and not among `answered` (the
+// boxes answered before may still be on the display a moment after they were closed), waiting up
+// to twenty seconds; "" when none showed. Searched by process and compared here: xdotool's name
+// search does not match Japanese. Any thread: it asks only the display.
+std::string FindBox(const std::string& title, const std::vector<std::string>& answered) {
+  const auto end = Clock::now() + std::chrono::seconds(20);
+  while (Clock::now() < end) {
+    for (const std::string& id : ShownWindows())
+      if (std::find(answered.begin(), answered.end(), id) == answered.end() && WindowName(id) == title) return id;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return "";
@@ -74,15 +98,31 @@ bool Xdo(const std::string& args) {
   return std::system(("timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Plays the player's part against a box from another thread while this thread runs the
-// box. When the actions fail, or the box is still open a while after them, Enter is pushed
-// into the event queue so the box closes: a failing test fails instead of waiting for ever.
+// Gives the window the keyboard, asking again while that does not take and the window is still
+// shown (on a busy display a new window may not take it at once); false once it has gone.
+bool Focus(const std::string& id) {
+  const auto end = Clock::now() + std::chrono::seconds(20);
+  while (Clock::now() < end) {
+    if (Xdo("windowfocus --sync " + id)) return true;
+    const std::vector<std::string> shown = ShownWindows();
+    if (std::find(shown.begin(), shown.end(), id) == shown.end()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// Plays the player's part against a box from another thread while this thread runs the box: it
+// waits for the box titled title to show, then calls actions with its id. When the box does not
+// show or the actions fail, or the box is still open a while after them, Enter is pushed into the
+// event queue so the box closes: a failing test fails instead of waiting for ever. Boxes answered
+// before (answered, which gets this one's id) are not taken for the new one.
 class CPlayer {
  public:
   template <typename F>
-  explicit CPlayer(F actions)
-      : thread_([this, actions] {
-          ok_ = actions();
+  CPlayer(const std::string& title, std::vector<std::string>* answered, F actions)
+      : answered_(answered), thread_([this, title, actions] {
+          box_ = FindBox(title, *answered_);
+          ok_ = !box_.empty() && actions(box_);
           for (int i = 0; ok_ && i < 2000 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
           if (!done_) {
             SDL_Event e{};
@@ -92,16 +132,19 @@ class CPlayer {
             SDL_PushEvent(&e);
           }
         }) {}
-  // Call once the box has returned: whether the player's actions all worked.
+  // Call once the box has returned: whether the player found the box and all actions worked.
   bool Finish() {
     done_ = true;
     thread_.join();
+    if (!box_.empty()) answered_->push_back(box_);
     return ok_;
   }
 
  private:
+  std::vector<std::string>* answered_;
   std::atomic<bool> done_{false};
   bool ok_ = false;
+  std::string box_;
   std::thread thread_;
 };
 
@@ -111,6 +154,7 @@ class RealWindow : public ::testing::Test {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display (the test suite runs this under Xvfb)";
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     turn_ = std::make_unique<CDisplayTurn>();
+    ASSERT_TRUE(turn_->Connected()) << "the display takes no connection";
     // A virtual display has no desktop session: tell SDL's bus library there is no session
     // bus to look for, rather than have it try to start one (which also leaks a buffer).
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
@@ -168,7 +212,7 @@ TEST_F(RealWindow, ClientAreaIsExactlyTheSizeAskedFor) {
   PLATRECT c = PlatWindow_ClientRect();
   EXPECT_EQ(c.right - c.left, 1280);
   EXPECT_EQ(c.bottom - c.top, 720);
-  std::string id = FindWindow(title_);
+  std::string id = FindMainWindow(title_);
   ASSERT_FALSE(id.empty());
   // What the display itself says about the window.
   std::string geometry = Test_CommandOutput("xdotool getwindowgeometry " + id);
@@ -177,7 +221,7 @@ TEST_F(RealWindow, ClientAreaIsExactlyTheSizeAskedFor) {
 
 TEST_F(RealWindow, ASyntheticClickAndKeyArriveAsMessages) {
   ASSERT_TRUE(Create());
-  std::string id = FindWindow(title_);
+  std::string id = FindMainWindow(title_);
   ASSERT_FALSE(id.empty());
   ASSERT_TRUE(PumpUntil([this] { return Find(PLAT_WM_MOVE) != nullptr; }));
   // The display keeps the pointer where the last test left it, perhaps at the very spot: it
@@ -189,7 +233,7 @@ TEST_F(RealWindow, ASyntheticClickAndKeyArriveAsMessages) {
     return false;
   }));
   g_msgs.clear();
-  ASSERT_TRUE(Xdo("windowfocus --sync " + id));
+  ASSERT_TRUE(Focus(id));
   ASSERT_TRUE(Xdo("mousemove --window " + id + " --sync 100 200"));
   ASSERT_TRUE(Xdo("click 1"));
   ASSERT_TRUE(Xdo("key a"));
@@ -236,7 +280,8 @@ class CWindowManager {
       execlp("openbox", "openbox", "--sm-disable", "--startup", startup.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    for (int i = 0; i < 200 && pid_ > 0 && access(ready.c_str(), F_OK) != 0; ++i)
+    // A busy machine may take its time to start it.
+    for (int i = 0; i < 1200 && pid_ > 0 && access(ready.c_str(), F_OK) != 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     running_ = pid_ > 0 && access(ready.c_str(), F_OK) == 0;
     std::remove(ready.c_str());
@@ -255,52 +300,103 @@ class CWindowManager {
   bool running_ = false;
 };
 
-// The X window's own size as the X server has it ("WxH"), from xdotool.
-std::string XGeometry(const std::string& window) {
-  const std::string out = Test_CommandOutput("xdotool getwindowgeometry " + window + " 2>/dev/null");
-  const size_t at = out.find("Geometry: ");
-  if (at == std::string::npos) return "";
-  const size_t end = out.find_first_of(" \n", at + 10);
-  return out.substr(at + 10, end == std::string::npos ? std::string::npos : end - at - 10);
+std::string Geometry(const PLATRECT& r) {
+  return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + "+" + std::to_string(r.left) +
+         "+" + std::to_string(r.top);
 }
 
+// Our window's client area as the X server has it ("WxH+X+Y", its position on the screen).
+// (xdotool's position is off by the decoration under a window manager that adds one.)
+std::string XGeometry() {
+  PLATRECT r{};
+  return PlatX11_ClientArea(PlatWin_SdlWindow(), &r) ? Geometry(r) : "";
+}
+
+// Where the X server has the top-left corner of our window's frame: the window the window
+// manager put it in, or the window itself without one ("X+Y").
+std::string XFramePos() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(PlatWin_SdlWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return "";
+  Display* d = info.info.x11.display;
+  Window w = info.info.x11.window, root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  while (XQueryTree(d, w, &root, &parent, &children, &count) != 0) {
+    if (children != nullptr) XFree(children);
+    if (parent == root) break;
+    w = parent;
+  }
+  XWindowAttributes attrs;
+  if (XGetWindowAttributes(d, w, &attrs) == 0) return "";
+  return std::to_string(attrs.x) + "+" + std::to_string(attrs.y);
+}
+
+// Where the layer has the client area now, as XGeometry gives it.
+std::string LayerGeometry() {
+  const PLATRECT c = PlatWindow_ClientRect();
+  int x = 0, y = 0;
+  PlatWindow_ClientToScreen(&x, &y);
+  return Geometry(PLATRECT{x, y, x + c.right, y + c.bottom});
+}
+
+// With a window manager: it makes the X window cover the desktop and puts it back.
 TEST_F(RealWindow, FullScreenCoversTheDesktopAndComesBack) {
   CWindowManager wm;
+  ASSERT_TRUE(wm.Running()) << "openbox, which scripts/install-deps installs, did not start";
   ASSERT_TRUE(Create());
   PLATSIZE desk = PlatWindow_DesktopSize();
-  const std::string deskSize = std::to_string(desk.width) + "x" + std::to_string(desk.height);
-  const std::string window = FindWindow(title_);
+  const std::string window = FindMainWindow(title_);
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(PlatWindow_SetFullScreen(2));
-  ASSERT_TRUE(PumpUntil([&] {
-    PLATRECT c = PlatWindow_ClientRect();
-    return c.right == desk.width && c.bottom == desk.height;
-  }));
   EXPECT_TRUE(PlatWindow_IsFullScreen());
-  if (wm.Running()) {
-    // The X server's window really covers the desktop, not only SDL's record of it.
-    EXPECT_TRUE(PumpUntil([&] { return XGeometry(window) == deskSize; })) << XGeometry(window);
-  }
+  // The X server's window really covers the desktop, not only SDL's record of it.
+  const std::string full = Geometry(PLATRECT{0, 0, desk.width, desk.height});
+  EXPECT_TRUE(PumpUntil([&] { return XGeometry() == full && LayerGeometry() == full; }))
+      << XGeometry() << " " << LayerGeometry();
+
   ASSERT_TRUE(PlatWindow_SetWindowed(50, 60));
-  ASSERT_TRUE(PumpUntil([] {
-    PLATRECT c = PlatWindow_ClientRect();
-    return c.right == 1280 && c.bottom == 720;
-  }));
   EXPECT_FALSE(PlatWindow_IsFullScreen());
-  if (wm.Running()) {
-    EXPECT_TRUE(PumpUntil([&] { return XGeometry(window) == "1280x720"; })) << XGeometry(window);
-  } else {
-    std::printf("openbox is not installed: the X window's own size was not checked\n");
-  }
+  // Back at the client size with the frame where it was asked to be, and the layer knows it.
+  EXPECT_TRUE(PumpUntil([&] {
+    int x = 0, y = 0;
+    PlatWindow_GetFramePos(&x, &y);
+    return XFramePos() == "50+60" && XGeometry().starts_with("1280x720+") && LayerGeometry() == XGeometry() &&
+           x == 50 && y == 60;
+  })) << XFramePos() << " " << XGeometry() << " " << LayerGeometry();
+}
+
+// Without a window manager nobody carries out SDL's full-screen request, while SDL reports the
+// desktop's size at once: the window covers the desktop itself, so the picture drawn for the
+// size the layer reports fills the real window.
+TEST_F(RealWindow, FullScreenWithoutAWindowManagerCoversTheDesktopItself) {
+  ASSERT_TRUE(Create());
+  if (PlatX11_WindowManagerRuns(PlatWin_SdlWindow()) != 0) GTEST_SKIP() << "a window manager runs on this display";
+  const PLATSIZE desk = PlatWindow_DesktopSize();
+  const std::string window = FindMainWindow(title_);
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(PlatWindow_SetFullScreen(2));
+  EXPECT_TRUE(PlatWindow_IsFullScreen());
+  const std::string full = Geometry(PLATRECT{0, 0, desk.width, desk.height});
+  EXPECT_EQ(XGeometry(), full);
+  EXPECT_EQ(LayerGeometry(), full);
+  std::vector<uint8_t> grey(size_t(desk.width) * desk.height * 4, 0x60);
+  EXPECT_TRUE(PlatWindow_Present(grey.data(), desk.width, desk.height, desk.width * 4));
+
+  ASSERT_TRUE(PlatWindow_SetWindowed(50, 60));
+  EXPECT_FALSE(PlatWindow_IsFullScreen());
+  const std::string back = Geometry(PLATRECT{50, 60, 1330, 780});  // no decoration without a manager
+  EXPECT_EQ(XGeometry(), back);
+  EXPECT_EQ(XFramePos(), "50+60");
+  EXPECT_TRUE(PumpUntil([&] { return LayerGeometry() == back; })) << LayerGeometry();
 }
 
 // What the script's window commands do on a real display: a new caption, hide and show.
 TEST_F(RealWindow, TheWindowHidesShowsAndTakesANewCaption) {
   ASSERT_TRUE(Create());
-  ASSERT_FALSE(FindWindow(title_).empty());
+  ASSERT_FALSE(FindMainWindow(title_).empty());
   const std::string caption = title_ + "-dusk";
   PlatWindow_SetTitle(caption);
-  ASSERT_FALSE(FindWindow(caption).empty());
+  ASSERT_FALSE(FindMainWindow(caption).empty());
   PlatWindow_Hide();
   PlatWindow_PumpMessages();
   auto end = Clock::now() + std::chrono::seconds(20);
@@ -311,26 +407,25 @@ TEST_F(RealWindow, TheWindowHidesShowsAndTakesANewCaption) {
   }
   EXPECT_TRUE(hidden) << "no window of ours is visible";
   PlatWindow_Show();
-  EXPECT_FALSE(FindWindow(caption).empty());
+  EXPECT_FALSE(FindMainWindow(caption).empty());
   // Minimising needs a window manager, which the virtual display has not: the headless tests
   // of the window commands cover it.
 }
 
 TEST_F(RealWindow, ABoxIsAnsweredFromTheKeyboardAndHoldsOffTheWindow) {
   ASSERT_TRUE(Create());
-  std::string main = FindWindow(title_);
+  std::string main = FindMainWindow(title_);
   ASSERT_FALSE(main.empty());
   ASSERT_TRUE(PumpUntil([this] { return Find(PLAT_WM_MOVE) != nullptr; }));
   g_msgs.clear();
 
+  std::vector<std::string> answered;
   const std::string caption = title_ + "-box";
-  CPlayer escape([&] {
-    std::string box = FindWindow(caption);
-    if (box.empty()) return false;
+  CPlayer escape(caption, &answered, [&](const std::string& box) {
     // A click on the game window while the box is open is not the game's.
     Xdo("mousemove --window " + main + " --sync 5 5");
     Xdo("click 1");
-    return Xdo("windowfocus --sync " + box) && Xdo("key Escape");
+    return Focus(box) && Xdo("key Escape");
   });
   int answer = PlatMsgBox_Show(PlatText_Utf8ToSjis("終了しますか？"), caption, PLAT_MB_OKCANCEL);
   EXPECT_TRUE(escape.Finish());
@@ -339,9 +434,8 @@ TEST_F(RealWindow, ABoxIsAnsweredFromTheKeyboardAndHoldsOffTheWindow) {
   EXPECT_EQ(Find(PLAT_WM_LBUTTONDOWN), nullptr);
   EXPECT_EQ(Find(PLAT_WM_LBUTTONUP), nullptr);
 
-  CPlayer enter([&] {
-    std::string box = FindWindow(caption);
-    return !box.empty() && Xdo("windowfocus --sync " + box) && Xdo("key Right") && Xdo("key Return");
+  CPlayer enter(caption, &answered, [](const std::string& box) {
+    return Focus(box) && Xdo("key Right") && Xdo("key Return");
   });
   answer = PlatMsgBox_Show("Yes?", caption, PLAT_MB_YESNO | PLAT_MB_ICONQUESTION);
   EXPECT_TRUE(enter.Finish());
@@ -349,10 +443,10 @@ TEST_F(RealWindow, ABoxIsAnsweredFromTheKeyboardAndHoldsOffTheWindow) {
 }
 
 TEST_F(RealWindow, TheNameEntryDialogTakesTypedText) {
-  CPlayer typist([] {
-    std::string box = FindWindow("名前の変更");
-    return !box.empty() && Xdo("windowfocus --sync " + box) && Xdo("type --delay 15 'Mika Z'") &&
-           Xdo("key BackSpace") && Xdo("key Return");
+  std::vector<std::string> answered;
+  const std::string title = "名前の変更";
+  CPlayer typist(title, &answered, [](const std::string& box) {
+    return Focus(box) && Xdo("type --delay 15 'Mika Z'") && Xdo("key BackSpace") && Xdo("key Return");
   });
   std::string name;
   EXPECT_EQ(PlatDialog_RunNameEntry(&name), 1);
@@ -360,18 +454,15 @@ TEST_F(RealWindow, TheNameEntryDialogTakesTypedText) {
   EXPECT_EQ(name, "Mika ");
 
   // The field takes 30 characters; the rest of the typing is dropped.
-  CPlayer longName([] {
-    std::string box = FindWindow("名前の変更");
-    return !box.empty() && Xdo("windowfocus --sync " + box) &&
-           Xdo("type --delay 5 'abcdefghijklmnopqrstuvwxyz0123456789'") && Xdo("key Return");
+  CPlayer longName(title, &answered, [](const std::string& box) {
+    return Focus(box) && Xdo("type --delay 5 'abcdefghijklmnopqrstuvwxyz0123456789'") && Xdo("key Return");
   });
   EXPECT_EQ(PlatDialog_RunNameEntry(&name), 1);
   EXPECT_TRUE(longName.Finish());
   EXPECT_EQ(name, "abcdefghijklmnopqrstuvwxyz0123");
 
-  CPlayer cancel([] {
-    std::string box = FindWindow("名前の変更");
-    return !box.empty() && Xdo("windowfocus --sync " + box) && Xdo("type 'xyz'") && Xdo("key Escape");
+  CPlayer cancel(title, &answered, [](const std::string& box) {
+    return Focus(box) && Xdo("type 'xyz'") && Xdo("key Escape");
   });
   name = "kept";
   EXPECT_EQ(PlatDialog_RunNameEntry(&name), 0);

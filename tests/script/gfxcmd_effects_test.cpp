@@ -211,6 +211,8 @@ TEST_F(GfxEffectTest, StreaksInTheirThreeForms) {
       // Seven operands announced, eight read: the warm-up count comes last.
       .Op(0x04020408, {Imm(1), Imm(2), Imm(3), Imm(4), Imm(0), Imm(900), Imm(77), Imm(20)})
       .Op(kAssign, {Var(1, 0), Imm(1)})
+      .Op(kHalt)
+      .Op(0x04020408, {Imm(1), Imm(2), Imm(3), Imm(4), Imm(300), Imm(0), Imm(0), Imm(0)})
       .Op(kHalt);
   Load(s);
   StreakEffect_SetParam(7, 55);  // the short form leaves the width range alone
@@ -250,6 +252,12 @@ TEST_F(GfxEffectTest, StreaksInTheirThreeForms) {
   EXPECT_EQ(ScreenEffectRecords.streakParams[5], 900);
   EXPECT_EQ(ScreenEffectRecords.streakParams[6], 77);
   EXPECT_EQ(VarBanks_Value(1, 0), 1) << "the script goes on after the eighth operand";
+
+  // A speed of 0 is passed on as 0 too, not as the shorter forms' 2000.
+  Resume();
+  EXPECT_EQ(e.speed, 0.0f);
+  EXPECT_EQ(e.widthRange, 300);
+  EXPECT_EQ(ScreenEffectRecords.streakParams[5], 0);
 }
 
 TEST_F(GfxEffectTest, ColourFiltersByLayerCode) {

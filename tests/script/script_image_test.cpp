@@ -15,6 +15,7 @@
 #include "storage/save_folder.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "support/test_folder.h"
 
 using namespace sb;
 
@@ -27,8 +28,7 @@ class GameFolder {
  public:
   GameFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("morva_script_" + std::to_string(::getpid()) + "_" + info->name());
+    path_ = Test_Folder("morva_script_" + std::to_string(::getpid()) + "_" + info->name());
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
     // Script_Load also loads the system data: from inside the folder, with no desktop and no

@@ -32,6 +32,7 @@
 #include "support/opcodes.h"
 #include "support/script_builder.h"
 #include "support/sound_probe.h"
+#include "support/test_folder.h"
 #include "ui/read_control.h"
 
 using namespace sb;
@@ -333,7 +334,7 @@ TEST_F(SettingsRun, TheWindowCommandsActOnTheMainWindow) {
 
 // The settings last across runs through syssave.dat.
 TEST_F(SettingsRun, TheSettingsReadBackAfterARestart) {
-  const std::filesystem::path dir = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" / "settings_restart";
+  const std::filesystem::path dir = Test_Folder("settings_restart");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   ScriptBuilder s;

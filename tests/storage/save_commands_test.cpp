@@ -39,6 +39,7 @@
 #include "graphics/motion.h"
 #include "sound/ogg_fixture.h"
 #include "text/text_system.h"
+#include "support/test_folder.h"
 
 using namespace sb;
 
@@ -63,7 +64,7 @@ class SaveLoadE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" / (std::string("saves_") + info->name());
+    dir = Test_Folder(std::string("saves_") + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "graph");
     Image("bgimg", 64, 36, 0xFF3060A0u);

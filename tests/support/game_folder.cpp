@@ -1,4 +1,5 @@
 #include "support/game_folder.h"
+#include "support/test_folder.h"
 
 #include <fstream>
 #include <iterator>
@@ -12,8 +13,7 @@
 void GameFolder::SetUp() {
   Plat_SelectBackend(PlatBackend::Headless);
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  root_ = std::filesystem::temp_directory_path() /
-          (std::string("morva_test_") + info->test_suite_name() + "_" + info->name());
+  root_ = Test_Folder(std::string("morva_test_") + info->test_suite_name() + "_" + info->name());
   std::filesystem::remove_all(root_);
   std::filesystem::create_directories(root_);
   BaseFolder = root_.string() + "/";

@@ -1,4 +1,5 @@
 #include "support/sample_copy.h"
+#include "support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ fs::path SampleGame_TempDir(const std::string& name) {
   std::string leaf = name;
   if (const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info())
     leaf += std::string("_") + info->name();
-  return fs::path(MORVA_BINARY_DIR) / "test_tmp" / leaf;
+  return Test_Folder(leaf);
 }
 
 bool SampleGame_Copy(const fs::path& dir, unsigned options) {

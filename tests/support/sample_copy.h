@@ -13,7 +13,7 @@ enum : unsigned {
   kSampleWithoutMovieLibrary = 2,  // no movie library: the title movie is left out
 };
 
-// MORVA_BINARY_DIR/test_tmp/<name>_<the running test's name>.
+// <name>_<the running test's name> below the running test's own folder (support/test_folder.h).
 std::filesystem::path SampleGame_TempDir(const std::string& name);
 // Empties dir (made if missing) and copies every file of the game folder into it but the
 // program and, when asked, the movie library. False, with the reason on stderr, when the game

@@ -20,7 +20,8 @@
 
 class SampleGameTest : public ::testing::Test {
  protected:
-  // Copies the game into test_tmp/<name> (options as SampleGame_Copy takes them).
+  // Copies the game into a folder named after name below the test's own (options as
+  // SampleGame_Copy takes them).
   void CopyGame(const std::string& name, unsigned options = 0);
   void TearDown() override;
   // Loads and starts the copy with animations on, text mode 0 and text speed 50, then starts

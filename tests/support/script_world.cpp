@@ -20,6 +20,7 @@
 #include "storage/save_folder.h"
 #include "vm/system_data.h"
 #include "support/epa_writer.h"
+#include "support/test_folder.h"
 
 namespace {
 intptr_t DefProc(uint32_t msg, uintptr_t wp, intptr_t lp) { return PlatWindow_DefProc(msg, wp, lp); }
@@ -29,8 +30,7 @@ void ScriptWorldTest::StartWorld(const std::string& folderPrefix, const char* ti
   Plat_SelectBackend(PlatBackend::Headless);
   PlatClock_ResetVirtual();
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  root_ = std::filesystem::temp_directory_path() /
-          (folderPrefix + info->test_suite_name() + "_" + info->name());
+  root_ = Test_Folder(folderPrefix + info->test_suite_name() + "_" + info->name());
   std::filesystem::remove_all(root_);
   std::filesystem::create_directories(root_ / "graph");
   BaseFolder = root_.string() + "/";

@@ -31,6 +31,7 @@
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "support/test_folder.h"
 #include "text/text_box.h"
 #include "ui/backlog.h"
 #include "ui/backlog_internal.h"
@@ -51,8 +52,7 @@ constexpr int32_t kBarSlot = 5;
 class BacklogView_ : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::path(MORVA_BINARY_DIR) / "test_tmp" /
-          (std::string("backlog_view_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = Test_Folder(std::string("backlog_view_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "graph");
     std::filesystem::create_directories(dir / "save");

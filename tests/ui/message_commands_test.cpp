@@ -18,6 +18,7 @@
 #include "support/harness.h"
 #include "support/opcodes.h"
 #include "support/script_builder.h"
+#include "support/test_folder.h"
 #include "text/text_box.h"
 #include "ui/backlog.h"
 #include "ui/backlog_internal.h"
@@ -70,8 +71,7 @@ class MessageCommands : public ::testing::Test {
     MsgWin_Reset();
     for (int i = 0; i < kMsgWinBoxes; ++i) MsgWinNameBoxIds[i] = MsgWinMessageBoxIds[i] = -1;
     // Read flags for 64 messages, kept in a folder of the test's own.
-    folder_ = std::filesystem::temp_directory_path() /
-              (std::string("morva_msg_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = Test_Folder(std::string("morva_msg_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     savedFolder_ = SaveFolder;

@@ -15,6 +15,7 @@
 #include "storage/loose_files.h"
 #include "support/anm_writer.h"
 #include "support/epa_writer.h"
+#include "support/test_folder.h"
 #include "ui/key_layers.h"
 
 namespace {
@@ -25,8 +26,7 @@ void WidgetTest::SetUp() {
   Plat_SelectBackend(PlatBackend::Headless);
   PlatClock_ResetVirtual();
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  root_ = std::filesystem::temp_directory_path() /
-          (std::string("morva_ui_") + info->test_suite_name() + "_" + info->name());
+  root_ = Test_Folder(std::string("morva_ui_") + info->test_suite_name() + "_" + info->name());
   std::filesystem::remove_all(root_);
   std::filesystem::create_directories(root_ / "graph");
   BaseFolder = root_.string() + "/";
