@@ -8,26 +8,23 @@
 #include "text/text_save.h"
 #include "ui/backlog_internal.h"
 
-namespace {
-// A snapshot block of a box of 60 half cells holding text (text/text_save.h).
-std::vector<uint8_t> Snap(const std::string& text) {
+std::vector<uint8_t> BacklogProbe_Snapshot(const std::string& text, int32_t columns) {
   std::vector<uint8_t> b(kSnapshotHead + text.size(), 0);
   Storage_PutLeI32(b.data() + 0, 2);
   Storage_PutLeI32(b.data() + 4, 1);
   Storage_PutLe32(b.data() + 8, kSnapshotHead);
   Storage_PutLe32(b.data() + 12, static_cast<uint32_t>(text.size()));
   Storage_PutLeI32(b.data() + 16, static_cast<int32_t>(text.size()));
-  Storage_PutLeI32(b.data() + 24, 60);
+  Storage_PutLeI32(b.data() + 24, columns);
   std::memcpy(b.data() + kSnapshotHead, text.data(), text.size());
   return b;
 }
-}  // namespace
 
 void BacklogProbe_AddMessage(const std::string& text) {
   if (!BacklogMessages) return;
   CBacklogEntry* e = BacklogMessages->NewEntry();
   if (!e) return;
-  e->Adopt({}, Snap(text), nullptr, 0);
+  e->Adopt({}, BacklogProbe_Snapshot(text), nullptr, 0);
   e->textBoxId = 2;
   e->height = Backlog_MeasureRecorded(e);
 }

@@ -2,7 +2,12 @@
 // choice or a load does with them. The backlog must exist (Backlog_Reset, or the engine's start).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+// A snapshot block (text/text_save.h) of a box of columns half cells holding text.
+std::vector<uint8_t> BacklogProbe_Snapshot(const std::string& text, int32_t columns = 60);
 
 // A filled message entry showing text, not yet committed (as a message command leaves it).
 void BacklogProbe_AddMessage(const std::string& text);

@@ -9,6 +9,7 @@
 
 #include "platform/sjis.h"
 #include "sound/sound.h"
+#include "support/backlog_probe.h"
 #include "core/bytes.h"
 #include "text/text_save.h"
 #include "ui/backlog.h"
@@ -16,18 +17,7 @@
 
 namespace {
 
-// A snapshot block of a box of columns half cells holding text (text/text_save.h).
-std::vector<uint8_t> Snap(const std::string& text, int32_t columns = 60) {
-  std::vector<uint8_t> b(kSnapshotHead + text.size(), 0);
-  Storage_PutLeI32(b.data() + 0, 2);
-  Storage_PutLeI32(b.data() + 4, 1);
-  Storage_PutLe32(b.data() + 8, kSnapshotHead);
-  Storage_PutLe32(b.data() + 12, static_cast<uint32_t>(text.size()));
-  Storage_PutLeI32(b.data() + 16, static_cast<int32_t>(text.size()));
-  Storage_PutLeI32(b.data() + 24, columns);
-  std::memcpy(b.data() + kSnapshotHead, text.data(), text.size());
-  return b;
-}
+std::vector<uint8_t> Snap(const std::string& text, int32_t columns = 60) { return BacklogProbe_Snapshot(text, columns); }
 
 // Records an entry straight into the message list.
 CBacklogEntry* Record(const std::string& name, const std::string& text, bool commit, const char* voice = nullptr) {
