@@ -141,13 +141,18 @@ inline __attribute__((always_inline)) void SelectBlendAlphaBody(uint32_t* dst, c
     V32 s = {};
     if (t) std::memcpy(&s, t, sizeof s);
     s = (s & mask) | fill;
+    // Alpha 0 everywhere keeps the target, 255 everywhere takes the source: the rounding
+    // below gives exactly that. An opaque step never reads the target.
+    const V32 sa = s & 0xFF000000u;
+    if (AllZero<P>(sa ^ 0xFF000000u)) {
+      const V32 out = s | force;
+      std::memcpy(d, &out, sizeof out);
+      return;
+    }
     V32 dd;
     std::memcpy(&dd, d, sizeof dd);
-    // Alpha 0 everywhere keeps the target, 255 everywhere takes the source: the rounding
-    // below gives exactly that.
-    const V32 sa = s & 0xFF000000u;
-    if (AllZero<P>(sa) || AllZero<P>(sa ^ 0xFF000000u)) {
-      const V32 out = (sa[0] ? s : dd) | force;
+    if (AllZero<P>(sa)) {
+      const V32 out = dd | force;
       std::memcpy(d, &out, sizeof out);
       return;
     }
