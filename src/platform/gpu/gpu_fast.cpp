@@ -137,7 +137,8 @@ inline __attribute__((always_inline)) void SelectBlendAlphaBody(uint32_t* dst, c
   using V16 = typename Vec<P>::V16;
   using V32 = typename Vec<P>::V32;
   const uint32_t force = opaque ? 0xFF000000u : 0u;
-  ForSteps<P>(dst, texels, nullptr, n, [&](uint32_t* d, const uint32_t* t, const uint32_t*) {
+  // Inlined by force: out of line the step would be built without the caller's vector set.
+  auto step = [&](uint32_t* d, const uint32_t* t, const uint32_t*) __attribute__((always_inline)) {
     V32 s = {};
     if (t) std::memcpy(&s, t, sizeof s);
     s = (s & mask) | fill;
@@ -166,7 +167,8 @@ inline __attribute__((always_inline)) void SelectBlendAlphaBody(uint32_t* dst, c
     V32 out = (V32)lo | ((V32)hi << 8);
     out |= force;
     std::memcpy(d, &out, sizeof out);
-  });
+  };
+  ForSteps<P>(dst, texels, nullptr, n, step);
 }
 
 template <int P>
