@@ -17,6 +17,7 @@
 #include "graphics/gfx_texture.h"
 #include "graphics/renderer.h"
 #include "graphics/transition_internal.h"
+#include "platform/heap.h"
 #include "platform/library.h"
 #include "platform/msgbox.h"
 #include "platform/window_msg.h"
@@ -204,7 +205,7 @@ const EFFECTDEVICE* DeviceTable();
 // Makes (or completes) the surface of a kind; false when it cannot.
 bool MakeSurface(uint32_t kind, void*& p) {
   if (IsBuffer(kind)) {
-    if (!p) p = std::calloc(1, kBufferBytes);
+    if (!p) p = PlatHeap_AllocFilledSoon(kBufferBytes);  // a whole scene is copied in at once
     return p != nullptr;
   }
   if (IsList(kind)) {

@@ -3,6 +3,7 @@
 #include "graphics/image.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "graphics/image_epa.h"
 #include "graphics/pixel.h"
 #include "platform/file.h"
+#include "platform/heap.h"
 #include "storage/datafile.h"
 #include "storage/file_write.h"
 
@@ -32,9 +34,11 @@ void PutU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// Zero-filled pixel block with one spare pixel, as every decoded image gets.
+// Zero-filled pixel block with one spare pixel, as every decoded image gets; the decoder
+// writes it whole at once.
 uint32_t* AllocPixels(uint64_t count) {
-  return static_cast<uint32_t*>(std::calloc(static_cast<size_t>(count) + 1, sizeof(uint32_t)));
+  if (count >= SIZE_MAX / sizeof(uint32_t)) return nullptr;
+  return static_cast<uint32_t*>(PlatHeap_AllocFilledSoon((static_cast<size_t>(count) + 1) * sizeof(uint32_t)));
 }
 
 // A raster the BMP and TGA readers share: where its rows start in the data and how they run.

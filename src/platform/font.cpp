@@ -5,6 +5,10 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_SYSTEM_H
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,6 +198,48 @@ struct IDLEFACE {
 };
 constexpr size_t kMaxIdleFaces = 4;
 
+// The font file is read through positioned reads instead of being mapped: a large face's
+// glyph outlines lie scattered over megabytes, and every glyph touched in a mapping brings its
+// neighbours' pages into the process too. FreeType keeps the few tables it needs whole itself.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: 0 is success
+  unsigned long done = 0;
+  while (done < count) {
+    const ssize_t got = pread(static_cast<int>(stream->descriptor.value), buffer + done, count - done,
+                              static_cast<off_t>(offset + done));
+    if (got <= 0) break;
+    done += static_cast<unsigned long>(got);
+  }
+  return done;
+}
+
+void CloseFontFile(FT_Stream stream) {
+  close(static_cast<int>(stream->descriptor.value));
+  delete stream;
+}
+
+FT_Error OpenFaceFile(FT_Library library, const std::string& path, int index, FT_Face* face) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FT_Err_Cannot_Open_Resource;
+  const off_t size = lseek(fd, 0, SEEK_END);
+  auto* stream = new (std::nothrow) FT_StreamRec{};
+  if (size <= 0 || !stream) {
+    delete stream;
+    close(fd);
+    return FT_Err_Cannot_Open_Stream;
+  }
+  stream->size = static_cast<unsigned long>(size);
+  stream->descriptor.value = fd;
+  stream->read = ReadFontFile;
+  stream->close = CloseFontFile;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = stream;
+  // The face owns the stream from here: FreeType closes it with the face, or at once when
+  // the face does not open.
+  return FT_Open_Face(library, &args, index, face);
+}
+
 void CloseFace(FT_Library library, FT_Face face) {
   if (face != nullptr) FT_Done_Face(face);
   if (library != nullptr) FT_Done_FreeType(library);
@@ -280,7 +327,7 @@ class CPlatFont {
         library_ = nullptr;
         return false;
       }
-      if (FT_New_Face(library_, file.path.c_str(), file.index, &face_) != 0) {
+      if (OpenFaceFile(library_, file.path, file.index, &face_) != 0) {
         face_ = nullptr;
         return false;
       }

@@ -1,6 +1,8 @@
 // The C heap's settings for the running program.
 #pragma once
 
+#include <cstddef>
+
 // Sets the allocator up for a program that keeps many large pixel blocks of changing sizes:
 // every block from 128 KB up gets its own mapping, returned to the system as soon as it is
 // freed, instead of the default that, after the first such block is freed, keeps blocks of up
@@ -12,3 +14,11 @@ void PlatHeap_Configure();
 // resident until the heap reuses them. Takes a fraction of a millisecond; worth calling where
 // the program is about to build a large working set after letting go of another.
 void PlatHeap_ReturnFreePages();
+
+
+// A zero-filled block of bytes that the caller writes whole soon after (a decoded picture, a
+// captured scene), freed with std::free; null when there is no memory. A block of 2 MB or more
+// lies on 2 MB boundaries and asks the system for large pages: first touching a few megabytes
+// of fresh memory otherwise costs a page fault every 4 KB, which on some machines takes longer
+// than filling the block. Its last large page is resident whole.
+void* PlatHeap_AllocFilledSoon(size_t bytes);

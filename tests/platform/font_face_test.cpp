@@ -1,7 +1,9 @@
 // Making fonts: which installed face stands in for a name, the size range, the ascent.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/font.h"
 #include "platform/sjis.h"
@@ -79,6 +81,24 @@ TEST(FontFace, AscentIsTheFacesWinAscentScaled) {
         }
       }
     }
+  }
+}
+
+// A large face's glyphs lie scattered over megabytes; a font must read them rather than map
+// the file, where every glyph drawn would bring its neighbours' pages into the process.
+TEST(FontFace, GlyphsAreReadWithoutMappingTheFontFile) {
+  PlatFontPtr f = MakeFont("ＭＳ ゴシック", 24);
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> bits(64 * 64);
+  for (uint16_t code : {0x82A0, 0x889F, 0x9F40, 0x0041}) {  // あ, 亜, a kanji far along, A
+    PLATGLYPHMETRICS m{};
+    EXPECT_GT(PlatFont_GetGlyph(f.get(), code, &m, bits.data(), static_cast<uint32_t>(bits.size())), 0) << code;
+  }
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    for (const char* ext : {".ttf", ".ttc", ".otf"})
+      EXPECT_EQ(line.find(ext), std::string::npos) << line;
   }
 }
 

@@ -137,17 +137,23 @@ inline __attribute__((always_inline)) void SelectBlendAlphaBody(uint32_t* dst, c
   using V16 = typename Vec<P>::V16;
   using V32 = typename Vec<P>::V32;
   const uint32_t force = opaque ? 0xFF000000u : 0u;
-  ForSteps<P>(dst, texels, nullptr, n, [&](uint32_t* d, const uint32_t* t, const uint32_t*) {
+  // Inlined by force: out of line the step would be built without the caller's vector set.
+  auto step = [&](uint32_t* d, const uint32_t* t, const uint32_t*) __attribute__((always_inline)) {
     V32 s = {};
     if (t) std::memcpy(&s, t, sizeof s);
     s = (s & mask) | fill;
+    // Alpha 0 everywhere keeps the target, 255 everywhere takes the source: the rounding
+    // below gives exactly that. An opaque step never reads the target.
+    const V32 sa = s & 0xFF000000u;
+    if (AllZero<P>(sa ^ 0xFF000000u)) {
+      const V32 out = s | force;
+      std::memcpy(d, &out, sizeof out);
+      return;
+    }
     V32 dd;
     std::memcpy(&dd, d, sizeof dd);
-    // Alpha 0 everywhere keeps the target, 255 everywhere takes the source: the rounding
-    // below gives exactly that.
-    const V32 sa = s & 0xFF000000u;
-    if (AllZero<P>(sa) || AllZero<P>(sa ^ 0xFF000000u)) {
-      const V32 out = (sa[0] ? s : dd) | force;
+    if (AllZero<P>(sa)) {
+      const V32 out = dd | force;
       std::memcpy(d, &out, sizeof out);
       return;
     }
@@ -161,7 +167,8 @@ inline __attribute__((always_inline)) void SelectBlendAlphaBody(uint32_t* dst, c
     V32 out = (V32)lo | ((V32)hi << 8);
     out |= force;
     std::memcpy(d, &out, sizeof out);
-  });
+  };
+  ForSteps<P>(dst, texels, nullptr, n, step);
 }
 
 template <int P>

@@ -1,6 +1,7 @@
 // Surfaces, textures and pixel-shader objects.
 #include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_shader.h"
+#include "platform/heap.h"
 
 #include <cstdlib>
 #include <new>
@@ -11,10 +12,14 @@ namespace {
 // back zero without being touched, so the parts of a texture never drawn into (the unused
 // rows of an edge tile, a glyph page not yet taken, a capture set not yet used) cost address
 // space only, not memory.
+// The back buffer and plain surfaces are written whole from the start (a frame, a fill): they
+// take their pages at once, in large pages where the system gives them.
 bool AllocatePixels(std::unique_ptr<uint32_t, void (*)(void*)>* storage, uint32_t** pixels,
-                    const GPUSURFACEDESC& desc) {
+                    const GPUSURFACEDESC& desc, bool filledAtOnce = false) {
   size_t count = static_cast<size_t>(desc.width) * desc.height;
-  storage->reset(static_cast<uint32_t*>(std::calloc(count != 0 ? count : 1, sizeof(uint32_t))));
+  if (count == 0) count = 1;
+  storage->reset(static_cast<uint32_t*>(filledAtOnce ? PlatHeap_AllocFilledSoon(count * sizeof(uint32_t))
+                                                     : std::calloc(count, sizeof(uint32_t))));
   *pixels = storage->get();
   return *pixels != nullptr;
 }
@@ -44,7 +49,7 @@ GpuSurfacePtr GpuAccess::NewSurface(const std::shared_ptr<GpuCore>& core, GpuSur
   surface->m_core = core;
   surface->m_desc = desc;
   surface->m_kind = kind;
-  if (kind != GPU_SURFACE_DEPTH && !AllocatePixels(&surface->m_storage, &surface->m_pixels, desc)) {
+  if (kind != GPU_SURFACE_DEPTH && !AllocatePixels(&surface->m_storage, &surface->m_pixels, desc, true)) {
     *result = GpuResult::OutOfMemory;
     return nullptr;
   }
