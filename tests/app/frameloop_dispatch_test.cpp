@@ -484,10 +484,12 @@ TEST_F(DispatchTest, ButtonPress) {
 
 TEST_F(DispatchTest, BacklogView) {
   // The open view with a scroll bar at value v of a maximum of 10; steps 1 and 5.
-  auto bar = [](int32_t v) {
-    return [v] {
+  // The bar is the test's: the view only borrows it, and lets go of it when it closes.
+  CScrollBar* made = nullptr;
+  auto bar = [&made](int32_t v) {
+    return [v, &made] {
       BacklogView.open = 1;
-      BacklogView.scrollBar = new CScrollBar(0, 1);
+      BacklogView.scrollBar = made = new CScrollBar(0, 1);
       BacklogView.scrollBar->Setup(SCROLLBARDESC{});
       BacklogView.scrollBar->SetRange(0, 10);
       BacklogView.scrollBar->SetValue(v);
@@ -510,9 +512,11 @@ TEST_F(DispatchTest, BacklogView) {
       {{"close (108)", 108, open, kStart, 0, 0, {kBacklogClosed}}, -1},
   };
   for (const auto& [c, value] : cases) {
+    made = nullptr;
     RunCases({c});
     SCOPED_TRACE(c.what);
     EXPECT_EQ(BacklogView.scrollBar ? BacklogView.scrollBar->Value() : -1, value);
+    if (made && BacklogView.scrollBar != made) delete made;  // let go of by the view
   }
 }
 
