@@ -31,6 +31,7 @@
 #include "storage/loose_files.h"
 #include "support/epa_writer.h"
 #include "support/script_builder.h"
+#include "support/test_folder.h"
 
 class InterpTest : public ::testing::Test {
  protected:
@@ -62,9 +63,7 @@ class InterpTest : public ::testing::Test {
 
   // The headless window and graphics on a temporary game folder (BaseFolder) with graph/.
   void StartGraphics() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::temp_directory_path() /
-              (std::string("morva_interp_") + info->test_suite_name() + "_" + info->name());
+    folder_ = Test_Folder("interp");
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ / "graph");
     BaseFolder = folder_.string() + "/";

@@ -1,19 +1,14 @@
 #include "support/fake_movie.h"
 
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
 #include <fstream>
 
 #include "core/base_folder.h"
 #include "graphics/movie.h"
 #include "platform/window.h"
+#include "support/test_folder.h"
 
 CFakeMovie::CFakeMovie() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir_ = std::filesystem::temp_directory_path() /
-         ("morva_movie_" + std::string(info ? info->name() : "x") + "_" + std::to_string(getpid()));
+  dir_ = Test_Folder("movie_game");
   std::filesystem::remove_all(dir_);
   std::filesystem::create_directories(dir_ / "movie");
   const std::filesystem::path library = std::filesystem::path(MORVA_BINARY_DIR) / "test_plugins" / "film_fake.so";
