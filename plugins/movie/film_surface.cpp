@@ -65,6 +65,28 @@ int64_t SeekSource(void* opaque, int64_t offset, int whence) {
   return to;
 }
 
+// A Matroska or WebM file (it starts with the EBML mark) goes straight to that reader instead of
+// being probed against every reader the library has.
+const AVInputFormat* KnownFormat(const SOURCE& s) {
+  static constexpr uint8_t kEbml[4] = {0x1A, 0x45, 0xDF, 0xA3};
+  uint8_t head[4];
+  if (s.size < 4 || pread(s.fd, head, sizeof head, s.start) != static_cast<ssize_t>(sizeof head)) return nullptr;
+  return std::memcmp(head, kEbml, sizeof head) == 0 ? av_find_input_format("matroska") : nullptr;
+}
+
+// Whether the header read already tells what playing needs (every stream's codec, a picture
+// size, a sound rate and channels, the length): then no stream is decoded ahead to find it.
+bool HeaderTellsAll(const AVFormatContext* f) {
+  if (f->duration == AV_NOPTS_VALUE || f->duration <= 0 || f->nb_streams == 0) return false;
+  for (unsigned i = 0; i < f->nb_streams; ++i) {
+    const AVCodecParameters* p = f->streams[i]->codecpar;
+    if (p->codec_id == AV_CODEC_ID_NONE) return false;
+    if (p->codec_type == AVMEDIA_TYPE_VIDEO && (p->width <= 0 || p->height <= 0)) return false;
+    if (p->codec_type == AVMEDIA_TYPE_AUDIO && (p->sample_rate <= 0 || p->ch_layout.nb_channels <= 0)) return false;
+  }
+  return true;
+}
+
 struct PICTURE {
   double time;
   AVFrame* frame;
@@ -316,12 +338,13 @@ FILMMOVIE* Open(FILMHOST* host, int fd, int64_t offset, const char* path) {
   }
   m->format->pb = m->io;
   m->format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  if (avformat_open_input(&m->format, nullptr, nullptr, nullptr) < 0) {
+  const AVInputFormat* known = KnownFormat(m->source);
+  if (avformat_open_input(&m->format, nullptr, known, nullptr) < 0) {
     m->format = nullptr;  // freed by the failed open
     Free(m);
     return nullptr;
   }
-  if (avformat_find_stream_info(m->format, nullptr) < 0) {
+  if (!(known && HeaderTellsAll(m->format)) && avformat_find_stream_info(m->format, nullptr) < 0) {
     Free(m);
     return nullptr;
   }

@@ -128,14 +128,9 @@ bool App_InitEngine() {
   Started = ENGINEPARTS{};
   App_SetFullScreenToggle(App_ToggleFullScreen);
   BindGraphicsSettings();
-  // The movie library takes longer to load than any other part of the start-up: it loads
-  // beside the graphics' start.
-  Movie_BeginLoadingLibrary();
   const bool fullScreen = (ConfigFlags & kConfigFullScreen) != 0;
-  if (!Gfx_Startup(App_GameTitle(), fullScreen ? (kRendererDirect3D | kRendererFullScreen) : kRendererDirect3D)) {
-    Movie_DropLibrary();
+  if (!Gfx_Startup(App_GameTitle(), fullScreen ? (kRendererDirect3D | kRendererFullScreen) : kRendererDirect3D))
     return false;
-  }
   Started.graphics = true;
   TempGraphics_SetDeleter(&DeleteObjectById);
 
@@ -148,10 +143,6 @@ bool App_InitEngine() {
   Sound_SetBgmVolume(SysSettings.bgmVolume);
   Sound_SetGroupVolume(SysSettings.seVolume, 0);
   Sound_SetGroupVolume(SysSettings.voiceVolume, 1);
-
-  // Without the movie library there are no movies.
-  Movie_BindLibrary(PlatWindow_Handle(), 1);
-  Started.movies = true;
 
   if (!ScriptStacks_Create()) {
     ScriptStacks_Destroy();
@@ -166,6 +157,12 @@ bool App_InitEngine() {
   for (const char* module : GameInfo.modules) {
     if (module[0] != '\0') EffectPlugin_Load(0, module);
   }
+  // Without the movie library there are no movies. It takes longer to load than any other
+  // part of the start-up and loads on a thread of its own, beside the first frames; not
+  // sooner, since while a library loads no other library loads and no thread starts, and the
+  // parts started above load and start theirs.
+  Movie_BindLibrary(PlatWindow_Handle(), 1);
+  Started.movies = true;
   return true;
 }
 

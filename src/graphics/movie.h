@@ -16,9 +16,6 @@ void Movie_BindLibrary(uintptr_t window, int32_t load);
 // Begins loading the movie library from the base folder in the background (nothing when it is
 // loaded or loading), so that a movie at the start of the game does not wait for it.
 void Movie_BeginLoadingLibrary();
-// For a start-up that ends before Movie_BindLibrary: waits for a load begun in the background
-// and unloads what it loaded.
-void Movie_DropLibrary();
 // Stops the full-screen movie and unloads the library.
 void Movie_UnbindLibrary();
 // Pauses (1) or resumes (0) every movie player.

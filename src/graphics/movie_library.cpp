@@ -148,11 +148,6 @@ void Movie_BeginLoadingLibrary() {
   // Without a thread the first movie loads it.
 }
 
-void Movie_DropLibrary() {
-  FinishLoading();
-  if (!MovieState.wanted) Unload();
-}
-
 bool Movie_UseLibrary() {
   FinishLoading();
   if (!MovieLibrary.Create && MovieState.wanted) {

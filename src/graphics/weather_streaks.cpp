@@ -109,8 +109,21 @@ void Draw(int32_t cls, bool map) {
   }
 }
 
-// The defaults hold before the first reset.
-const bool g_defaults = (StreakEffect_Reset(), true);
+void SetDefaultParams(STREAKEFFECT& e) {
+  e.activeCount = 0;
+  e.targetCount = 256;
+  e.speed = 10.0f;
+  e.direction = kTwoPi / 4.0f;  // straight down
+  e.spread = kTwoPi / 36.0f;    // ten degrees
+  e.tilt = 0;
+  e.widthRange = 200;
+  e.lengthRange = 100;
+  e.stored[0] = e.stored[1] = 0;
+}
+
+// The defaults hold before the first reset (the items start inactive: zero, untouched, so the
+// program's start does not take their pages).
+const bool g_defaults = (SetDefaultParams(E()), true);
 
 }  // namespace
 
@@ -129,15 +142,7 @@ void Weather_DrawStrip(const float x[4], const float y[4], const float u[4], con
 
 void StreakEffect_Reset() {
   STREAKEFFECT& e = E();
-  e.activeCount = 0;
-  e.targetCount = 256;
-  e.speed = 10.0f;
-  e.direction = kTwoPi / 4.0f;  // straight down
-  e.spread = kTwoPi / 36.0f;    // ten degrees
-  e.tilt = 0;
-  e.widthRange = 200;
-  e.lengthRange = 100;
-  e.stored[0] = e.stored[1] = 0;
+  SetDefaultParams(e);
   for (STREAKITEM& it : e.items) it.active = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/heap.h"
 
+#include <SDL.h>
 #include <malloc.h>
 #include <sys/mman.h>
 
@@ -10,11 +11,26 @@
 namespace {
 constexpr int kOwnMappingBytes = 128 * 1024;
 constexpr size_t kLargePageBytes = size_t{2} << 20;
+
+// SDL's blocks from the C heap, its large ones (the window's frame, written whole on the first
+// present) in large pages like the device's own frames. Every block stays one std::free frees,
+// so blocks SDL took before these were installed are freed alike.
+void* SDLCALL SdlMalloc(size_t bytes) {
+  return bytes >= kLargePageBytes ? PlatHeap_AllocFilledSoon(bytes) : std::malloc(bytes);
+}
+void* SDLCALL SdlCalloc(size_t count, size_t size) {
+  if (size != 0 && count >= kLargePageBytes / size && count <= SIZE_MAX / size)
+    return PlatHeap_AllocFilledSoon(count * size);
+  return std::calloc(count, size);
+}
+void* SDLCALL SdlRealloc(void* block, size_t bytes) { return std::realloc(block, bytes); }
+void SDLCALL SdlFree(void* block) { std::free(block); }
 }  // namespace
 
 void PlatHeap_Configure() {
   // Setting the threshold also fixes it, so freeing a large block never raises it.
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+  SDL_SetMemoryFunctions(SdlMalloc, SdlCalloc, SdlRealloc, SdlFree);
 }
 
 void PlatHeap_ReturnFreePages() { malloc_trim(0); }

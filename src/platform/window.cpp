@@ -862,7 +862,9 @@ bool PlatWindow_Present(const uint8_t* bgra, int width, int height, int pitch) {
   }
   if (SDL_UpdateTexture(s.tex, nullptr, bgra, pitch) != 0) return false;
   s.haveFrame = true;
-  Repaint();
+  // A window not shown yet gets its picture when it is (the expose repaints): its frame
+  // buffer would be made now only to be made again at the size the display then gives it.
+  if ((SDL_GetWindowFlags(s.win) & SDL_WINDOW_HIDDEN) == 0) Repaint();
   return true;
 }
 

@@ -160,7 +160,7 @@ int32_t Sound_Start(uintptr_t window) {
   SoundClient.bgmIni = Client.bgmIni.get();
   Client.nextId = kSoundSlots;
   // SDL's audio is started here, on the main thread, before the thread opens its device; the
-  // thread falls back to the dummy driver when there is no output (which can take a while).
+  // thread finds out whether there is an output at all (which can take a moment).
   Client.audioStarted = PlatSound_StartAudio();
   SoundThread_ExpectDevice(true);
   Client.thread = PlatThread_Start(SoundThread_Main, reinterpret_cast<void*>(window), &Client.threadId);

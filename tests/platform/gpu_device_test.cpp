@@ -436,3 +436,69 @@ TEST(GpuThreads, DrawsFromTwoThreadsAllLand) {
   EXPECT_EQ(px[0], 0xFF000000u | 200u * 0x010101u);
   EXPECT_EQ(px[64 * 64 - 1], px[0]);
 }
+
+// A surface not written since it was made is known to be zero, and a fill or clear with zero
+// leaves it alone; every way of writing one must end that, or the zero fill after it is lost.
+TEST(GpuCopies, ZeroFillAndClearAfterEachKindOfWrite) {
+  struct WRITE {
+    const char* how;
+    void (*write)(CGpuDevice& dev, const GpuSurfacePtr& target);
+  };
+  static const WRITE kWrites[] = {
+      {"drawn into", [](CGpuDevice& dev, const GpuSurfacePtr& target) {
+         dev.SetRenderTarget(target);
+         dev.SetTexture(0, nullptr);
+         TDraw(dev, GpuPrimitive::TriangleStrip, TQuad(-0.5f, -0.5f, 3.5f, 1.5f, 0xFF102030));
+       }},
+      {"cleared to a colour", [](CGpuDevice& dev, const GpuSurfacePtr& target) {
+         dev.SetRenderTarget(target);
+         dev.Clear(GPU_CLEAR_TARGET, 0x80102030, 1.0f, 0);
+       }},
+      {"filled", [](CGpuDevice& dev, const GpuSurfacePtr& target) { dev.ColorFill(target, nullptr, 0x80102030); }},
+      {"stretched into", [](CGpuDevice& dev, const GpuSurfacePtr& target) {
+         GpuSurfacePtr back;
+         dev.GetBackBuffer(&back);
+         dev.ColorFill(back, nullptr, 0xFF102030);
+         GPURECT src{0, 0, 4, 2};
+         dev.StretchRect(back, &src, target, nullptr);
+       }},
+  };
+  for (const WRITE& w : kWrites) {
+    for (bool clear : {false, true}) {
+      auto dev = TDevice(8, 4);
+      GpuTexturePtr rt;
+      ASSERT_EQ(dev->CreateTexture(4, 2, true, GpuFormat::A8R8G8B8, GpuPool::Default, &rt), GpuResult::Ok);
+      GpuSurfacePtr level;
+      rt->GetSurfaceLevel(0, &level);
+      // Zero while nothing was written: the untouched surface reads back zero.
+      EXPECT_EQ(dev->ColorFill(level, nullptr, 0), GpuResult::Ok);
+      EXPECT_EQ(TRead(*dev, level), std::vector<uint32_t>(8, 0u)) << w.how;
+      w.write(*dev, level);
+      ASSERT_NE(TRead(*dev, level), std::vector<uint32_t>(8, 0u)) << w.how;
+      w.write(*dev, level);  // again, after a read
+      if (clear) {
+        ASSERT_EQ(dev->SetRenderTarget(level), GpuResult::Ok);
+        EXPECT_EQ(dev->Clear(GPU_CLEAR_TARGET, 0, 1.0f, 0), GpuResult::Ok);
+      } else {
+        EXPECT_EQ(dev->ColorFill(level, nullptr, 0), GpuResult::Ok);
+      }
+      EXPECT_EQ(TRead(*dev, level), std::vector<uint32_t>(8, 0u)) << w.how << (clear ? ", then cleared" : ", then filled");
+    }
+  }
+  // A locked texture was written by whoever locked it.
+  auto dev = TDevice(8, 4);
+  GpuTexturePtr t;
+  ASSERT_EQ(dev->CreateTexture(4, 2, false, GpuFormat::A8R8G8B8, GpuPool::SystemMemory, &t), GpuResult::Ok);
+  GpuSurfacePtr level;
+  t->GetSurfaceLevel(0, &level);
+  GPULOCKEDRECT lr;
+  ASSERT_EQ(level->LockRect(&lr), GpuResult::Ok);
+  std::memset(lr.bits, 0x7F, 4);
+  level->UnlockRect();
+  EXPECT_EQ(dev->ColorFill(level, nullptr, 0), GpuResult::Ok);
+  ASSERT_EQ(level->LockRect(&lr), GpuResult::Ok);
+  uint32_t first = 1;
+  std::memcpy(&first, lr.bits, 4);
+  level->UnlockRect();
+  EXPECT_EQ(first, 0u);
+}

@@ -82,3 +82,50 @@ TEST(SoundSdl, NoOutputIsToldInOneLineWithoutTheDriversOwn) {
   dummy.reset();
   Plat_SelectBackend(PlatBackend::Headless);
 }
+
+namespace {
+// Plays a short looping buffer on device and waits (bounded) for it to come round once.
+bool PlaysInRealTime(CSndDevice& device) {
+  SNDFORMAT format;  // 44,100 Hz 16-bit stereo
+  std::unique_ptr<CSndBuffer> buffer;
+  if (device.CreateBuffer(format, 4410 * format.blockAlign, &buffer) != SndResult::Ok) return false;
+  std::atomic<int> rounds{0};
+  buffer->SetNotificationPositions({{0, [&] { rounds++; }}});
+  if (buffer->Play(true) != SndResult::Ok) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (rounds.load() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  buffer->Stop();
+  return rounds.load() > 0;
+}
+}  // namespace
+
+// Without an output the sound thread's fallback says so once, and every device made until the
+// audio's last stop plays to nothing in real time: buffers advance and notify as on a card.
+TEST(SoundSdl, WithoutAnOutputDevicesPlayToNothingInTime) {
+  Plat_SelectBackend(PlatBackend::Real);
+  CScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  CScopedEnv device("AUDIODEV", "morva_no_such_output");
+  ASSERT_TRUE(PlatSound_StartAudio());
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(PlatSound_FallBackToDummyDriver());
+  SNDDEVICEOPTIONS options;
+  options.allowDummyDriver = true;
+  SndResult result = SndResult::NoDevice;
+  std::unique_ptr<CSndDevice> first = PlatSound_CreateDevice(options, &result);
+  EXPECT_EQ(result, SndResult::Ok);
+  std::unique_ptr<CSndDevice> second = PlatSound_CreateDevice(options, &result);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(first->IsHeadless());
+  int16_t scratch[4];
+  EXPECT_EQ(first->Render(scratch, 2), SndResult::WrongBackend);
+  EXPECT_TRUE(PlaysInRealTime(*first));
+  first.reset();  // stops its pacing; the other plays on
+  EXPECT_TRUE(PlaysInRealTime(*second));
+  second.reset();
+  PlatSound_StopAudio();
+  Plat_SelectBackend(PlatBackend::Headless);
+}

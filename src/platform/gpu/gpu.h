@@ -286,6 +286,10 @@ class CGpuSurface {
   uint32_t* m_pixels = nullptr;
   // calloc'ed: fresh zero pages stay untouched until drawn into (see gpu_resources.cpp).
   std::unique_ptr<uint32_t, void (*)(void*)> m_storage{nullptr, std::free};
+  // Every pixel is still the zero it was allocated as: nobody has had its pixels since. A fill
+  // or clear with zero then leaves the untouched pages unmapped (a fresh render target's
+  // clear would otherwise cost a page fault every 4 KB).
+  mutable bool m_allZero = false;
   bool m_locked = false;
   bool m_countsAsDefault = false;
 };

@@ -30,7 +30,7 @@ bool ValidBlend(uint32_t v) {
   return false;
 }
 
-bool HasPixels(const CGpuSurface& s) { return GpuAccess::Kind(s) != GPU_SURFACE_DEPTH && GpuAccess::Pixels(s); }
+bool HasPixels(const CGpuSurface& s) { return GpuAccess::Kind(s) != GPU_SURFACE_DEPTH && GpuAccess::HasPixels(s); }
 
 // Whole-surface rectangle, or the given one when it lies inside and is not empty.
 bool ResolveRect(const CGpuSurface& s, const GPURECT* rect, GPURECT* out) {
@@ -440,6 +440,7 @@ GpuResult CGpuDevice::ColorFill(const GpuSurfacePtr& surface, const GPURECT* rec
   if (m_state->coop != GpuCoop::Ok) return GpuResult::Ok;
   GPUSURFACEDESC d = surface->Desc();
   if (d.format == GpuFormat::X8R8G8B8) argb |= 0xFF000000u;
+  if (argb == 0 && GpuAccess::AllZero(*surface)) return GpuResult::Ok;
   uint32_t* pixels = GpuAccess::Pixels(*surface);
   for (int32_t y = r.top; y < r.bottom; ++y)
     std::fill(pixels + static_cast<size_t>(y) * d.width + r.left, pixels + static_cast<size_t>(y) * d.width + r.right, argb);
@@ -608,6 +609,8 @@ GpuResult CGpuDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t ste
   GpuFlushLock lock(*m_core);
   GpuDeviceState& st = *m_state;
   if (st.coop != GpuCoop::Ok || !(flags & GPU_CLEAR_TARGET) || !st.renderTarget) return GpuResult::Ok;
+  const bool opaque = st.renderTarget->Desc().format == GpuFormat::X8R8G8B8;
+  if (!opaque && argb == 0 && GpuAccess::AllZero(*st.renderTarget)) return GpuResult::Ok;
   GPUTARGETVIEW t = TargetView(*st.renderTarget);
   if (t.opaque) argb |= 0xFF000000u;
   // The first row one pixel at a time, the others copied from it.

@@ -85,7 +85,13 @@ struct GpuAccess {
   static GpuCore* Core(const CGpuTexture& t) { return t.m_level0.m_core.get(); }
   static GpuCore* Core(const CGpuPixelShader& p) { return p.m_core.get(); }
   static GpuSurfaceKind Kind(const CGpuSurface& s) { return static_cast<GpuSurfaceKind>(s.m_kind); }
-  static uint32_t* Pixels(const CGpuSurface& s) { return s.m_pixels; }
+  // Whoever has the pixels may write them: the surface no longer counts as all zero.
+  static uint32_t* Pixels(const CGpuSurface& s) {
+    s.m_allZero = false;
+    return s.m_pixels;
+  }
+  static bool AllZero(const CGpuSurface& s) { return s.m_allZero; }
+  static bool HasPixels(const CGpuSurface& s) { return s.m_pixels != nullptr; }
   static bool Locked(const CGpuSurface& s) { return s.m_locked; }
   static CGpuSurface& Level0(CGpuTexture& t) { return t.m_level0; }
   static const CGpuSurface& Level0(const CGpuTexture& t) { return t.m_level0; }

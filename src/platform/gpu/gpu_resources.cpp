@@ -53,6 +53,7 @@ GpuSurfacePtr GpuAccess::NewSurface(const std::shared_ptr<GpuCore>& core, GpuSur
     *result = GpuResult::OutOfMemory;
     return nullptr;
   }
+  surface->m_allZero = kind != GPU_SURFACE_DEPTH;
   if (countsAsDefault) {
     GpuLock lock(core->lock);
     surface->m_countsAsDefault = true;
@@ -82,6 +83,7 @@ GpuTexturePtr GpuAccess::NewTexture(const std::shared_ptr<GpuCore>& core, const 
     *result = GpuResult::OutOfMemory;
     return nullptr;
   }
+  level.m_allZero = true;
   if (desc.pool == GpuPool::Default) {
     GpuLock lock(core->lock);
     level.m_countsAsDefault = true;
@@ -120,6 +122,7 @@ GpuResult CGpuSurface::LockRect(GPULOCKEDRECT* locked, const GPURECT* rect) {
   if (r.left < 0 || r.top < 0 || r.left >= r.right || r.top >= r.bottom ||
       r.right > static_cast<int32_t>(m_desc.width) || r.bottom > static_cast<int32_t>(m_desc.height))
     return GpuResult::Failed;
+  m_allZero = false;
   locked->bits = reinterpret_cast<uint8_t*>(m_pixels + static_cast<size_t>(r.top) * m_desc.width + r.left);
   locked->pitch = static_cast<int32_t>(m_desc.width * 4);
   m_locked = true;

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "platform/platform.h"
 #include "platform/sound/sound_mixer.h"
@@ -72,11 +76,37 @@ SDL_AudioDeviceID OpenOutput(CSndMixer* mixer, uint32_t framesPerCallback) {
   return id;
 }
 
+// Set by a fallback that found no output: devices made until the subsystem's last stop play to
+// nothing. (Restarting SDL's audio on its dummy driver instead would first wait for the driver
+// found to stop, a tenth of a second for some, while the first movie waits for the device.)
+std::atomic<bool> g_noOutput{false};
+
+}  // namespace
+
+struct CSndDevice::SILENTOUTPUT {
+  std::mutex lock;
+  std::condition_variable wake;
+  bool stop = false;
+  std::thread thread;
+};
+
+namespace {
+// Mixes frames at a time, as often as an output of 44,100 frames a second would ask for them.
+void PlaySilently(CSndMixer* mixer, uint32_t frames, CSndDevice::SILENTOUTPUT* out);
 }  // namespace
 
 CSndDevice::CSndDevice() : mixer_(std::make_shared<CSndMixer>()) {}
 
 CSndDevice::~CSndDevice() {
+  if (silent_) {
+    {
+      std::lock_guard<std::mutex> guard(silent_->lock);
+      silent_->stop = true;
+    }
+    silent_->wake.notify_all();
+    silent_->thread.join();
+    return;
+  }
   if (sdlDevice_ != 0) {
     SDL_CloseAudioDevice(sdlDevice_);  // waits for a running callback to return
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -96,10 +126,10 @@ SndResult CSndDevice::CreateBuffer(const SNDFORMAT& format, uint32_t bytes, std:
   voice->format = format;
   voice->bytes = bytes;
   voice->frames = bytes / format.blockAlign;
-  voice->data.reset(new (std::nothrow) uint8_t[bytes]);
+  voice->data.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
   if (!voice->data) return SndResult::OutOfMemory;
-  // Silence: 0x80 for unsigned 8-bit samples, 0 for signed 16-bit ones.
-  std::fill_n(voice->data.get(), bytes, format.bitsPerSample == 8 ? uint8_t{0x80} : uint8_t{0});
+  // Silence: 0x80 for unsigned 8-bit samples, 0 (as allocated) for signed 16-bit ones.
+  if (format.bitsPerSample == 8) std::fill_n(voice->data.get(), bytes, uint8_t{0x80});
   voice->step = (uint64_t{format.samplesPerSec} << 32) / SND_OUTPUT_RATE;
   voice->UpdateGains();
   mixer_->Attach(voice);
@@ -108,7 +138,7 @@ SndResult CSndDevice::CreateBuffer(const SNDFORMAT& format, uint32_t bytes, std:
 }
 
 SndResult CSndDevice::Render(int16_t* dest, uint32_t frames) {
-  if (sdlDevice_ != 0) return SndResult::WrongBackend;
+  if (!IsHeadless()) return SndResult::WrongBackend;
   if (dest == nullptr && frames > 0) return SndResult::InvalidParam;
   mixer_->Render(dest, frames);
   return SndResult::Ok;
@@ -130,14 +160,20 @@ std::unique_ptr<CSndDevice> PlatSound_CreateDevice(const SNDDEVICEOPTIONS& optio
   }
 
   const uint32_t frames = std::clamp<uint32_t>(options.framesPerCallback, 512, 1024);
-  SDL_AudioDeviceID id = OpenOutput(device->mixer_.get(), frames);
+  const bool knownSilent = g_noOutput.load();
+  SDL_AudioDeviceID id = knownSilent ? 0 : OpenOutput(device->mixer_.get(), frames);
   if (id == 0 && options.allowDummyDriver) {
-    NoOutput();
-    // The driver hint is read when the subsystem starts; put it back afterwards so a later
-    // open looks for real hardware again.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    id = OpenOutput(device->mixer_.get(), frames);
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!knownSilent) NoOutput();
+    try {
+      device->silent_ = std::make_unique<CSndDevice::SILENTOUTPUT>();
+      device->silent_->thread = std::thread(PlaySilently, device->mixer_.get(), frames, device->silent_.get());
+    } catch (const std::exception&) {
+      device->silent_.reset();
+      if (result) *result = SndResult::OutOfMemory;
+      return nullptr;
+    }
+    if (result) *result = SndResult::Ok;
+    return device;
   }
   if (id == 0) {
     if (result) *result = SndResult::NoDevice;
@@ -150,6 +186,20 @@ std::unique_ptr<CSndDevice> PlatSound_CreateDevice(const SNDDEVICEOPTIONS& optio
 }
 
 namespace {
+void PlaySilently(CSndMixer* mixer, uint32_t frames, CSndDevice::SILENTOUTPUT* out) {
+  std::vector<int16_t> scratch(size_t{frames} * SND_OUTPUT_CHANNELS);
+  const auto period = std::chrono::nanoseconds(uint64_t{frames} * 1000000000u / SND_OUTPUT_RATE);
+  auto due = std::chrono::steady_clock::now();
+  std::unique_lock<std::mutex> guard(out->lock);
+  while (!out->stop) {
+    guard.unlock();
+    mixer->Render(scratch.data(), frames);
+    guard.lock();
+    due += period;
+    out->wake.wait_until(guard, due, [out] { return out->stop; });
+  }
+}
+
 void SDLCALL SilentCallback(void*, Uint8* stream, int len) { std::fill_n(stream, len, Uint8{0}); }
 
 // Whether the audio driver now started can open the default output.
@@ -184,17 +234,12 @@ bool PlatSound_StartAudio() {
 
 bool PlatSound_FallBackToDummyDriver() {
   if (Plat_IsHeadless() || DefaultOutputOpens()) return true;
-  // No output: the driver is chosen when the subsystem starts, so start it again on the
-  // dummy driver (a device opened later then gets that one). Stopping a driver may wait for
-  // its device watcher (a tenth of a second for some), which is why this runs on the thread
-  // that plays the sound rather than before the first frame.
+  // No output: devices made from now on play to nothing. Probing takes a moment on some
+  // machines, which is why this runs on the thread that plays the sound rather than before
+  // the first frame.
   NoOutput();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-  if (!ok) --g_audioStarts;
-  return ok;
+  g_noOutput = true;
+  return true;
 }
 
 void PlatSound_ReleaseThreadData() {
@@ -207,6 +252,7 @@ void PlatSound_StopAudio() {
   while (starts > 0 && !g_audioStarts.compare_exchange_weak(starts, starts - 1)) {
   }
   if (starts > 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (starts == 1) g_noOutput = false;  // the next start looks for an output again
 }
 
 SndResult PlatSound_RenderHeadless(int16_t* dest, uint32_t frames) {

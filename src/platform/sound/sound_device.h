@@ -176,7 +176,7 @@ class CSndDevice {
   // stopped, cursor 0, volume 0, pan 0. A failure leaves *out empty.
   SndResult CreateBuffer(const SNDFORMAT& format, uint32_t bytes, std::unique_ptr<CSndBuffer>* out);
 
-  bool IsHeadless() const { return sdlDevice_ == 0; }
+  bool IsHeadless() const { return sdlDevice_ == 0 && !silent_; }
 
   // Headless only: mixes frames of 44,100 Hz stereo into dest (2 * frames samples),
   // advancing every playing buffer and firing its notifications on this thread.
@@ -184,11 +184,16 @@ class CSndDevice {
   // Every buffer made on this device and still alive, oldest first.
   std::vector<SNDBUFFERSTATE> Buffers() const;
 
+  struct SILENTOUTPUT;  // see silent_
+
  private:
   friend std::unique_ptr<CSndDevice> PlatSound_CreateDevice(const SNDDEVICEOPTIONS&, SndResult*);
   CSndDevice();
   std::shared_ptr<CSndMixer> mixer_;
-  uint32_t sdlDevice_ = 0;  // 0 for the headless backend
+  uint32_t sdlDevice_ = 0;  // 0 for the headless backend and for a device without output
+  // Without any output: a thread of the device's own pulls the mix at the output's pace into
+  // nothing, so buffers play and notify as they would on a sound card.
+  std::unique_ptr<SILENTOUTPUT> silent_;
 };
 
 // Creates the device of the selected platform backend (Plat_SelectBackend). The headless
@@ -201,9 +206,9 @@ std::unique_ptr<CSndDevice> PlatSound_CreateDevice(const SNDDEVICEOPTIONS& optio
 // sound thread opens its device there), and stops it again. Counted: each start that succeeded
 // takes one stop. The headless backend does nothing and answers true.
 bool PlatSound_StartAudio();
-// After a start: when no output opens, restarts the audio subsystem on SDL's dummy driver
-// (devices created later then open on it; still one start to stop). False when that failed: the subsystem is then
-// stopped and needs no stop. The headless backend answers true.
+// After a start: when no output opens, says so in one line, and devices created until the
+// last stop play to nothing, timed as ever (the subsystem stays started: still one start to
+// stop). The headless backend answers true.
 bool PlatSound_FallBackToDummyDriver();
 void PlatSound_StopAudio();
 // Frees what the audio library keeps for the calling thread; a thread that made a real device

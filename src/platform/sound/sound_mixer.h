@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,7 +23,8 @@ class CSndVoice {
   SNDFORMAT format;
   uint32_t bytes = 0;   // size as created
   uint32_t frames = 0;  // whole frames in it (a trailing partial frame is never played)
-  std::unique_ptr<uint8_t[]> data;
+  // calloc'ed: 16-bit silence is zero, and pages of a buffer not yet written stay unmapped.
+  std::unique_ptr<uint8_t, void (*)(void*)> data{nullptr, std::free};
 
   // Lock/Unlock go through a scratch copy so the mixer never reads bytes being written.
   bool locked = false;
