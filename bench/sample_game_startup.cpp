@@ -1,17 +1,21 @@
 // The sample game started on the real display (run it under a virtual X server): the time from
-// the start of the process to its first presented frame (the title movie's first picture
-// counts: it is what the player sees first); the game is then asked to quit. Each run starts
-// this program anew as a child that plays the game, timed from the moment before it was
-// started, so that loading its libraries and its static set-up count as they do for the
-// player; beside it the time from the child's main function, and the child's peak resident
-// memory, processor time (all its threads) and page faults by then. Every run has an instance
-// guard of its own, so runs side by side (or a copy the player runs) do not stop each other.
+// the start of the process to the first frame of the game's on the screen (the window shown
+// with the engine's picture in it), and to the end of the first pass of the frame loop that
+// presented, in which the title movie starts and shows its first picture; the game is then
+// asked to quit. Each run starts this program anew as a child that plays the game, timed from
+// the moment before it was started, so that loading its libraries and its static set-up count
+// as they do for the player; beside it the time from the child's main function, and the
+// child's peak resident memory, processor time (all its threads) and page faults by the first
+// frame. Five runs, one after another on the same display as a player's desktop would be; the
+// figures are their medians. Every run has an instance guard of its own, so runs side by side
+// (or a copy the player runs) do not stop each other.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,23 +53,34 @@ struct CHILD {
   int64_t mainNs = 0;
   int resultFd = -1;
   uint64_t presentsBefore = 0;
+  bool shown = false;  // a frame reached the screen: its figures are in the line below
+  char line[160] = {};
   bool reported = false;
 };
 CHILD g_child;
 
-void ObserveFirstFrame() {
+double CpuMs(const struct rusage& ru) {
+  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+}
+
+void ObserveScreen() {
   CHILD& c = g_child;
-  if (c.reported || GfxDevice_PresentCount() <= c.presentsBefore) return;
-  c.reported = true;
+  if (c.shown) return;
+  c.shown = true;
   const int64_t now = NowNs();
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
-  const double cpuMs = (static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
-                        static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3);
-  char line[160];
-  const int n = std::snprintf(line, sizeof line, "%.3f %.3f %ld %.3f %ld\n", (now - c.spawnedNs) / 1e6,
-                              (now - c.mainNs) / 1e6, static_cast<long>(ru.ru_maxrss), cpuMs,
-                              static_cast<long>(ru.ru_minflt));
+  std::snprintf(c.line, sizeof c.line, "%.3f %.3f %ld %.3f %ld", (now - c.spawnedNs) / 1e6, (now - c.mainNs) / 1e6,
+                static_cast<long>(ru.ru_maxrss), CpuMs(ru), static_cast<long>(ru.ru_minflt));
+}
+
+void ObserveFirstFrame() {
+  CHILD& c = g_child;
+  if (c.reported || !c.shown || GfxDevice_PresentCount() <= c.presentsBefore) return;
+  c.reported = true;
+  char line[200];
+  const int n = std::snprintf(line, sizeof line, "%s %.3f\n", c.line, (NowNs() - c.spawnedNs) / 1e6);
   if (n > 0 && write(c.resultFd, line, static_cast<size_t>(n)) != n) std::perror("first frame result");
   PlatWindow_PostQuit(0);
 }
@@ -79,8 +94,10 @@ int RunChild(int argc, char** argv) {
   PlatHeap_Configure();  // as the program's main function does
   Plat_SelectBackend(PlatBackend::Real);
   FrameLoop_SetObserver(ObserveFirstFrame);
+  PlatWindow_SetScreenObserver(ObserveScreen);
   g_child.presentsBefore = GfxDevice_PresentCount();
   App_Main(std::string(argv[2]) + "/", argv[3]);
+  PlatWindow_SetScreenObserver(nullptr);
   FrameLoop_SetObserver(nullptr);
   return g_child.reported ? 0 : 1;
 }
@@ -88,10 +105,11 @@ int RunChild(int argc, char** argv) {
 // ---- the parent: one child per iteration
 
 struct RESULT {
-  double fromStartMs = -1, fromMainMs = -1;
+  double fromStartMs = -1, fromMainMs = -1;  // the first frame on the screen
   long peakKb = 0;
   double cpuMs = 0;  // processor time of all the child's threads: what the machine's load does not stretch
   long minorFaults = 0;
+  double firstPassMs = -1;  // the end of the first pass that presented: the title movie's first picture
 };
 
 bool StartChild(const fs::path& folder, const std::string& guard, int fd, pid_t* pid) {
@@ -118,11 +136,20 @@ RESULT RunOnce(const fs::path& folder, const std::string& guard) {
     for (ssize_t got; (got = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(got));
     int status = 0;
     waitpid(pid, &status, 0);
-    std::sscanf(text.c_str(), "%lf %lf %ld %lf %ld", &r.fromStartMs, &r.fromMainMs, &r.peakKb, &r.cpuMs,
-                &r.minorFaults);
+    std::sscanf(text.c_str(), "%lf %lf %ld %lf %ld %lf", &r.fromStartMs, &r.fromMainMs, &r.peakKb, &r.cpuMs,
+                &r.minorFaults, &r.firstPassMs);
   }
   close(fds[0]);
   return r;
+}
+
+// The run whose figure is the median of the runs' (the middle one of an odd count).
+template <class F>
+const RESULT& MedianBy(const std::vector<RESULT>& runs, F figure) {
+  std::vector<const RESULT*> order;
+  for (const RESULT& r : runs) order.push_back(&r);
+  std::sort(order.begin(), order.end(), [&](const RESULT* a, const RESULT* b) { return figure(*a) < figure(*b); });
+  return *order[order.size() / 2];
 }
 
 void BM_SampleGameFirstFrame(benchmark::State& state) {
@@ -133,34 +160,38 @@ void BM_SampleGameFirstFrame(benchmark::State& state) {
   const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
   const std::string tag = std::to_string(getpid());
   const fs::path folder = fs::temp_directory_path() / ("morva_bench_start_" + tag);
-  RESULT last;
-  int run = 0;
+  std::vector<RESULT> runs;
   for (auto _ : state) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (const auto& entry : fs::directory_iterator(game))
       if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
-    last = RunOnce(folder, "morva-bench-start-" + tag + "-" + std::to_string(run++));
-    if (last.fromStartMs < 0) {
+    const RESULT r = RunOnce(folder, "morva-bench-start-" + tag + "-" + std::to_string(runs.size()));
+    if (r.fromStartMs < 0 || r.firstPassMs < 0) {
       state.SkipWithError("the game showed no frame");
       break;
     }
-    state.SetIterationTime(last.fromStartMs / 1000.0);
+    runs.push_back(r);
+    state.SetIterationTime(r.fromStartMs / 1000.0);
   }
   fs::remove_all(folder);
-  if (last.fromStartMs < 0) return;
-  std::printf("\nFirst presented frame %.0f ms after the process started (goal under 150 ms: %s), %.0f ms after "
+  if (runs.empty()) return;
+  const RESULT& m = MedianBy(runs, [](const RESULT& r) { return r.fromStartMs; });
+  const double movieMs = MedianBy(runs, [](const RESULT& r) { return r.firstPassMs; }).firstPassMs;
+  std::printf("\nFirst frame on the screen %.0f ms after the process started (goal under 150 ms: %s), %.0f ms after "
               "its main function; peak resident memory by then %.1f MB; %.0f ms of processor time and %ld page "
-              "faults by then\n",
-              last.fromStartMs, last.fromStartMs < 150 ? "met" : "missed", last.fromMainMs,
-              static_cast<double>(last.peakKb) / 1024.0, last.cpuMs, last.minorFaults);
-  state.counters["first_frame_ms"] = last.fromStartMs;
-  state.counters["from_main_ms"] = last.fromMainMs;
-  state.counters["peak_mb"] = static_cast<double>(last.peakKb) / 1024.0;
-  state.counters["cpu_ms"] = last.cpuMs;
-  state.counters["faults"] = static_cast<double>(last.minorFaults);
+              "faults by then. The title movie's first picture %.0f ms after the process started. Medians of %zu "
+              "runs.\n",
+              m.fromStartMs, m.fromStartMs < 150 ? "met" : "missed", m.fromMainMs,
+              static_cast<double>(m.peakKb) / 1024.0, m.cpuMs, m.minorFaults, movieMs, runs.size());
+  state.counters["first_frame_ms"] = m.fromStartMs;
+  state.counters["from_main_ms"] = m.fromMainMs;
+  state.counters["peak_mb"] = static_cast<double>(m.peakKb) / 1024.0;
+  state.counters["cpu_ms"] = m.cpuMs;
+  state.counters["faults"] = static_cast<double>(m.minorFaults);
+  state.counters["movie_ms"] = movieMs;
 }
-BENCHMARK(BM_SampleGameFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleGameFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

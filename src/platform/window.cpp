@@ -141,18 +141,22 @@ void TranslateAndQueue(const SDL_Event& e, bool modal) {
   }
 }
 
+void (*ScreenObserver)() = nullptr;
+
 void Repaint() {
   WindowState& s = S();
   if (s.ren == nullptr) return;
   // The frame is stretched over the whole window and replaces what is there (the texture
   // does not blend), so the window is cleared only while there is no frame.
-  if (s.haveFrame && s.tex != nullptr) {
+  const bool frame = s.haveFrame && s.tex != nullptr;
+  if (frame) {
     SDL_RenderCopy(s.ren, s.tex, nullptr, nullptr);
   } else {
     SDL_SetRenderDrawColor(s.ren, 0, 0, 0, 255);
     SDL_RenderClear(s.ren);
   }
   SDL_RenderPresent(s.ren);
+  if (frame && ScreenObserver) ScreenObserver();
 }
 
 void ReadBorders() {
@@ -867,6 +871,8 @@ bool PlatWindow_Present(const uint8_t* bgra, int width, int height, int pitch) {
   if ((SDL_GetWindowFlags(s.win) & SDL_WINDOW_HIDDEN) == 0) Repaint();
   return true;
 }
+
+void PlatWindow_SetScreenObserver(void (*observer)()) { ScreenObserver = observer; }
 
 const char* PlatWindow_PresenterName() {
   WindowState& s = S();

@@ -107,6 +107,9 @@ std::vector<PLATSIZE> PlatWindow_DisplayModes();
 // Shows a block of pixels (bytes B, G, R, A per pixel, rows top-down, pitch bytes apart)
 // scaled to the whole client area. Returns false without a window or when the block is bad.
 bool PlatWindow_Present(const uint8_t* bgra, int width, int height, int pitch);
+// Watches the real window's screen: called each time a frame of the engine's reaches it (a
+// present or a repaint). It only looks: a benchmark times the first picture a player sees.
+void PlatWindow_SetScreenObserver(void (*observer)());
 // The SDL renderer frames are handed to ("software", "opengl", ...; "headless", "none").
 const char* PlatWindow_PresenterName();
 

@@ -130,7 +130,9 @@ void GpuBands_SetThreads(int threads) { g_threads.store(std::clamp(threads, 0, k
 int GpuBands_Threads() {
   const int set = g_threads.load();
   if (set > 0) return set;
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  // Asked once: the answer comes from reading a system file, which costs more than a small
+  // draw, and this runs for every one.
+  static const int cores = static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(cores, 1, 4);
 }
 
