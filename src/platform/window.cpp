@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/cursor.h"
 #include "platform/input.h"
@@ -57,6 +58,9 @@ struct WindowState {
   uint32_t winId = 0;
   SDL_Renderer* ren = nullptr;
   SDL_Texture* tex = nullptr;
+  // Takes the pages of the software renderer's window frame (shared with the display) while
+  // the engine starts, before the first picture is copied into it; joined before any drawing.
+  std::thread frameWarmer;
   int texW = 0;
   int texH = 0;
   bool haveFrame = false;
@@ -143,9 +147,32 @@ void TranslateAndQueue(const SDL_Event& e, bool modal) {
 
 void (*ScreenObserver)() = nullptr;
 
+void JoinFrameWarmer() {
+  WindowState& s = S();
+  if (s.frameWarmer.joinable()) s.frameWarmer.join();
+}
+
+// Writing into fresh memory costs a fault on every page; the frame is written whole at the
+// first picture. Its pages are taken beside the rest of the start-up instead (while the window
+// is hidden, nothing shows the frame; the first picture is drawn over all of it).
+void WarmFrame(SDL_Renderer* ren, SDL_Window* win) {
+  WindowState& s = S();
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(ren, &info) != 0 || info.name == nullptr || std::strcmp(info.name, "software") != 0) return;
+  SDL_Surface* frame = SDL_GetWindowSurface(win);
+  if (frame == nullptr || frame->pixels == nullptr || frame->h <= 0 || frame->pitch <= 0) return;
+  const size_t bytes = static_cast<size_t>(frame->h) * static_cast<size_t>(frame->pitch);
+  try {
+    s.frameWarmer = std::thread([pixels = frame->pixels, bytes] { std::memset(pixels, 0, bytes); });
+  } catch (const std::system_error&) {
+    // No thread: the first picture takes the pages.
+  }
+}
+
 void Repaint() {
   WindowState& s = S();
   if (s.ren == nullptr) return;
+  JoinFrameWarmer();
   // The frame is stretched over the whole window and replaces what is there (the texture
   // does not blend), so the window is cleared only while there is no frame.
   const bool frame = s.haveFrame && s.tex != nullptr;
@@ -267,6 +294,7 @@ void ProbeScreenSaver() {
 
 void DestroyRealWindow() {
   WindowState& s = S();
+  JoinFrameWarmer();
   if (s.tex != nullptr) SDL_DestroyTexture(s.tex);
   if (s.ren != nullptr) SDL_DestroyRenderer(s.ren);
   if (s.win != nullptr) SDL_DestroyWindow(s.win);
@@ -432,6 +460,7 @@ bool PlatWindow_Create(const PLATWINDOWDESC& desc) {
     s.placeUntil = 0;
     SetIcon(s.win);
     s.ren = CreatePresenter(s.win);
+    if (s.ren != nullptr) WarmFrame(s.ren, s.win);
     // The game reads keys, not text: no input method on the game window.
     SDL_StopTextInput();
   } else {
@@ -721,6 +750,7 @@ bool CoverDisplay() {
 }  // namespace
 
 bool PlatWindow_SetFullScreen(int type) {
+  JoinFrameWarmer();  // a new size makes a new frame
   WindowState& s = S();
   if (!s.exists) return false;
   if (Real()) {
@@ -774,6 +804,7 @@ bool PlatWindow_SetFullScreen(int type) {
 }
 
 bool PlatWindow_SetWindowed(int frameX, int frameY) {
+  JoinFrameWarmer();  // a new size makes a new frame
   WindowState& s = S();
   if (!s.exists) return false;
   if (Real()) {

@@ -471,3 +471,40 @@ TEST_F(RealWindow, TheNameEntryDialogTakesTypedText) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<int> g_onScreen{0};
+int g_onScreenAtCreate = -1;
+void CountOnScreen() { ++g_onScreen; }
+
+// The engine draws its first frame while the window is being made, before it shows.
+intptr_t PresentingAtCreate(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == PLAT_WM_CREATE) {
+    std::vector<uint8_t> grey(1280 * 720 * 4, 0x60);
+    PlatWindow_Present(grey.data(), 1280, 720, 1280 * 4);
+    g_onScreenAtCreate = g_onScreen.load();
+  }
+  return RecordingProc(message, wParam, lParam);
+}
+}  // namespace
+
+// A frame handed to a window that is not shown yet waits in the window: nothing is drawn to
+// the display then, and the window's first exposure shows it.
+TEST_F(RealWindow, AFrameGivenBeforeTheWindowShowsReachesTheScreenWhenItDoes) {
+  PLATWINDOWDESC d;
+  d.titleSjis = title_;
+  d.frameX = 40;
+  d.frameY = 30;
+  d.wndProc = PresentingAtCreate;
+  g_onScreen = 0;
+  PlatWindow_SetScreenObserver(CountOnScreen);
+  ASSERT_TRUE(PlatWindow_Create(d));
+  EXPECT_EQ(g_onScreenAtCreate, 0) << "drawn while hidden";
+  EXPECT_TRUE(PumpUntil([] { return g_onScreen.load() > 0; })) << "the frame never reached the screen";
+  // Once shown, each frame given goes to the screen at once.
+  const int before = g_onScreen.load();
+  std::vector<uint8_t> grey(1280 * 720 * 4, 0x60);
+  EXPECT_TRUE(PlatWindow_Present(grey.data(), 1280, 720, 1280 * 4));
+  EXPECT_EQ(g_onScreen.load(), before + 1);
+  PlatWindow_SetScreenObserver(nullptr);
+}
