@@ -447,6 +447,10 @@ int Dlg_Run(const DLGLAYOUT& layout, std::string* editUtf8) {
   SDL_Window* win = SDL_CreateWindow(layout.titleUtf8.c_str(), x, y, layout.width, layout.height,
                                      SDL_WINDOW_HIDDEN | (owner != nullptr ? SDL_WINDOW_SKIP_TASKBAR : 0));
   if (win == nullptr) return -1;
+  // The software renderer draws into the window's surface, which SDL would otherwise hand to the
+  // display through an OpenGL texture: on a machine without a graphics device that loads the
+  // software OpenGL libraries (some 60 MB, kept to the end) for a message box.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
   SDL_Texture* tex = ren != nullptr ? SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                                         layout.width, layout.height)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -440,6 +441,20 @@ TEST_F(RealWindow, ABoxIsAnsweredFromTheKeyboardAndHoldsOffTheWindow) {
   answer = PlatMsgBox_Show("Yes?", caption, PLAT_MB_YESNO | PLAT_MB_ICONQUESTION);
   EXPECT_TRUE(enter.Finish());
   EXPECT_EQ(answer, PLAT_IDNO);  // Right moved the focus from Yes to No
+}
+
+// A box shown before the game has a window (the start-up's boxes) draws on the processor
+// without bringing in an OpenGL library: on a machine with no graphics device, as here, that
+// would be the software one, tens of megabytes kept to the end.
+TEST_F(RealWindow, ABoxBeforeAnyWindowLoadsNoOpenGl) {
+  std::vector<std::string> answered;
+  const std::string caption = title_ + "-box";
+  CPlayer enter(caption, &answered, [](const std::string& box) { return Focus(box) && Xdo("key Return"); });
+  EXPECT_EQ(PlatMsgBox_Show("OK?", caption, PLAT_MB_OK), PLAT_IDOK);
+  EXPECT_TRUE(enter.Finish());
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) EXPECT_EQ(line.find("libGL"), std::string::npos) << line;
 }
 
 TEST_F(RealWindow, TheNameEntryDialogTakesTypedText) {
