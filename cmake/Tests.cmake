@@ -44,9 +44,16 @@ foreach(dir IN LISTS test_dirs)
     # concert's play screen is drawn with its art).
     add_dependencies(test_${mod} sample_game)
   endif()
+  # The programs whose tests play the sample game in real time start theirs first, so that a
+  # run in parallel does not end waiting for one of them alone (once ctest has timed a run, it
+  # orders by the times it saw).
+  set(test_cost 0)
+  if(mod STREQUAL "e2e" OR mod STREQUAL "app")
+    set(test_cost 100)
+  endif()
   gtest_discover_tests(test_${mod} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES TIMEOUT ${test_timeout})
+    PROPERTIES TIMEOUT ${test_timeout} COST ${test_cost})
 endforeach()
 
 # The scripted screen-effect plug-in of the host's tests, with every export and without GetCaps.
