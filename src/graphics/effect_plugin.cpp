@@ -229,16 +229,14 @@ bool MakeSurface(uint32_t kind, void*& p) {
 bool CopyBackBuffer(uint32_t kind, void* p) {
   if (!GfxDevice.device || !p) return false;
   if (IsBuffer(kind)) {
-    GfxDevice_CaptureBackBuffer();
-    return GfxDevice_ReadCapture(p, 0, 0, kW, kH, EFFECT_BUFFER_PITCH);
+    return GfxDevice_ReadBackBuffer(p, 0, 0, kW, kH, EFFECT_BUFFER_PITCH);
   }
   if (IsSurface(kind)) {
     // Through the capture, which also holds the game picture when the display is larger.
     auto* h = static_cast<EFFECTHANDLE*>(p);
     GPULOCKEDRECT locked;
     if (!h->surface || h->surface->LockRect(&locked) != GpuResult::Ok) return false;
-    GfxDevice_CaptureBackBuffer();
-    const bool ok = GfxDevice_ReadCapture(locked.bits, 0, 0, kW, kH, locked.pitch);
+    const bool ok = GfxDevice_ReadBackBuffer(locked.bits, 0, 0, kW, kH, locked.pitch);
     h->surface->UnlockRect();
     return ok;
   }
