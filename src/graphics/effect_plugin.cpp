@@ -565,6 +565,8 @@ uint32_t EffectPlugin_Start(int32_t effect, int32_t duration, int32_t flags) {
     EffectPlugin_End();
     return 0;
   }
+  // A heap output reaches the screen through the new set of capture tiles.
+  if (s.outputKind == EFFECT_OUTPUT_BUFFER) D3DTransition_AcquireTiles(false, true);
   TransitionState.kind = kTransPlugin;
   TransitionState.duration = duration;
   s.duration = duration;

@@ -133,6 +133,7 @@ void Gfx_Frame(int32_t steps) {
 void Gfx_Redraw() {
   if (!GfxReady) return;
   D3DRender_Redraw(GfxDevice_IsFullScreenSetting());
+  D3DTransition_EndTiles();  // the redraw that ends a tile transition
   SceneList_Sweep();
   SceneList_SnapshotAll();
   GfxClients_Run(GfxClients.flushDeletedGlyphs);

@@ -66,12 +66,21 @@ void ComputeTileGeometry(CAPTURETILE& t, int32_t x, int32_t y) {
   }
 }
 
-bool CreateTileTextures(CAPTURETILE& t) {
-  t.oldTexture.reset();
-  t.newTexture.reset();
-  t.oldTexture = GfxDevice_CreateSquareTexture(kCaptureTileSize, true);
-  t.newTexture = GfxDevice_CreateSquareTexture(kCaptureTileSize, true);
-  return t.oldTexture && t.newTexture;
+// The missing textures of one set.
+bool MakeTileSet(bool oldSet) {
+  for (uint32_t i = 0; i < T().tileCount; ++i) {
+    GpuTexturePtr& texture = oldSet ? T().tiles[i].oldTexture : T().tiles[i].newTexture;
+    if (!texture) texture = GfxDevice_CreateSquareTexture(kCaptureTileSize, true);
+    if (!texture) return false;
+  }
+  return true;
+}
+
+void ReleaseTileTextures() {
+  for (CAPTURETILE& t : T().tiles) {
+    t.oldTexture.reset();
+    t.newTexture.reset();
+  }
 }
 
 // Renders one scene into the back buffer without screen mapping (the game picture then lies
@@ -79,7 +88,7 @@ bool CreateTileTextures(CAPTURETILE& t) {
 // rectangle into its texture of the set.
 void CaptureScene(bool live, bool leaveOutMarked, bool intoOld) {
   CGpuDevice* device = GfxDevice.device.get();
-  if (!device) return;
+  if (!device || !D3DTransition_AcquireTiles(intoOld, !intoOld)) return;
   if (leaveOutMarked)
     D3DRender_CaptureDraw(live);
   else
@@ -199,16 +208,9 @@ bool Transition_ExtentOf(uint32_t kind, int32_t* extent) {
 
 bool D3DTransition_InitResources() {
   uint32_t n = 0;
-  for (int32_t y = 0; y < GFX_GAME_HEIGHT; y += kCaptureTileStep) {
-    for (int32_t x = 0; x < GFX_GAME_WIDTH; x += kCaptureTileStep) {
-      CAPTURETILE& t = T().tiles[n++];
-      if (!CreateTileTextures(t)) {
-        for (CAPTURETILE& each : T().tiles) each.oldTexture.reset(), each.newTexture.reset();
-        return false;
-      }
-      ComputeTileGeometry(t, x, y);
-    }
-  }
+  for (int32_t y = 0; y < GFX_GAME_HEIGHT; y += kCaptureTileStep)
+    for (int32_t x = 0; x < GFX_GAME_WIDTH; x += kCaptureTileStep) ComputeTileGeometry(T().tiles[n++], x, y);
+  D3DTransition_ReleaseTiles();
   T().tileCount = n;
   T().workCanvas = nullptr;
   T().colourObject = nullptr;
@@ -230,39 +232,47 @@ void D3DTransition_FreeResources() {
   D3DTransition_FreeRuleWork();
   ForgetColourObject();
   ReleaseRule();
-  for (CAPTURETILE& t : T().tiles) {
-    t.oldTexture.reset();
-    t.newTexture.reset();
-  }
+  D3DTransition_ReleaseTiles();
   T().tileCount = 0;
   T().kind = 0;
   EffectPlugin_UnloadAll();
 }
 
 void D3DTransition_ReleaseForReset() {
-  for (CAPTURETILE& t : T().tiles) {
-    t.oldTexture.reset();
-    t.newTexture.reset();
-  }
+  ReleaseTileTextures();  // the sets stay wanted
   T().ruleTile.reset();
   EffectPlugin_ReleaseForReset();
 }
 
 bool D3DTransition_RestoreAfterReset() {
-  for (uint32_t i = 0; i < T().tileCount; ++i) {
-    CAPTURETILE& t = T().tiles[i];
-    if (!CreateTileTextures(t)) return false;
-    ComputeTileGeometry(t, t.x, t.y);
-  }
-  // A running transition is captured again. With no kind running a tile transition may be:
-  // it needs the tiles of a cross-fade.
+  for (uint32_t i = 0; i < T().tileCount; ++i) ComputeTileGeometry(T().tiles[i], T().tiles[i].x, T().tiles[i].y);
+  if (!D3DTransition_AcquireTiles(T().oldTilesWanted, T().newTilesWanted)) return false;
+  // A running transition is captured again. With no kind running a tile transition may be,
+  // when the tiles are wanted: it needs the tiles of a cross-fade.
   if (T().kind == kTransRule && T().workCanvas) {
     if (!D3DTransition_CreateRuleWork()) return false;
     CaptureRuleScenes();
-  } else {
-    D3DTransition_Prepare(T().kind == 0 ? kTransCrossFade : T().kind);
+  } else if (T().kind != 0) {
+    D3DTransition_Prepare(T().kind);
+  } else if (T().oldTilesWanted) {
+    D3DTransition_Prepare(kTransCrossFade);
   }
   return EffectPlugin_RestoreAfterReset();
+}
+
+bool D3DTransition_AcquireTiles(bool oldSet, bool newSet) {
+  T().oldTilesWanted = T().oldTilesWanted || oldSet;
+  T().newTilesWanted = T().newTilesWanted || newSet;
+  return (!oldSet || MakeTileSet(true)) && (!newSet || MakeTileSet(false));
+}
+
+void D3DTransition_ReleaseTiles() {
+  ReleaseTileTextures();
+  T().oldTilesWanted = T().newTilesWanted = false;
+}
+
+void D3DTransition_EndTiles() {
+  if (T().kind == 0 && !EffectPlugin_Current()) D3DTransition_ReleaseTiles();
 }
 
 bool D3DTransition_CreateRuleWork() {
@@ -439,6 +449,7 @@ void D3DTransition_End() {
       break;
   }
   DrawLive();
+  D3DTransition_ReleaseTiles();
   T().kind = 0;
 }
 

@@ -79,8 +79,12 @@ struct TRANSITIONSTATE {
   CANVAS* workCanvas = nullptr;
   GpuTexturePtr ruleRead[2];  // old, new
   GpuTexturePtr ruleTile;
+  // The tiles' geometry is laid out at graphics start-up; their textures are made by the
+  // first start that captures or draws into a set and released when the transition ends
+  // (a set not in use is 4.5 MB). A set stays wanted across a device reset.
   uint32_t tileCount = 0;
   CAPTURETILE tiles[kCaptureTileMax];
+  bool oldTilesWanted = false, newTilesWanted = false;
   BLENDVERTEX blendVertices[kBlendVertexCount] = {};
   // The tile transition.
   int32_t firstPattern = 0, secondPattern = 0;
@@ -92,6 +96,12 @@ extern TRANSITIONSTATE TransitionState;
 
 // The progress range of a kind (kinds without one keep the previous value: false).
 bool Transition_ExtentOf(uint32_t kind, int32_t* extent);
+
+// Makes the missing textures of the capture-tile sets asked for (old: the scene last shown,
+// new: the new scene) and marks them wanted; false when one cannot be made.
+bool D3DTransition_AcquireTiles(bool oldSet, bool newSet);
+// Releases the textures of both sets (the geometry stays); nothing is wanted any more.
+void D3DTransition_ReleaseTiles();
 
 // The rule wipe's working set (see TRANSITIONSTATE): made where missing, false when any part
 // cannot be made; and freed.

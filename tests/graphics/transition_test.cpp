@@ -343,6 +343,56 @@ TEST_F(Transitions, CaptureTilesHoldTheScreenWithTheirNeighboursEdges) {
   }
 }
 
+bool AnyTile(bool oldSet) {
+  for (const CAPTURETILE& t : TransitionState.tiles)
+    if (oldSet ? t.oldTexture != nullptr : t.newTexture != nullptr) return true;
+  return false;
+}
+bool AllTiles(bool oldSet) {
+  for (uint32_t i = 0; i < TransitionState.tileCount; ++i)
+    if (!(oldSet ? TransitionState.tiles[i].oldTexture : TransitionState.tiles[i].newTexture)) return false;
+  return TransitionState.tileCount > 0;
+}
+
+// The tiles' textures exist only while a transition uses them: a start that captures makes
+// them, the end lets them go, and tiles made again (also after a device reset in between)
+// draw the same frame.
+TEST_F(Transitions, CaptureTilesAreMadeByTheStartThatCapturesAndGoWithTheEnd) {
+  EXPECT_EQ(TransitionState.tileCount, 18u);
+  EXPECT_FALSE(AnyTile(true));
+  EXPECT_FALSE(AnyTile(false));
+  TwoScenes();
+  uint32_t start = Transition_Start(9, 1000, 0, 0);
+  EXPECT_TRUE(AllTiles(true));
+  EXPECT_TRUE(AllTiles(false));
+  const std::vector<uint32_t> first = At(start, 500);
+  Transition_End();
+  EXPECT_FALSE(AnyTile(true));
+  EXPECT_FALSE(AnyTile(false));
+
+  // A reset with nothing running makes no tiles; the same transition again shows the same.
+  SceneList_DeleteAll();
+  TwoScenes();
+  GfxDevice.device->TestHook_Lose();
+  GfxDevice.device->TestHook_MakeResettable();
+  ASSERT_EQ(D3DRender_CheckDevice(true), 1);
+  EXPECT_FALSE(AnyTile(true));
+  EXPECT_FALSE(AnyTile(false));
+  start = Transition_Start(9, 1000, 0, 0);
+  EXPECT_TRUE(At(start, 500) == first) << "tiles made again draw another frame";
+  Transition_End();
+
+  // Kinds and fades that capture nothing make none.
+  for (uint32_t kind : {14u, 28u}) {
+    Transition_Start(kind, 1000, 0, 0);
+    EXPECT_FALSE(AnyTile(true)) << kind;
+    Transition_End();
+  }
+  Transition_StartFadeOut(1, 500, 0);
+  EXPECT_FALSE(AnyTile(true));
+  Transition_End();
+}
+
 // Full screen of type 2 on 1920 x 1200: the game area is scaled by 1.5 between bars of 60.
 class LetterboxedTransitions : public Transitions {
  protected:
