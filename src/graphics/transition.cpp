@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/frame_clock.h"
@@ -121,17 +122,38 @@ bool IsCapturedKind(uint32_t kind) {
 }
 
 void ReleaseRule() {
-  if (T().ruleImage) GraphicCache_ReleaseByPointer(T().ruleImage);
+  std::free(T().ruleImage);
   T().ruleImage = nullptr;
-  T().ruleWidth = T().ruleHeight = T().ruleRowBytes = 0;
+  T().ruleWidth = T().ruleHeight = 0;
 }
 
-// Both scenes into the capture tiles, unmapped (the game picture lies in the top-left
-// 1280 x 720 pixels also in a letterboxed full screen): the old one into the old set, the new
-// one into the new set.
+// The rule's value bytes out of a graphic-cache entry's pixels (the first byte of each);
+// false when there are none or no memory.
+bool TakeRuleValues(const GRAPHICCACHEENTRY& entry) {
+  if (!entry.pixels || entry.width <= 0 || entry.height <= 0 || entry.rowLength < entry.width) return false;
+  const size_t w = static_cast<size_t>(entry.width), h = static_cast<size_t>(entry.height);
+  auto* values = static_cast<uint8_t*>(std::malloc(w * h));
+  if (!values) return false;
+  const auto* pixels = static_cast<const uint32_t*>(entry.pixels);
+  for (size_t y = 0; y < h; ++y) {
+    const uint32_t* row = pixels + y * static_cast<size_t>(entry.rowLength);
+    for (size_t x = 0; x < w; ++x) values[y * w + x] = static_cast<uint8_t>(row[x]);
+  }
+  T().ruleImage = values;
+  T().ruleWidth = entry.width;
+  T().ruleHeight = entry.height;
+  return true;
+}
+
+// Both scenes into ruleScenes, rendered unmapped (the game picture lies in the top-left
+// 1280 x 720 pixels also in a letterboxed full screen): the old one, then the new one.
 void CaptureRuleScenes() {
-  CaptureScene(false, false, true);
-  CaptureScene(true, false, false);
+  constexpr size_t kScene = size_t{GFX_GAME_WIDTH} * GFX_GAME_HEIGHT;
+  if (!T().ruleScenes || !GfxDevice.device) return;
+  D3DRender_DrawFrame(false, false, false);
+  GfxDevice_ReadBackBuffer(T().ruleScenes, 0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT, GFX_GAME_WIDTH * 4);
+  D3DRender_DrawFrame(false, true, false);
+  GfxDevice_ReadBackBuffer(T().ruleScenes + kScene, 0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT, GFX_GAME_WIDTH * 4);
 }
 
 void DestroyStars() {
@@ -282,16 +304,18 @@ bool D3DTransition_CreateRuleWork() {
     if (T().workCanvas && T().workCanvas->pixels)
       std::fill_n(T().workCanvas->pixels, size_t{kCaptureTileSize} * kCaptureTileSize, 0xFF000000u);
   }
-  for (GpuTexturePtr& read : T().ruleRead)
-    if (!read) read = GfxDevice_CreateSquareTexture(kCaptureTileSize, false);
+  if (!T().ruleScenes)  // both scenes are read in whole at once
+    T().ruleScenes = static_cast<uint32_t*>(
+        PlatHeap_AllocFilledSoon(size_t{2} * GFX_GAME_WIDTH * GFX_GAME_HEIGHT * sizeof(uint32_t)));
   if (!T().ruleTile) T().ruleTile = GfxDevice_CreateSquareTexture(kCaptureTileSize, true);
-  return T().workCanvas && T().workCanvas->pixels && T().ruleRead[0] && T().ruleRead[1] && T().ruleTile;
+  return T().workCanvas && T().workCanvas->pixels && T().ruleScenes && T().ruleTile;
 }
 
 void D3DTransition_FreeRuleWork() {
   Canvas_Free(T().workCanvas);
   T().workCanvas = nullptr;
-  for (GpuTexturePtr& read : T().ruleRead) read.reset();
+  std::free(T().ruleScenes);
+  T().ruleScenes = nullptr;
   T().ruleTile.reset();
 }
 
@@ -382,22 +406,15 @@ uint32_t Transition_StartRule(const char* name, int32_t duration, int32_t flags)
       entry = GraphicCache_Load(GCF_SHARED | GCF_NO_BORDER, file, &info, 0, 0, nullptr);
     }
   }
-  if (entry && entry->pixels) {
-    T().ruleImage = static_cast<const uint32_t*>(entry->pixels);
-    T().ruleWidth = entry->width;
-    T().ruleHeight = entry->height;
-    T().ruleRowBytes = entry->rowLength * 4;
-  } else if (entry) {
-    GraphicCache_Release(entry);
-  }
-  if (!T().ruleImage || !D3DTransition_CreateRuleWork()) {
+  // The wipe reads one byte of each rule pixel: it keeps those and lets the picture go before
+  // its scenes are made (the wipe is where a scene change peaks).
+  const bool taken = entry && TakeRuleValues(*entry);
+  if (entry) GraphicCache_Release(entry);
+  if (!taken || !D3DTransition_CreateRuleWork()) {
     ReleaseRule();
     D3DTransition_FreeRuleWork();
     return 0;
   }
-  // The wipe is where a scene change peaks: both scenes, the rule picture and the capture tiles
-  // at once. What the heap holds free goes back first.
-  PlatHeap_ReturnFreePages();
   CaptureRuleScenes();
   T().kind = kTransRule;
   T().duration = duration;
