@@ -17,6 +17,7 @@
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/gfx_texture.h"
 #include "graphics/graphic_cache.h"
+#include "graphics/image_epa.h"
 #include "graphics/mouse_cursor.h"
 #include "graphics/renderer.h"
 #include "graphics/scene_list.h"
@@ -406,10 +407,12 @@ uint32_t Transition_StartRule(const char* name, int32_t duration, int32_t flags)
       entry = GraphicCache_Load(GCF_SHARED | GCF_NO_BORDER, file, &info, 0, 0, nullptr);
     }
   }
-  // The wipe reads one byte of each rule pixel: it keeps those and lets the picture go before
-  // its scenes are made (the wipe is where a scene change peaks).
+  // The wipe is where a scene change peaks (both scenes' pictures and the captures of both):
+  // it keeps one byte of each rule pixel and lets the rule picture go before its scenes are
+  // made, and the decoder's work buffer goes too.
   const bool taken = entry && TakeRuleValues(*entry);
   if (entry) GraphicCache_Release(entry);
+  Epa_ReleaseWorkBuffer();
   if (!taken || !D3DTransition_CreateRuleWork()) {
     ReleaseRule();
     D3DTransition_FreeRuleWork();
