@@ -21,6 +21,7 @@
 #include "common/machine_context.h"
 #include "core/frame_clock.h"
 #include "graphics/transition_internal.h"
+#include "platform/heap.h"
 #include "platform/platform.h"
 #include "script/interpreter.h"
 
@@ -82,6 +83,7 @@ void BM_SampleGameFades(benchmark::State& state) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
   }
+  PlatHeap_Configure();  // as the program's main function does
   const fs::path game = fs::path(MORVA_BINARY_DIR) / "game";
   const fs::path folder = fs::temp_directory_path() / ("morva_bench_fades_" + std::to_string(getpid()));
   for (auto _ : state) {

@@ -229,16 +229,14 @@ bool MakeSurface(uint32_t kind, void*& p) {
 bool CopyBackBuffer(uint32_t kind, void* p) {
   if (!GfxDevice.device || !p) return false;
   if (IsBuffer(kind)) {
-    GfxDevice_CaptureBackBuffer();
-    return GfxDevice_ReadCapture(p, 0, 0, kW, kH, EFFECT_BUFFER_PITCH);
+    return GfxDevice_ReadBackBuffer(p, 0, 0, kW, kH, EFFECT_BUFFER_PITCH);
   }
   if (IsSurface(kind)) {
     // Through the capture, which also holds the game picture when the display is larger.
     auto* h = static_cast<EFFECTHANDLE*>(p);
     GPULOCKEDRECT locked;
     if (!h->surface || h->surface->LockRect(&locked) != GpuResult::Ok) return false;
-    GfxDevice_CaptureBackBuffer();
-    const bool ok = GfxDevice_ReadCapture(locked.bits, 0, 0, kW, kH, locked.pitch);
+    const bool ok = GfxDevice_ReadBackBuffer(locked.bits, 0, 0, kW, kH, locked.pitch);
     h->surface->UnlockRect();
     return ok;
   }
@@ -567,6 +565,8 @@ uint32_t EffectPlugin_Start(int32_t effect, int32_t duration, int32_t flags) {
     EffectPlugin_End();
     return 0;
   }
+  // A heap output reaches the screen through the new set of capture tiles.
+  if (s.outputKind == EFFECT_OUTPUT_BUFFER) D3DTransition_AcquireTiles(false, true);
   TransitionState.kind = kTransPlugin;
   TransitionState.duration = duration;
   s.duration = duration;

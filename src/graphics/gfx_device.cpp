@@ -188,7 +188,6 @@ void ReleaseAll() {
   GFXDEVICE& g = GfxDevice;
   GfxDevice_ReleaseShaders();
   GfxDevice_ReleaseStaging();
-  g.captureSurface.reset();
   g.stageTexture.reset();
   g.device.reset();
   g.factory.reset();
@@ -218,8 +217,7 @@ void DrawTestQuad(const GpuTexturePtr& texture, float u1, float v1) {
 // precision of a 16-bit display. Only the first 255 pixels are counted.
 int CountMatches(GfxStartupCheck check, const uint32_t* ramp) {
   uint32_t read[256] = {};
-  GfxDevice_CaptureBackBuffer();
-  GfxDevice_ReadCapture(read, 0, 0, 16, 16, 16 * 4);
+  GfxDevice_ReadBackBuffer(read, 0, 0, 16, 16, 16 * 4);
   if (g_startupHooks.readBack) g_startupHooks.readBack(check, read);
   int equal = 0;
   for (int k = 0; k < 255; ++k)
@@ -366,12 +364,10 @@ GpuResult GfxDevice_CreateWindowed() {
   p.vsync = true;
   GpuResult r = CreateOrReset(p);
   if (r != GpuResult::Ok) {
-    g.captureSurface.reset();
     g.device.reset();
     g.factory.reset();
     return r;
   }
-  g.captureSurface = GfxDevice_CreateCaptureSurface(GFX_GAME_WIDTH, GFX_GAME_HEIGHT, false);
   FreeCursorClip();
   return GpuResult::Ok;
 }
@@ -420,7 +416,6 @@ int32_t GfxDevice_CreateFullscreen() {
     PLATRECT clip = DisplayToScreen(lb.clipRect);
     PlatInput_ClipCursor(&clip);
   }
-  g.captureSurface = GfxDevice_CreateCaptureSurface(width, height, false);
   return 1;
 }
 
@@ -465,7 +460,6 @@ int32_t GfxDevice_Shutdown() {
 void GfxDevice_ReleaseForReset() {
   GfxDevice_ReleaseShaders();
   GfxDevice_ReleaseStaging();
-  GfxDevice.captureSurface.reset();
   FreeCursorClip();
 }
 
@@ -479,7 +473,6 @@ int32_t GfxDevice_Restore() {
                                                   : GfxDevice_CreateWindowed() == GpuResult::Ok;
   if (!ok || !g.device) {
     GfxDevice_ReleaseStaging();
-    g.captureSurface.reset();
     return 0;
   }
   GfxDevice_SetDrawMode(DRAWMODE_RESET);

@@ -37,7 +37,6 @@ struct GFXDEVICE {
   GpuDevicePtr device;                   // null when absent
   GpuFormat backBufferFormat = GpuFormat::Unknown;
   GpuFormat textureFormat = GpuFormat::Unknown;
-  GpuSurfacePtr captureSurface;                // display size, system memory: back-buffer read-back
   GpuTexturePtr staging[GFX_STAGING_COUNT];    // system memory
   int32_t displayWidth = 0;                    // the full-screen back buffer
   int32_t displayHeight = 0;
@@ -86,7 +85,7 @@ inline constexpr int32_t GFXINIT_FAILED = 2;       // any other failure
 int32_t GfxDevice_Init(bool fullScreen);
 // Releases everything and frees the cursor clip. Returns 1.
 int32_t GfxDevice_Shutdown();
-// Releases the shaders, the staging textures and the capture surface before a reset; the
+// Releases the shaders, the staging textures before a reset; the
 // device stays. Frees the cursor clip.
 void GfxDevice_ReleaseForReset();
 // Resets the device for the current full-screen setting (creating the factory when it is

@@ -133,6 +133,7 @@ void Gfx_Frame(int32_t steps) {
 void Gfx_Redraw() {
   if (!GfxReady) return;
   D3DRender_Redraw(GfxDevice_IsFullScreenSetting());
+  D3DTransition_EndTiles();  // the redraw that ends a tile transition
   SceneList_Sweep();
   SceneList_SnapshotAll();
   GfxClients_Run(GfxClients.flushDeletedGlyphs);
@@ -187,7 +188,6 @@ int32_t Renderer_PresentRect(const int32_t* rect) {
 int32_t Renderer_CaptureScene(uint32_t* buffer, int32_t width, int32_t height, int32_t rowBytes) {
   if (!Direct3D() || !buffer || width <= 0 || height <= 0) return 0;
   D3DRender_DrawSceneScaled(width, height);
-  GfxDevice_CaptureBackBuffer();
-  GfxDevice_ReadCapture(buffer, 0, 0, width, height, rowBytes);
+  GfxDevice_ReadBackBuffer(buffer, 0, 0, width, height, rowBytes);
   return 1;
 }

@@ -25,7 +25,8 @@ void Gfx_Shutdown();
 // Steps the animations once per elapsed frame (steps), draws the live scene, sweeps deleted
 // objects and keeps the snapshot of what is shown.
 void Gfx_Frame(int32_t steps);
-// Draws the live scene once (sweep and snapshot as Gfx_Frame) to show a change at once.
+// Draws the live scene once (sweep and snapshot as Gfx_Frame) to show a change at once. It
+// ends a tile transition: the capture tiles go unless a transition kind or a plug-in runs.
 void Gfx_Redraw();
 
 // ---- Renderer dispatch: nothing (0, false) unless graphics run with the Direct3D renderer ----

@@ -2,6 +2,7 @@
 #include "graphics/gfx_texture.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/gfx_device.h"
@@ -201,29 +202,12 @@ bool GfxDevice_UpdateFromStaging(const GpuTexturePtr& texture) {
 
 // ---- read-back --------------------------------------------------------------------------
 
-void GfxDevice_CaptureBackBuffer() {
+bool GfxDevice_ReadBackBuffer(void* buffer, int32_t x, int32_t y, int32_t w, int32_t h, int32_t pitch) {
   GFXDEVICE& g = GfxDevice;
-  if (!g.device || !g.captureSurface) return;
-  GpuSurfacePtr back;
-  if (g.device->GetBackBuffer(&back) != GpuResult::Ok || !back) return;
-  g.device->GetRenderTargetData(back, g.captureSurface);
-}  // the back-buffer reference goes here, so a later reset can succeed
-
-bool GfxDevice_ReadCapture(void* buffer, int32_t x, int32_t y, int32_t w, int32_t h, int32_t pitch) {
-  const GpuSurfacePtr& capture = GfxDevice.captureSurface;
-  if (!capture || !buffer) return false;
-  GPUSURFACEDESC desc = capture->Desc();
-  GPURECT rect{x, y, 0, 0};
-  rect.right = static_cast<int32_t>(int64_t{x} + w > INT32_MAX ? INT32_MAX : int64_t{x} + w);
-  rect.bottom = static_cast<int32_t>(int64_t{y} + h > INT32_MAX ? INT32_MAX : int64_t{y} + h);
-  if (w <= 0 || h <= 0 || !FitsInside(rect, x, y, desc.width, desc.height)) return false;
-  if (int64_t{pitch} < int64_t{w} * 4) return false;
-  GPULOCKEDRECT locked;
-  if (capture->LockRect(&locked) != GpuResult::Ok) return false;
-  // The surface is read as 32-bit pixels whatever the back-buffer format.
-  GfxDevice_ConvertPixels(locked.bits, buffer, rect, 0, 0, locked.pitch, pitch, GpuFormat::A8R8G8B8, true);
-  capture->UnlockRect();
-  return true;
+  if (!g.device || !buffer || w <= 0 || h <= 0 || x < 0 || y < 0) return false;
+  if (int64_t{pitch} < int64_t{w} * 4 || int64_t{x} + w > INT32_MAX || int64_t{y} + h > INT32_MAX) return false;
+  const GPURECT rect{x, y, x + w, y + h};
+  return g.device->ReadBackBuffer(rect, buffer, pitch) == GpuResult::Ok;
 }
 
 void GfxDevice_FillSurface(const GpuSurfacePtr& surface, uint32_t argb) {

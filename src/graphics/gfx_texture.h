@@ -37,11 +37,10 @@ bool GfxDevice_WriteStaging(const void* pixels, int32_t x, int32_t y, int32_t w,
 // Copies the whole 256-pixel staging texture into a 256 x 256 device texture.
 bool GfxDevice_UpdateFromStaging(const GpuTexturePtr& texture);
 
-// Copies the back buffer into the capture surface (nothing when the back buffer cannot be had).
-void GfxDevice_CaptureBackBuffer();
-// Copies the rectangle (x, y, w, h) of the capture surface to the start of the buffer, rows
-// pitch bytes apart, every pixel opaque. False without a capture surface, when the lock is
-// refused or the rectangle is not inside the surface.
-bool GfxDevice_ReadCapture(void* buffer, int32_t x, int32_t y, int32_t w, int32_t h, int32_t pitch);
+// Copies the rectangle (x, y, w, h) of the back buffer to the start of the buffer, rows pitch
+// bytes apart, every pixel opaque. Read straight from the back buffer: no surface of the
+// display's size is kept for the few reads a game makes. False without a device, while it is
+// lost, or when the rectangle is not inside the back buffer.
+bool GfxDevice_ReadBackBuffer(void* buffer, int32_t x, int32_t y, int32_t w, int32_t h, int32_t pitch);
 // Fills the whole surface with one ARGB colour.
 void GfxDevice_FillSurface(const GpuSurfacePtr& surface, uint32_t argb);

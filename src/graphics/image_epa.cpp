@@ -93,6 +93,11 @@ class CWorkBuffer {
   void Release(uint8_t* p) {
     if (p != kept_) std::free(p);
   }
+  void Drop() {
+    std::free(kept_);
+    kept_ = nullptr;
+    keptSize_ = 0;
+  }
 
  private:
   static constexpr size_t kKeepLimit = size_t{16} << 20;
@@ -251,6 +256,8 @@ int Epa_DecodeBgra(const uint8_t* data, size_t size, uint32_t* out) {
   t_work.Release(work);
   return rc;
 }
+
+void Epa_ReleaseWorkBuffer() { t_work.Drop(); }
 
 int Epa_DecodeIndices(const uint8_t* data, size_t size, uint8_t* out) {
   EPAINFO info;

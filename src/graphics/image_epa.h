@@ -60,6 +60,10 @@ int Epa_Decompress(const uint8_t* src, size_t srcSize, uint8_t* out, int32_t pla
 // EPA_OK, the header's error, EPA_ERR_MEMORY, or EPA_ERR_DATA for a bad stream.
 int Epa_DecodeBgra(const uint8_t* data, size_t size, uint32_t* out);
 
+// Lets go of the planes' work buffer the calling thread keeps between decodes (a full-screen
+// picture's is 2.6 MB); the next decode makes it again.
+void Epa_ReleaseWorkBuffer();
+
 // Decodes only the index plane of an 8-bit image into out (width * height bytes).
 // EPA_ERR_MEMORY for an image that is not 8-bit (out untouched).
 int Epa_DecodeIndices(const uint8_t* data, size_t size, uint8_t* out);

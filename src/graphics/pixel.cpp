@@ -300,17 +300,20 @@ inline void RulePixel(uint32_t op, uint32_t np, uint32_t* dst, uint32_t k) {
   bytes[2] = static_cast<uint8_t>(mixed >> 16);
 }
 
-// count pixels whose rule values are r[i] & 0xFF (or 0 when r is null).
-void RuleRowScalar(const uint32_t* o, const uint32_t* n, const uint32_t* r, uint32_t* dst, int32_t count,
+// count pixels whose rule values are the bytes r[i * kStep] (or 0 when r is null): the first
+// byte of 32-bit rule pixels (kStep 4) or a rule of one byte a pixel (kStep 1).
+template <int kStep>
+void RuleRowScalar(const uint32_t* o, const uint32_t* n, const uint8_t* r, uint32_t* dst, int32_t count,
                    const uint8_t* ramp) {
-  for (int32_t i = 0; i < count; ++i) RulePixel(o[i], n[i], dst + i, ramp[r ? r[i] & 0xFFu : 0]);
+  for (int32_t i = 0; i < count; ++i) RulePixel(o[i], n[i], dst + i, ramp[r ? r[i * kStep] : 0]);
 }
 
 #if defined(__x86_64__)
 // Eight pixels a step in 16-bit lanes: every product n * k and o * (255 - k) is at most
 // 255 * 255, so it fits a lane, and the two halves shifted by 8 add up to at most 254.
 // weights[v] holds the weight of rule value v in both 16-bit halves.
-__attribute__((target("avx2"))) void RuleRowAvx2(const uint32_t* o, const uint32_t* n, const uint32_t* r,
+template <int kStep>
+__attribute__((target("avx2"))) void RuleRowAvx2(const uint32_t* o, const uint32_t* n, const uint8_t* r,
                                                   uint32_t* dst, int32_t count, const uint8_t* ramp,
                                                   const uint32_t* weights) {
   const __m256i zero = _mm256_setzero_si256();
@@ -322,7 +325,11 @@ __attribute__((target("avx2"))) void RuleRowAvx2(const uint32_t* o, const uint32
   for (; i + 8 <= count; i += 8) {
     __m256i k = fixedWeight;
     if (r) {
-      const __m256i idx = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + i)), byteMask);
+      __m256i idx;
+      if constexpr (kStep == 4)
+        idx = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 4 * i)), byteMask);
+      else
+        idx = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + i)));
       k = _mm256_i32gather_epi32(reinterpret_cast<const int*>(weights), idx, 4);
     }
     const __m256i kLo = _mm256_unpacklo_epi32(k, k), kHi = _mm256_unpackhi_epi32(k, k);
@@ -339,16 +346,15 @@ __attribute__((target("avx2"))) void RuleRowAvx2(const uint32_t* o, const uint32
     const __m256i out = _mm256_or_si256(_mm256_andnot_si256(alphaMask, mixed), _mm256_and_si256(dp, alphaMask));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
   }
-  RuleRowScalar(o + i, n + i, r ? r + i : nullptr, dst + i, count - i, ramp);
+  RuleRowScalar<kStep>(o + i, n + i, r ? r + i * kStep : nullptr, dst + i, count - i, ramp);
 }
 #endif
 
-}  // namespace
-
-void Pixel_RuleBlend(const uint32_t* oldImage, const uint32_t* newImage, const uint32_t* rule,
-                     int32_t ruleWidth, int32_t ruleHeight, int32_t ruleRowBytes, uint32_t* out,
-                     int32_t x, int32_t y, int32_t width, int32_t height, int32_t rowBytes,
-                     int32_t progress) {
+// The rule blend of both public forms: rule values are bytes kStep apart within a rule row.
+template <int kStep>
+void RuleBlend(const uint32_t* oldImage, const uint32_t* newImage, int32_t imageRowBytes, const uint8_t* rule,
+               int32_t ruleWidth, int32_t ruleHeight, int32_t ruleRowBytes, uint32_t* out, int32_t outRowBytes,
+               int32_t x, int32_t y, int32_t width, int32_t height, int32_t progress) {
   if (!oldImage || !newImage || !out || width <= 0 || height <= 0) return;
   if (progress < 0) progress = 0;
   if (progress > 255) progress = 255;
@@ -369,26 +375,43 @@ void Pixel_RuleBlend(const uint32_t* oldImage, const uint32_t* newImage, const u
     for (int v = 0; v < 256; ++v) weights[v] = static_cast<uint32_t>(ramp[v]) * 0x10001u;
 #endif
   for (int32_t row = y; row < y + height; ++row) {
-    const uint32_t* o = RowAt(oldImage, rowBytes, row);
-    const uint32_t* n = RowAt(newImage, rowBytes, row);
-    uint32_t* dst = RowAt(out, rowBytes, row);
-    const uint32_t* r = nullptr;
+    const uint32_t* o = RowAt(oldImage, imageRowBytes, row);
+    const uint32_t* n = RowAt(newImage, imageRowBytes, row);
+    uint32_t* dst = RowAt(out, outRowBytes, row);
+    const uint8_t* r = nullptr;
     if (haveRule) {
       const int32_t ry = row < 0 ? 0 : row >= ruleHeight ? ruleHeight - 1 : row;
       r = RowAt(rule, ruleRowBytes, ry);
-      for (int32_t col = x; col < inFrom; ++col) RulePixel(o[col], n[col], dst + col, ramp[r[0] & 0xFFu]);
+      for (int32_t col = x; col < inFrom; ++col) RulePixel(o[col], n[col], dst + col, ramp[r[0]]);
       for (int32_t col = inTo; col < end; ++col)
-        RulePixel(o[col], n[col], dst + col, ramp[r[ruleWidth - 1] & 0xFFu]);
+        RulePixel(o[col], n[col], dst + col, ramp[r[static_cast<ptrdiff_t>(ruleWidth - 1) * kStep]]);
     }
-    const uint32_t* ruleRow = r ? r + inFrom : nullptr;
+    const uint8_t* ruleRow = r ? r + static_cast<ptrdiff_t>(inFrom) * kStep : nullptr;
 #if defined(__x86_64__)
     if (vector) {
-      RuleRowAvx2(o + inFrom, n + inFrom, ruleRow, dst + inFrom, inTo - inFrom, ramp, weights);
+      RuleRowAvx2<kStep>(o + inFrom, n + inFrom, ruleRow, dst + inFrom, inTo - inFrom, ramp, weights);
       continue;
     }
 #endif
-    RuleRowScalar(o + inFrom, n + inFrom, ruleRow, dst + inFrom, inTo - inFrom, ramp);
+    RuleRowScalar<kStep>(o + inFrom, n + inFrom, ruleRow, dst + inFrom, inTo - inFrom, ramp);
   }
+}
+
+}  // namespace
+
+void Pixel_RuleBlend(const uint32_t* oldImage, const uint32_t* newImage, const uint32_t* rule,
+                     int32_t ruleWidth, int32_t ruleHeight, int32_t ruleRowBytes, uint32_t* out,
+                     int32_t x, int32_t y, int32_t width, int32_t height, int32_t rowBytes,
+                     int32_t progress) {
+  RuleBlend<4>(oldImage, newImage, rowBytes, reinterpret_cast<const uint8_t*>(rule), ruleWidth, ruleHeight,
+               ruleRowBytes, out, rowBytes, x, y, width, height, progress);
+}
+
+void Pixel_RuleBlendBytes(const uint32_t* oldImage, const uint32_t* newImage, int32_t imageRowBytes,
+                          const uint8_t* rule, int32_t ruleWidth, int32_t ruleHeight, int32_t ruleRowBytes,
+                          uint32_t* out, int32_t outRowBytes, int32_t width, int32_t height, int32_t progress) {
+  RuleBlend<1>(oldImage, newImage, imageRowBytes, rule, ruleWidth, ruleHeight, ruleRowBytes, out, outRowBytes, 0,
+               0, width, height, progress);
 }
 
 void Pixel_Blend(uint32_t* dst, int32_t x, int32_t y, int32_t dstRowBytes, const uint32_t* src,

@@ -53,6 +53,11 @@ void Pixel_RuleBlend(const uint32_t* oldImage, const uint32_t* newImage, const u
                      int32_t ruleWidth, int32_t ruleHeight, int32_t ruleRowBytes, uint32_t* out,
                      int32_t x, int32_t y, int32_t width, int32_t height, int32_t rowBytes,
                      int32_t progress);
+// The same from (0, 0) for a rule of one byte a pixel, with the two images and out each at
+// their own row bytes (a tile of the output cut from full-screen pictures).
+void Pixel_RuleBlendBytes(const uint32_t* oldImage, const uint32_t* newImage, int32_t imageRowBytes,
+                          const uint8_t* rule, int32_t ruleWidth, int32_t ruleHeight, int32_t ruleRowBytes,
+                          uint32_t* out, int32_t outRowBytes, int32_t width, int32_t height, int32_t progress);
 // The ramp the rule blend uses: weight of the new image for a progress and a rule value.
 uint8_t Pixel_RuleRamp(int32_t progress, int32_t ruleValue);
 

@@ -238,8 +238,7 @@ uint32_t SceneList_CaptureScreenObject(uint32_t id, int32_t layerOffset) {
   }
   // The game picture is the top-left 1280 x 720 of the back buffer: the layer-range draw
   // that precedes a capture draws unmapped, also in full screen.
-  GfxDevice_CaptureBackBuffer();
-  GfxDevice_ReadCapture(pixels.data(), 0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT, GFX_GAME_WIDTH * 4);
+  GfxDevice_ReadBackBuffer(pixels.data(), 0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT, GFX_GAME_WIDTH * 4);
   CDisplayObject* object = CDisplayObject::CreateFromPixelsShared(pixels.data(), GFX_GAME_WIDTH, GFX_GAME_HEIGHT,
                                                                   Dobj_AddWrap(1, layerOffset));
   if (!object) return 0;

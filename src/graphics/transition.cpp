@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/frame_clock.h"
@@ -16,6 +17,7 @@
 #include "graphics/gfx_lifecycle.h"
 #include "graphics/gfx_texture.h"
 #include "graphics/graphic_cache.h"
+#include "graphics/image_epa.h"
 #include "graphics/mouse_cursor.h"
 #include "graphics/renderer.h"
 #include "graphics/scene_list.h"
@@ -66,12 +68,21 @@ void ComputeTileGeometry(CAPTURETILE& t, int32_t x, int32_t y) {
   }
 }
 
-bool CreateTileTextures(CAPTURETILE& t) {
-  t.oldTexture.reset();
-  t.newTexture.reset();
-  t.oldTexture = GfxDevice_CreateSquareTexture(kCaptureTileSize, true);
-  t.newTexture = GfxDevice_CreateSquareTexture(kCaptureTileSize, true);
-  return t.oldTexture && t.newTexture;
+// The missing textures of one set.
+bool MakeTileSet(bool oldSet) {
+  for (uint32_t i = 0; i < T().tileCount; ++i) {
+    GpuTexturePtr& texture = oldSet ? T().tiles[i].oldTexture : T().tiles[i].newTexture;
+    if (!texture) texture = GfxDevice_CreateSquareTexture(kCaptureTileSize, true);
+    if (!texture) return false;
+  }
+  return true;
+}
+
+void ReleaseTileTextures() {
+  for (CAPTURETILE& t : T().tiles) {
+    t.oldTexture.reset();
+    t.newTexture.reset();
+  }
 }
 
 // Renders one scene into the back buffer without screen mapping (the game picture then lies
@@ -79,7 +90,7 @@ bool CreateTileTextures(CAPTURETILE& t) {
 // rectangle into its texture of the set.
 void CaptureScene(bool live, bool leaveOutMarked, bool intoOld) {
   CGpuDevice* device = GfxDevice.device.get();
-  if (!device) return;
+  if (!device || !D3DTransition_AcquireTiles(intoOld, !intoOld)) return;
   if (leaveOutMarked)
     D3DRender_CaptureDraw(live);
   else
@@ -112,17 +123,38 @@ bool IsCapturedKind(uint32_t kind) {
 }
 
 void ReleaseRule() {
-  if (T().ruleImage) GraphicCache_ReleaseByPointer(T().ruleImage);
+  std::free(T().ruleImage);
   T().ruleImage = nullptr;
-  T().ruleWidth = T().ruleHeight = T().ruleRowBytes = 0;
+  T().ruleWidth = T().ruleHeight = 0;
 }
 
-// Both scenes into the capture tiles, unmapped (the game picture lies in the top-left
-// 1280 x 720 pixels also in a letterboxed full screen): the old one into the old set, the new
-// one into the new set.
+// The rule's value bytes out of a graphic-cache entry's pixels (the first byte of each);
+// false when there are none or no memory.
+bool TakeRuleValues(const GRAPHICCACHEENTRY& entry) {
+  if (!entry.pixels || entry.width <= 0 || entry.height <= 0 || entry.rowLength < entry.width) return false;
+  const size_t w = static_cast<size_t>(entry.width), h = static_cast<size_t>(entry.height);
+  auto* values = static_cast<uint8_t*>(std::malloc(w * h));
+  if (!values) return false;
+  const auto* pixels = static_cast<const uint32_t*>(entry.pixels);
+  for (size_t y = 0; y < h; ++y) {
+    const uint32_t* row = pixels + y * static_cast<size_t>(entry.rowLength);
+    for (size_t x = 0; x < w; ++x) values[y * w + x] = static_cast<uint8_t>(row[x]);
+  }
+  T().ruleImage = values;
+  T().ruleWidth = entry.width;
+  T().ruleHeight = entry.height;
+  return true;
+}
+
+// Both scenes into ruleScenes, rendered unmapped (the game picture lies in the top-left
+// 1280 x 720 pixels also in a letterboxed full screen): the old one, then the new one.
 void CaptureRuleScenes() {
-  CaptureScene(false, false, true);
-  CaptureScene(true, false, false);
+  constexpr size_t kScene = size_t{GFX_GAME_WIDTH} * GFX_GAME_HEIGHT;
+  if (!T().ruleScenes || !GfxDevice.device) return;
+  D3DRender_DrawFrame(false, false, false);
+  GfxDevice_ReadBackBuffer(T().ruleScenes, 0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT, GFX_GAME_WIDTH * 4);
+  D3DRender_DrawFrame(false, true, false);
+  GfxDevice_ReadBackBuffer(T().ruleScenes + kScene, 0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT, GFX_GAME_WIDTH * 4);
 }
 
 void DestroyStars() {
@@ -199,16 +231,9 @@ bool Transition_ExtentOf(uint32_t kind, int32_t* extent) {
 
 bool D3DTransition_InitResources() {
   uint32_t n = 0;
-  for (int32_t y = 0; y < GFX_GAME_HEIGHT; y += kCaptureTileStep) {
-    for (int32_t x = 0; x < GFX_GAME_WIDTH; x += kCaptureTileStep) {
-      CAPTURETILE& t = T().tiles[n++];
-      if (!CreateTileTextures(t)) {
-        for (CAPTURETILE& each : T().tiles) each.oldTexture.reset(), each.newTexture.reset();
-        return false;
-      }
-      ComputeTileGeometry(t, x, y);
-    }
-  }
+  for (int32_t y = 0; y < GFX_GAME_HEIGHT; y += kCaptureTileStep)
+    for (int32_t x = 0; x < GFX_GAME_WIDTH; x += kCaptureTileStep) ComputeTileGeometry(T().tiles[n++], x, y);
+  D3DTransition_ReleaseTiles();
   T().tileCount = n;
   T().workCanvas = nullptr;
   T().colourObject = nullptr;
@@ -230,39 +255,47 @@ void D3DTransition_FreeResources() {
   D3DTransition_FreeRuleWork();
   ForgetColourObject();
   ReleaseRule();
-  for (CAPTURETILE& t : T().tiles) {
-    t.oldTexture.reset();
-    t.newTexture.reset();
-  }
+  D3DTransition_ReleaseTiles();
   T().tileCount = 0;
   T().kind = 0;
   EffectPlugin_UnloadAll();
 }
 
 void D3DTransition_ReleaseForReset() {
-  for (CAPTURETILE& t : T().tiles) {
-    t.oldTexture.reset();
-    t.newTexture.reset();
-  }
+  ReleaseTileTextures();  // the sets stay wanted
   T().ruleTile.reset();
   EffectPlugin_ReleaseForReset();
 }
 
 bool D3DTransition_RestoreAfterReset() {
-  for (uint32_t i = 0; i < T().tileCount; ++i) {
-    CAPTURETILE& t = T().tiles[i];
-    if (!CreateTileTextures(t)) return false;
-    ComputeTileGeometry(t, t.x, t.y);
-  }
-  // A running transition is captured again. With no kind running a tile transition may be:
-  // it needs the tiles of a cross-fade.
+  for (uint32_t i = 0; i < T().tileCount; ++i) ComputeTileGeometry(T().tiles[i], T().tiles[i].x, T().tiles[i].y);
+  if (!D3DTransition_AcquireTiles(T().oldTilesWanted, T().newTilesWanted)) return false;
+  // A running transition is captured again. With no kind running a tile transition may be,
+  // when the tiles are wanted: it needs the tiles of a cross-fade.
   if (T().kind == kTransRule && T().workCanvas) {
     if (!D3DTransition_CreateRuleWork()) return false;
     CaptureRuleScenes();
-  } else {
-    D3DTransition_Prepare(T().kind == 0 ? kTransCrossFade : T().kind);
+  } else if (T().kind != 0) {
+    D3DTransition_Prepare(T().kind);
+  } else if (T().oldTilesWanted) {
+    D3DTransition_Prepare(kTransCrossFade);
   }
   return EffectPlugin_RestoreAfterReset();
+}
+
+bool D3DTransition_AcquireTiles(bool oldSet, bool newSet) {
+  T().oldTilesWanted = T().oldTilesWanted || oldSet;
+  T().newTilesWanted = T().newTilesWanted || newSet;
+  return (!oldSet || MakeTileSet(true)) && (!newSet || MakeTileSet(false));
+}
+
+void D3DTransition_ReleaseTiles() {
+  ReleaseTileTextures();
+  T().oldTilesWanted = T().newTilesWanted = false;
+}
+
+void D3DTransition_EndTiles() {
+  if (T().kind == 0 && !EffectPlugin_Current()) D3DTransition_ReleaseTiles();
 }
 
 bool D3DTransition_CreateRuleWork() {
@@ -272,16 +305,18 @@ bool D3DTransition_CreateRuleWork() {
     if (T().workCanvas && T().workCanvas->pixels)
       std::fill_n(T().workCanvas->pixels, size_t{kCaptureTileSize} * kCaptureTileSize, 0xFF000000u);
   }
-  for (GpuTexturePtr& read : T().ruleRead)
-    if (!read) read = GfxDevice_CreateSquareTexture(kCaptureTileSize, false);
+  if (!T().ruleScenes)  // both scenes are read in whole at once
+    T().ruleScenes = static_cast<uint32_t*>(
+        PlatHeap_AllocFilledSoon(size_t{2} * GFX_GAME_WIDTH * GFX_GAME_HEIGHT * sizeof(uint32_t)));
   if (!T().ruleTile) T().ruleTile = GfxDevice_CreateSquareTexture(kCaptureTileSize, true);
-  return T().workCanvas && T().workCanvas->pixels && T().ruleRead[0] && T().ruleRead[1] && T().ruleTile;
+  return T().workCanvas && T().workCanvas->pixels && T().ruleScenes && T().ruleTile;
 }
 
 void D3DTransition_FreeRuleWork() {
   Canvas_Free(T().workCanvas);
   T().workCanvas = nullptr;
-  for (GpuTexturePtr& read : T().ruleRead) read.reset();
+  std::free(T().ruleScenes);
+  T().ruleScenes = nullptr;
   T().ruleTile.reset();
 }
 
@@ -372,22 +407,17 @@ uint32_t Transition_StartRule(const char* name, int32_t duration, int32_t flags)
       entry = GraphicCache_Load(GCF_SHARED | GCF_NO_BORDER, file, &info, 0, 0, nullptr);
     }
   }
-  if (entry && entry->pixels) {
-    T().ruleImage = static_cast<const uint32_t*>(entry->pixels);
-    T().ruleWidth = entry->width;
-    T().ruleHeight = entry->height;
-    T().ruleRowBytes = entry->rowLength * 4;
-  } else if (entry) {
-    GraphicCache_Release(entry);
-  }
-  if (!T().ruleImage || !D3DTransition_CreateRuleWork()) {
+  // The wipe is where a scene change peaks (both scenes' pictures and the captures of both):
+  // it keeps one byte of each rule pixel and lets the rule picture go before its scenes are
+  // made, and the decoder's work buffer goes too.
+  const bool taken = entry && TakeRuleValues(*entry);
+  if (entry) GraphicCache_Release(entry);
+  Epa_ReleaseWorkBuffer();
+  if (!taken || !D3DTransition_CreateRuleWork()) {
     ReleaseRule();
     D3DTransition_FreeRuleWork();
     return 0;
   }
-  // The wipe is where a scene change peaks: both scenes, the rule picture and the capture tiles
-  // at once. What the heap holds free goes back first.
-  PlatHeap_ReturnFreePages();
   CaptureRuleScenes();
   T().kind = kTransRule;
   T().duration = duration;
@@ -439,6 +469,7 @@ void D3DTransition_End() {
       break;
   }
   DrawLive();
+  D3DTransition_ReleaseTiles();
   T().kind = 0;
 }
 

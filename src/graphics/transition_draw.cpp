@@ -300,64 +300,35 @@ void Wave(const PROGRESS& pr) {
   pass(false);
 }
 
-// The texels of a capture tile as 32-bit pixels: a tile that locks is read in place, a render
-// target is copied into the system-memory texture read first. Unlock with UnlockTile.
-const GpuTexturePtr* LockTile(const GpuTexturePtr& tile, const GpuTexturePtr& read, GPULOCKEDRECT* locked) {
-  if (tile->LockRect(0, locked) == GpuResult::Ok) return &tile;
-  GpuSurfacePtr from, to;
-  if (!read || tile->GetSurfaceLevel(0, &from) != GpuResult::Ok || read->GetSurfaceLevel(0, &to) != GpuResult::Ok ||
-      GfxDevice.device->GetRenderTargetData(from, to) != GpuResult::Ok || read->LockRect(0, locked) != GpuResult::Ok)
-    return nullptr;
-  return &read;
-}
-
-// The blend goes tile by tile, from the two capture sets into one work tile, so the wipe holds
-// no full-screen picture of its own. Each tile takes the rule at its own screen pixels; rows and
-// columns past the rule image take its nearest edge pixel.
+// The blend goes tile by tile, from the two captured scenes into one work tile laid out as a
+// capture tile (texel t holds screen pixel origin - 1 + t), so the wipe draws it as the tile.
+// Each tile takes the rule at its own screen pixels; rows and columns past the rule image take
+// its nearest edge pixel.
 void Rule(const PROGRESS& pr) {
   constexpr int32_t kTileBytes = kCaptureTileSize * 4;
+  constexpr int32_t kSceneBytes = GFX_GAME_WIDTH * 4;
+  constexpr size_t kScene = size_t{GFX_GAME_WIDTH} * GFX_GAME_HEIGHT;
   GfxDevice_SetDrawMode(kModeTexturedAlpha);
-  if (!T().workCanvas || !T().ruleTile || !GfxDevice.device) {
-    D3DTransition_DrawQuads(false);
-    return;
-  }
+  if (!T().workCanvas || !T().ruleTile || !T().ruleScenes || !GfxDevice.device) return;
   uint32_t* work = T().workCanvas->pixels;
   for (uint32_t i = 0; i < T().tileCount; ++i) {
     const CAPTURETILE& t = T().tiles[i];
     const GPURECT& s = t.screenRect;
     const GPURECT& d = t.textureRect;
     const int32_t cols = s.right - s.left, rows = s.bottom - s.top;
-    if (!t.oldTexture || !t.newTexture || rows <= 0 || cols <= 0 || d.right - d.left != cols ||
-        d.bottom - d.top != rows)
-      continue;
-    GPULOCKEDRECT oldBits, newBits;
-    const GpuTexturePtr* oldLocked = LockTile(t.oldTexture, T().ruleRead[0], &oldBits);
-    if (!oldLocked) continue;
-    const GpuTexturePtr* newLocked = LockTile(t.newTexture, T().ruleRead[1], &newBits);
-    if (!newLocked) {
-      (*oldLocked)->UnlockRect(0);
-      continue;
-    }
-    const uint32_t* rule = T().ruleImage;
+    if (rows <= 0 || cols <= 0 || d.right - d.left != cols || d.bottom - d.top != rows) continue;
+    const uint8_t* rule = T().ruleImage;
     int32_t ruleWidth = T().ruleWidth, ruleHeight = T().ruleHeight;
     if (rule && ruleWidth > 0 && ruleHeight > 0) {
       const int32_t skipX = std::min(s.left, ruleWidth - 1), skipY = std::min(s.top, ruleHeight - 1);
-      rule = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(rule) +
-                                               static_cast<ptrdiff_t>(T().ruleRowBytes) * skipY) +
-             skipX;
+      rule += static_cast<ptrdiff_t>(T().ruleWidth) * skipY + skipX;
       ruleWidth -= skipX;
       ruleHeight -= skipY;
     }
-    auto at = [&d](const GPULOCKEDRECT& l) {
-      return reinterpret_cast<const uint32_t*>(l.bits + static_cast<ptrdiff_t>(l.pitch) * d.top) + d.left;
-    };
+    const size_t at = static_cast<size_t>(s.top) * GFX_GAME_WIDTH + static_cast<size_t>(s.left);
     uint32_t* out = work + static_cast<size_t>(d.top) * kCaptureTileSize + d.left;
-    // Both reads have the tile's pitch (32-bit textures of the tile's size).
-    if (oldBits.pitch == kTileBytes && newBits.pitch == kTileBytes)
-      Pixel_RuleBlend(at(oldBits), at(newBits), rule, ruleWidth, ruleHeight, T().ruleRowBytes, out, 0, 0, cols,
-                      rows, kTileBytes, static_cast<int32_t>(pr.p));
-    (*newLocked)->UnlockRect(0);
-    (*oldLocked)->UnlockRect(0);
+    Pixel_RuleBlendBytes(T().ruleScenes + at, T().ruleScenes + kScene + at, kSceneBytes, rule, ruleWidth,
+                         ruleHeight, T().ruleWidth, out, kTileBytes, cols, rows, static_cast<int32_t>(pr.p));
     if (GfxDevice_WriteStaging(out, d.left, d.top, cols, rows, kTileBytes) &&
         GfxDevice_UpdateFromStaging(T().ruleTile))
       D3DTransition_DrawTile(t, T().ruleTile);

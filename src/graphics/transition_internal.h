@@ -69,18 +69,23 @@ struct TRANSITIONSTATE {
   float trailSolid = 0.0f;  // W1
   float trailFade = 0.0f;   // W2
   float starSpeed = 0.0f;   // pixels per millisecond
-  // The rule image of kind 1000: pixels of a graphic-cache entry (released by pointer).
-  const uint32_t* ruleImage = nullptr;
-  int32_t ruleWidth = 0, ruleHeight = 0, ruleRowBytes = 0;
-  // The rule wipe reads its two scenes from the capture tiles (old and new set) and blends
-  // tile by tile: each tile's texels are read back into ruleRead (system memory), blended into
+  // The rule image of kind 1000 as the one byte of each pixel the wipe reads (the first),
+  // ruleWidth x ruleHeight; the graphic-cache entry it came from is released at once.
+  uint8_t* ruleImage = nullptr;
+  int32_t ruleWidth = 0, ruleHeight = 0;
+  // The rule wipe reads its two scenes from ruleScenes (1280 x 720 opaque pixels each, the old
+  // one first) and blends tile by tile, in the capture tiles' layout: each tile is blended into
   // workCanvas (one tile, opaque) and drawn through ruleTile. Made by the rule's start, freed
   // by its end; ruleTile is a device texture and goes with a device reset.
+  uint32_t* ruleScenes = nullptr;
   CANVAS* workCanvas = nullptr;
-  GpuTexturePtr ruleRead[2];  // old, new
   GpuTexturePtr ruleTile;
+  // The tiles' geometry is laid out at graphics start-up; their textures are made by the
+  // first start that captures or draws into a set and released when the transition ends
+  // (a set not in use is 4.5 MB). A set stays wanted across a device reset.
   uint32_t tileCount = 0;
   CAPTURETILE tiles[kCaptureTileMax];
+  bool oldTilesWanted = false, newTilesWanted = false;
   BLENDVERTEX blendVertices[kBlendVertexCount] = {};
   // The tile transition.
   int32_t firstPattern = 0, secondPattern = 0;
@@ -92,6 +97,12 @@ extern TRANSITIONSTATE TransitionState;
 
 // The progress range of a kind (kinds without one keep the previous value: false).
 bool Transition_ExtentOf(uint32_t kind, int32_t* extent);
+
+// Makes the missing textures of the capture-tile sets asked for (old: the scene last shown,
+// new: the new scene) and marks them wanted; false when one cannot be made.
+bool D3DTransition_AcquireTiles(bool oldSet, bool newSet);
+// Releases the textures of both sets (the geometry stays); nothing is wanted any more.
+void D3DTransition_ReleaseTiles();
 
 // The rule wipe's working set (see TRANSITIONSTATE): made where missing, false when any part
 // cannot be made; and freed.

@@ -255,8 +255,7 @@ bool MgBoard_Capture(const char* path, int32_t lastSlot) {
   GraphicCache_DrawQuad(target, 0, 0, kBoardWidth, kBoardHeight, 0, 0, kBoardPresentDrawMode);
   GfxDevice_ResumeMapping();
   D3DRender_EndFrame(false);
-  GfxDevice_CaptureBackBuffer();
-  bool ok = opened && GfxDevice_ReadCapture(canvas->pixels, 0, 0, kBoardWidth, kBoardHeight, kBoardWidth * 4);
+  bool ok = opened && GfxDevice_ReadBackBuffer(canvas->pixels, 0, 0, kBoardWidth, kBoardHeight, kBoardWidth * 4);
   ok = ok && Image_WriteBmp24(path, kBoardWidth, kBoardHeight, canvas->pixels) == 1;
   Canvas_Free(canvas);
   return ok;

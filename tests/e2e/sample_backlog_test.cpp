@@ -72,8 +72,7 @@ TEST_F(SampleBacklog, TheWheelOpensThePastLinesWhichScrollAndClose) {
   EXPECT_EQ(Tops(), (std::map<int32_t, int32_t>{{1, 489}, {2, 303}, {3, 117}, {4, -25}}));
   h_.Run(2);
   std::vector<uint32_t> px(size_t{1280} * 720);
-  GfxDevice_CaptureBackBuffer();
-  ASSERT_TRUE(GfxDevice_ReadCapture(px.data(), 0, 0, 1280, 720, 1280 * 4));
+  ASSERT_TRUE(GfxDevice_ReadBackBuffer(px.data(), 0, 0, 1280, 720, 1280 * 4));
   EXPECT_TRUE(Golden_Match("e2e/backlog_view", Png_FromBgra(reinterpret_cast<const uint8_t*>(px.data()), 1280, 720,
                                                             1280 * 4)));
 

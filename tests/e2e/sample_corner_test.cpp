@@ -26,8 +26,7 @@ class SampleCorner : public SampleGameTest {
   }
   RGBAIMAGE Screen() {
     std::vector<uint32_t> px(size_t{1280} * 720);
-    GfxDevice_CaptureBackBuffer();
-    EXPECT_TRUE(GfxDevice_ReadCapture(px.data(), 0, 0, 1280, 720, 1280 * 4));
+    EXPECT_TRUE(GfxDevice_ReadBackBuffer(px.data(), 0, 0, 1280, 720, 1280 * 4));
     return Png_FromBgra(reinterpret_cast<const uint8_t*>(px.data()), 1280, 720, 1280 * 4);
   }
   // The top of the chosen game's band (object 21).

@@ -83,8 +83,7 @@ class SampleDungeonThread : public ::testing::Test {
   // The board's part of the frame last drawn.
   static RGBAIMAGE Board() {
     std::vector<uint32_t> px(1280 * 720);
-    GfxDevice_CaptureBackBuffer();
-    EXPECT_TRUE(GfxDevice_ReadCapture(px.data(), 0, 0, 1280, 720, 1280 * 4));
+    EXPECT_TRUE(GfxDevice_ReadBackBuffer(px.data(), 0, 0, 1280, 720, 1280 * 4));
     const uint32_t* first = px.data() + kMiniGameBoardTop * 1280 + kMiniGameBoardLeft;
     return Png_FromBgra(reinterpret_cast<const uint8_t*>(first), 360, 640, 1280 * 4);
   }

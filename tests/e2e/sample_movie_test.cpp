@@ -53,8 +53,7 @@ class SampleMovie : public ::testing::Test {
   // PSNR of the centred movie picture on screen against painted picture n.
   static double Psnr(int n) {
     std::vector<uint32_t> screen(size_t{1280} * 720, 0);
-    GfxDevice_CaptureBackBuffer();
-    EXPECT_TRUE(GfxDevice_ReadCapture(screen.data(), 0, 0, 1280, 720, 1280 * 4));
+    EXPECT_TRUE(GfxDevice_ReadBackBuffer(screen.data(), 0, 0, 1280, 720, 1280 * 4));
     const std::vector<uint32_t> want = sample_movie::Frame(n);
     const int x0 = (1280 - sample_movie::kWidth) / 2, y0 = (720 - sample_movie::kHeight) / 2;
     double se = 0;

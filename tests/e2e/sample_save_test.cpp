@@ -46,8 +46,7 @@ class SampleSave : public SampleGameRunsTest {
 
   uint32_t Pixel(int x, int y) {
     std::vector<uint32_t> px(1280 * 720);
-    GfxDevice_CaptureBackBuffer();
-    EXPECT_TRUE(GfxDevice_ReadCapture(px.data(), 0, 0, 1280, 720, 1280 * 4));
+    EXPECT_TRUE(GfxDevice_ReadBackBuffer(px.data(), 0, 0, 1280, 720, 1280 * 4));
     return px[static_cast<size_t>(y) * 1280 + x];
   }
 };

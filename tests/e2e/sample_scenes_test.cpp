@@ -80,8 +80,7 @@ class SampleScenes : public ::testing::Test {
   // The frame last drawn, captured once per call.
   void Capture() {
     screen_.assign(size_t{1280} * 720, 0);
-    GfxDevice_CaptureBackBuffer();
-    ASSERT_TRUE(GfxDevice_ReadCapture(screen_.data(), 0, 0, 1280, 720, 1280 * 4));
+    ASSERT_TRUE(GfxDevice_ReadBackBuffer(screen_.data(), 0, 0, 1280, 720, 1280 * 4));
     // MORVA_SAMPLE_SHOTS=<folder> keeps the frames for a look.
     if (const char* shots = std::getenv("MORVA_SAMPLE_SHOTS")) {
       std::string error;

@@ -65,8 +65,7 @@ class SampleShip : public ::testing::Test {
   }
   std::vector<uint32_t> Board() {
     std::vector<uint32_t> px(size_t{1280} * 720);
-    GfxDevice_CaptureBackBuffer();
-    EXPECT_TRUE(GfxDevice_ReadCapture(px.data(), 0, 0, 1280, 720, 1280 * 4));
+    EXPECT_TRUE(GfxDevice_ReadBackBuffer(px.data(), 0, 0, 1280, 720, 1280 * 4));
     std::vector<uint32_t> board(size_t{360} * 640);
     for (int y = 0; y < 640; ++y)
       for (int x = 0; x < 360; ++x)

@@ -41,8 +41,7 @@ class SampleStory : public SampleGameTest {
   }
   std::vector<uint32_t> Capture() {
     std::vector<uint32_t> px(size_t{1280} * 720);
-    GfxDevice_CaptureBackBuffer();
-    EXPECT_TRUE(GfxDevice_ReadCapture(px.data(), 0, 0, 1280, 720, 1280 * 4));
+    EXPECT_TRUE(GfxDevice_ReadBackBuffer(px.data(), 0, 0, 1280, 720, 1280 * 4));
     return px;
   }
   static std::string Text(const CTextBox* b) {

@@ -96,8 +96,7 @@ class SceneMotionE2E : public ::testing::Test {
   // The game picture of the frame last drawn.
   static RGBAIMAGE Screen() {
     std::vector<uint32_t> px(1280 * 720);
-    GfxDevice_CaptureBackBuffer();
-    EXPECT_TRUE(GfxDevice_ReadCapture(px.data(), 0, 0, 1280, 720, 1280 * 4));
+    EXPECT_TRUE(GfxDevice_ReadBackBuffer(px.data(), 0, 0, 1280, 720, 1280 * 4));
     return Png_FromBgra(reinterpret_cast<const uint8_t*>(px.data()), 1280, 720, 1280 * 4);
   }
   // Loads the folder, opens the window and starts graphics and the definitions as start-up does.

@@ -77,8 +77,7 @@ class WeatherSceneE2E : public ::testing::Test {
   }
   static RGBAIMAGE Screen() {
     std::vector<uint32_t> px(1280 * 720);
-    GfxDevice_CaptureBackBuffer();
-    EXPECT_TRUE(GfxDevice_ReadCapture(px.data(), 0, 0, 1280, 720, 1280 * 4));
+    EXPECT_TRUE(GfxDevice_ReadBackBuffer(px.data(), 0, 0, 1280, 720, 1280 * 4));
     return Png_FromBgra(reinterpret_cast<const uint8_t*>(px.data()), 1280, 720, 1280 * 4);
   }
   void Start(const ScriptBuilder& s) {

@@ -334,6 +334,33 @@ TEST_F(EffectPlugins, ADeviceLossEndsRecreatesAndRestartsTheEffect) {
   for (int32_t i = 0; i < list->count; ++i) EXPECT_NE(list->entries[i].texture, nullptr);
 }
 
+// A heap output reaches the screen through the new set of capture tiles: made for the effect,
+// made again by a device reset (the next frame is the same), gone with its end.
+TEST_F(EffectPlugins, AHeapOutputHoldsTheNewCaptureTilesWhileItRuns) {
+  auto anyTile = [](bool oldSet) {
+    for (const CAPTURETILE& t : TransitionState.tiles)
+      if (oldSet ? t.oldTexture != nullptr : t.newTexture != nullptr) return true;
+    return false;
+  };
+  Script(Config(EFFECT_SOURCE_BUFFER | EFFECT_WORK_BUFFER | EFFECT_OUTPUT_BUFFER));
+  ASSERT_TRUE(EffectPlugin_Load(0, "effect_scripted.so"));
+  TwoScenes();
+  const uint32_t start = EffectPlugin_Start(0, 2000, 0);
+  ASSERT_EQ(TransitionState.kind, kTransPlugin);
+  EXPECT_FALSE(anyTile(true));
+  for (uint32_t i = 0; i < TransitionState.tileCount; ++i) EXPECT_TRUE(TransitionState.tiles[i].newTexture);
+  EXPECT_EQ(Transition_Advance(start, start + 100), 0);
+  const std::vector<uint32_t> before = Screen();
+  GfxDevice.device->TestHook_Lose();
+  GfxDevice.device->TestHook_MakeResettable();
+  ASSERT_EQ(D3DRender_CheckDevice(true), 1);
+  EXPECT_EQ(Transition_Advance(start, start + 100), 0);
+  EXPECT_TRUE(Screen() == before) << "the frame after the reset differs";
+  Transition_End();
+  EXPECT_FALSE(anyTile(true));
+  EXPECT_FALSE(anyTile(false));
+}
+
 TEST_F(EffectPlugins, TheMosaicCoarsensTheOldSceneThenRefinesTheNewOneAndEndsOnTime) {
   StartDataFiles();
   ASSERT_TRUE(EffectPlugin_Load(0, "mosaic.so"));

@@ -94,15 +94,15 @@ class GfxDevTest : public ::testing::Test {
   }
 };
 
-// The back buffer as 32-bit pixels (alpha always 0xFF), through the capture surface.
+// The back buffer as 32-bit pixels (alpha always 0xFF).
 inline std::vector<uint32_t> TReadBackBuffer() {
-  const GpuSurfacePtr& capture = GfxDevice.captureSurface;
-  if (!capture) return {};
-  GPUSURFACEDESC d = capture->Desc();
+  GpuSurfacePtr back;
+  if (!GfxDevice.device || GfxDevice.device->GetBackBuffer(&back) != GpuResult::Ok || !back) return {};
+  const GPUSURFACEDESC d = back->Desc();
+  back.reset();  // a held back buffer would keep a reset from succeeding
   std::vector<uint32_t> out(size_t{d.width} * d.height);
-  GfxDevice_CaptureBackBuffer();
-  EXPECT_TRUE(GfxDevice_ReadCapture(out.data(), 0, 0, static_cast<int32_t>(d.width), static_cast<int32_t>(d.height),
-                                    static_cast<int32_t>(d.width * 4)));
+  EXPECT_TRUE(GfxDevice_ReadBackBuffer(out.data(), 0, 0, static_cast<int32_t>(d.width), static_cast<int32_t>(d.height),
+                                       static_cast<int32_t>(d.width * 4)));
   return out;
 }
 

@@ -123,7 +123,6 @@ TEST_F(RecoveryTest, AFailedRestoreStopsAndIsTriedAgain) {
   EXPECT_EQ(D3DRender_CheckDevice(true), 0);
   ASSERT_FALSE(steps_.empty());
   EXPECT_EQ(steps_.back(), "GfxDevice_Restore");
-  EXPECT_FALSE(GfxDevice.captureSurface);
   for (const GpuTexturePtr& s : GfxDevice.staging) EXPECT_FALSE(s);
   EXPECT_EQ(GfxDevice_TestCooperativeLevel(), GpuResult::DeviceNotReset);
 

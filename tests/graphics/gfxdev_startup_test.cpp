@@ -36,9 +36,6 @@ TEST_F(GfxDevTest, WindowedStartMakesEverythingAndPassesItsChecks) {
     EXPECT_EQ(d.pool, GpuPool::SystemMemory);
   }
   for (const GpuShaderPtr& s : GfxDevice.shaders) EXPECT_TRUE(s);
-  ASSERT_TRUE(GfxDevice.captureSurface);
-  EXPECT_EQ(GfxDevice.captureSurface->Desc().width, 1280u);
-  EXPECT_EQ(GfxDevice.captureSurface->Desc().height, 720u);
   EXPECT_EQ(GfxDevice.presentParity, 1);
   EXPECT_EQ(GfxDevice.drawMode, 0u);
   EXPECT_TRUE(GfxDevice.device->PresentParams().windowed);
@@ -71,7 +68,6 @@ TEST_F(GfxDevTest, ReadBackNeeds127EqualPixels) {
       // A failed start leaves nothing behind.
       EXPECT_FALSE(GfxDevice.device);
       EXPECT_FALSE(GfxDevice.factory);
-      EXPECT_FALSE(GfxDevice.captureSurface);
       for (const GpuTexturePtr& t : GfxDevice.staging) EXPECT_FALSE(t);
       for (const GpuShaderPtr& s : GfxDevice.shaders) EXPECT_FALSE(s);
     }
@@ -132,7 +128,6 @@ TEST_F(GfxDevTest, FullScreenStartUsesTheDisplayAndTheWindowFollows) {
   EXPECT_FALSE(p.windowed);
   EXPECT_EQ(p.width, 1920u);
   EXPECT_EQ(p.height, 1200u);
-  EXPECT_EQ(GfxDevice.captureSurface->Desc().width, 1920u);
   EXPECT_EQ(GfxDevice.lineAntialias, 1u);
   PLATHEADLESSWINDOW w = PlatHeadless_Window();
   EXPECT_TRUE(w.fullScreen);
@@ -155,7 +150,6 @@ TEST_F(GfxDevTest, ShutdownReleasesEverythingAndFreesTheCursorClip) {
   EXPECT_FALSE(PlatInput_GetClipCursor(&clip));
   EXPECT_FALSE(GfxDevice.device);
   EXPECT_FALSE(GfxDevice.factory);
-  EXPECT_FALSE(GfxDevice.captureSurface);
   for (const GpuShaderPtr& s : GfxDevice.shaders) EXPECT_FALSE(s);
   EXPECT_EQ(GfxDevice_TestCooperativeLevel(), GpuResult::DeviceNotReset);
   // Without a device nothing is presented, but the parity still turns.

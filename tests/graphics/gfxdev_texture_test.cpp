@@ -217,15 +217,14 @@ TEST_F(TextureTest, StagingWritesAndUpdates) {
   EXPECT_FALSE(GfxDevice_UpdateFromStaging(t));
 }
 
-TEST_F(TextureTest, ReadCaptureCopiesARectangleOpaque) {
+TEST_F(TextureTest, ReadBackBufferCopiesARectangleOpaque) {
   GfxDevice.device->Clear(GPU_CLEAR_TARGET, 0x00336699u, 1.0f, 0);
   GfxDevice_SetDrawMode(0x13010000u);
   GfxDevice_SetStageTexture(nullptr);
   TDrawQuad(9.5f, 19.5f, 13.5f, 23.5f, 0xFFC08040u);  // pixels (10, 20)-(13, 23)
-  GfxDevice_CaptureBackBuffer();
   std::vector<uint32_t> buffer(8 * 6, 0x12345678u);
   // 5 x 5 from (9, 19), rows 8 pixels apart.
-  ASSERT_TRUE(GfxDevice_ReadCapture(buffer.data(), 9, 19, 5, 5, 8 * 4));
+  ASSERT_TRUE(GfxDevice_ReadBackBuffer(buffer.data(), 9, 19, 5, 5, 8 * 4));
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 8; ++x) {
       uint32_t want = 0x12345678u;
@@ -235,11 +234,13 @@ TEST_F(TextureTest, ReadCaptureCopiesARectangleOpaque) {
   struct Case {
     int32_t x, y, w, h, pitch;
   } refused[] = {{1279, 0, 2, 1, 8}, {0, 719, 1, 2, 4}, {-1, 0, 1, 1, 4}, {0, 0, 0, 1, 4}, {0, 0, 2, 1, 4}};
-  for (const Case& c : refused) EXPECT_FALSE(GfxDevice_ReadCapture(buffer.data(), c.x, c.y, c.w, c.h, c.pitch));
-  EXPECT_TRUE(GfxDevice_ReadCapture(buffer.data(), 1279, 719, 1, 1, 4));
+  for (const Case& c : refused) EXPECT_FALSE(GfxDevice_ReadBackBuffer(buffer.data(), c.x, c.y, c.w, c.h, c.pitch));
+  EXPECT_TRUE(GfxDevice_ReadBackBuffer(buffer.data(), 1279, 719, 1, 1, 4));
+  // A lost device has no picture to give.
+  GfxDevice.device->TestHook_Lose();
+  EXPECT_FALSE(GfxDevice_ReadBackBuffer(buffer.data(), 0, 0, 1, 1, 4));
   GfxDevice_Shutdown();
-  EXPECT_FALSE(GfxDevice_ReadCapture(buffer.data(), 0, 0, 1, 1, 4));
-  GfxDevice_CaptureBackBuffer();  // nothing to capture into: nothing happens
+  EXPECT_FALSE(GfxDevice_ReadBackBuffer(buffer.data(), 0, 0, 1, 1, 4));
 }
 
 TEST_F(TextureTest, FillSurfaceFillsTheWholeTarget) {

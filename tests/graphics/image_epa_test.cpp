@@ -269,6 +269,7 @@ TEST(EpaDecode, EachFormatMatchesItsPixels) {
       SCOPED_TRACE("width " + std::to_string(w) + " format " + std::to_string(format));
       const Bytes file = EpaWriter_FromBgra(format, w, h, px);
       std::vector<uint32_t> out(n, 0xDEADBEEF);
+      if (w == 4) Epa_ReleaseWorkBuffer();  // a decode after the kept buffer went makes another
       ASSERT_EQ(Epa_DecodeBgra(file.data(), file.size(), out.data()), EPA_OK);
       for (size_t i = 0; i < n; ++i) {
         const uint32_t expect = format == 2 ? px[i] : (px[i] | 0xFF000000u);

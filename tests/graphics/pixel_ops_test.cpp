@@ -263,6 +263,50 @@ TEST(PixelRuleBlend, VectorCodeGivesThePlainCodesBytes) {
   EXPECT_TRUE(inPlace == expect);
 }
 
+// A rule of one byte a pixel, read with the images and the output at their own pitches (a
+// tile cut from full-screen pictures), blends as the rule's 32-bit pixels do, at every level.
+TEST(PixelRuleBlend, ByteRuleWithItsOwnPitchesMatchesThePixelRule) {
+  struct ForceLevel {
+    explicit ForceLevel(int level) { GpuFast_ForceLevel(level); }
+    ~ForceLevel() { GpuFast_ForceLevel(-1); }
+  };
+  constexpr int32_t kImageW = 64, kImageH = 24, kRuleW = 37, kRuleH = 11;
+  Pixels oldImg(kImageW * kImageH), newImg(kImageW * kImageH), rule(kRuleW * kRuleH);
+  std::vector<uint8_t> bytes(rule.size());
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (uint32_t& p : oldImg) p = next();
+  for (uint32_t& p : newImg) p = next();
+  for (size_t i = 0; i < rule.size(); ++i) bytes[i] = static_cast<uint8_t>(rule[i] = next() >> 7);
+  struct Rect {
+    int32_t x, y, w, h;  // in the images; the rule's own (0, 0) lies at (x, y)
+  } rects[] = {{0, 0, kImageW, kImageH}, {5, 3, 40, 20}, {50, 13, 14, 11}, {1, 1, 7, 2}};
+  for (int level : {0, 2}) {
+    if (level > GpuFast_Level()) continue;
+    ForceLevel force(level);
+    for (const Rect& rc : rects) {
+      for (int32_t progress : {0, 90, 255}) {
+        SCOPED_TRACE(std::to_string(level) + ": " + std::to_string(rc.x) + "," + std::to_string(rc.y) + " at " +
+                     std::to_string(progress));
+        // The pixel rule through the old call: the rectangle of the images, the rule from it.
+        Pixels expect(kImageW * kImageH, 0xAA000000u), got(size_t{16} * kImageH, 0xAA000000u);
+        const size_t at = static_cast<size_t>(rc.y) * kImageW + rc.x;
+        Pixel_RuleBlend(oldImg.data() + at, newImg.data() + at, rule.data(), kRuleW, kRuleH, kRuleW * 4,
+                        expect.data() + at, 0, 0, rc.w, rc.h, kImageW * 4, progress);
+        // The byte rule into an output of its own pitch (wider rows of 16 pixels for the narrow ones).
+        const int32_t outW = rc.w <= 16 ? 16 : kImageW;
+        got.assign(static_cast<size_t>(outW) * kImageH, 0xAA000000u);
+        Pixel_RuleBlendBytes(oldImg.data() + at, newImg.data() + at, kImageW * 4, bytes.data(), kRuleW, kRuleH,
+                             kRuleW, got.data(), outW * 4, rc.w, rc.h, progress);
+        for (int32_t y = 0; y < rc.h; ++y)
+          for (int32_t x = 0; x < rc.w; ++x)
+            ASSERT_EQ(got[static_cast<size_t>(y) * outW + x], expect[at + static_cast<size_t>(y) * kImageW + x])
+                << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(PixelBlend, KindsAsATable) {
   const uint32_t pairs[][2] = {{0x80FF8000u, 0xC0204060u},
                                {0xFF808080u, 0xFF808080u},

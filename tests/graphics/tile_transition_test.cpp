@@ -192,6 +192,25 @@ TEST_F(TileTransition, SweepingWipesAndTheirOverlap) {
   EXPECT_EQ(Row(start, 10, {10, 1000}), (std::vector<int>{255, 255}));
 }
 
+// The tile transition has no end of its own: the redraw that ends it lets the capture tiles
+// go. A device reset while it runs captures both scenes again.
+TEST_F(TileTransition, ItsTilesSurviveAResetAndGoWithTheRedrawThatEndsIt) {
+  BlackToWhite();
+  const uint32_t start = Transition_StartTiles(2, 3, 500, 300, 0);
+  const std::vector<int32_t> xs = {0, 500, 997, 1000, 1125, 1279};
+  const std::vector<int> before = Row(start + 400, 500, xs);
+  GfxDevice.device->TestHook_Lose();
+  GfxDevice.device->TestHook_MakeResettable();
+  ASSERT_EQ(D3DRender_CheckDevice(true), 1);
+  EXPECT_EQ(Row(start + 400, 500, xs), before);
+  Gfx_Redraw();
+  for (const CAPTURETILE& t : TransitionState.tiles) {
+    EXPECT_FALSE(t.oldTexture);
+    EXPECT_FALSE(t.newTexture);
+  }
+  EXPECT_EQ(Pixel(Screen(), 640, 360), 0xFFFFFFFFu);
+}
+
 TEST_F(TileTransition, TimesWhoseSumPassesTheIntegerRangeStillRun) {
   BlackToWhite();
   // The whole length is past 2^31 - 1 ms: the transition runs on and is not over at once.

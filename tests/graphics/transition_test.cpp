@@ -10,6 +10,7 @@
 #include "core/hit_area.h"
 #include "gfxdev_fixture.h"
 #include "graphics/d3d_transition.h"
+#include "graphics/graphic_cache.h"
 #include "graphics/transition.h"
 #include "graphics/transition_internal.h"
 #include "render_fixture.h"
@@ -31,6 +32,18 @@ int Channel(uint32_t p, int shift) { return static_cast<int>(p >> shift & 0xFF);
 int NewWeight(uint32_t pixel, uint32_t oldPx, uint32_t newPx) {
   const int o = Channel(oldPx, 16), n = Channel(newPx, 16), v = Channel(pixel, 16);
   return (v - o) * 255 / (n - o);
+}
+
+// Whether any (every) capture tile of a set has its texture.
+bool AnyTile(bool oldSet) {
+  for (const CAPTURETILE& t : TransitionState.tiles)
+    if (oldSet ? t.oldTexture != nullptr : t.newTexture != nullptr) return true;
+  return false;
+}
+bool AllTiles(bool oldSet) {
+  for (uint32_t i = 0; i < TransitionState.tileCount; ++i)
+    if (!(oldSet ? TransitionState.tiles[i].oldTexture : TransitionState.tiles[i].newTexture)) return false;
+  return TransitionState.tileCount > 0;
 }
 
 class Transitions : public RenderTest {
@@ -195,8 +208,13 @@ TEST_F(Transitions, RuleImageWipe) {
   EXPECT_EQ(Transition_StartRule("missing", 1000, 0), 0u);
   EXPECT_EQ(TransitionState.workCanvas, nullptr);
   EXPECT_FALSE(TransitionState.ruleTile);
+  const int32_t entries = GraphicCache_EntriesInUse();
   const uint32_t start = Transition_StartRule("diagonal", 1000, 0);
   ASSERT_EQ(TransitionState.kind, 1000u);
+  // The wipe keeps the rule's value bytes, not the picture, and reads its own two scenes.
+  EXPECT_EQ(GraphicCache_EntriesInUse(), entries);
+  EXPECT_FALSE(AnyTile(true));
+  EXPECT_FALSE(AnyTile(false));
   std::vector<uint32_t> f = At(start, 500);
   // The blend's own rounding leaves a turned pixel within one step of its picture.
   EXPECT_NEAR(Channel(Pixel(f, 0, 0), 16), Channel(NewAt(0, 0), 16), 1);
@@ -205,7 +223,7 @@ TEST_F(Transitions, RuleImageWipe) {
   Transition_End();
   EXPECT_EQ(TransitionState.workCanvas, nullptr);
   EXPECT_FALSE(TransitionState.ruleTile);
-  EXPECT_FALSE(TransitionState.ruleRead[0]);
+  EXPECT_EQ(TransitionState.ruleScenes, nullptr);
   EXPECT_EQ(TransitionState.ruleImage, nullptr);
 }
 
@@ -341,6 +359,45 @@ TEST_F(Transitions, CaptureTilesHoldTheScreenWithTheirNeighboursEdges) {
       for (int32_t tx = t.textureRect.left; tx < t.textureRect.right; tx += 5)
         ASSERT_EQ(texels[size_t(ty) * 256 + tx] | 0xFF000000u, OldAt(t.x - 1 + tx, t.y - 1 + ty)) << i;
   }
+}
+
+// The tiles' textures exist only while a transition uses them: a start that captures makes
+// them, the end lets them go, and tiles made again (also after a device reset in between)
+// draw the same frame.
+TEST_F(Transitions, CaptureTilesAreMadeByTheStartThatCapturesAndGoWithTheEnd) {
+  EXPECT_EQ(TransitionState.tileCount, 18u);
+  EXPECT_FALSE(AnyTile(true));
+  EXPECT_FALSE(AnyTile(false));
+  TwoScenes();
+  uint32_t start = Transition_Start(9, 1000, 0, 0);
+  EXPECT_TRUE(AllTiles(true));
+  EXPECT_TRUE(AllTiles(false));
+  const std::vector<uint32_t> first = At(start, 500);
+  Transition_End();
+  EXPECT_FALSE(AnyTile(true));
+  EXPECT_FALSE(AnyTile(false));
+
+  // A reset with nothing running makes no tiles; the same transition again shows the same.
+  SceneList_DeleteAll();
+  TwoScenes();
+  GfxDevice.device->TestHook_Lose();
+  GfxDevice.device->TestHook_MakeResettable();
+  ASSERT_EQ(D3DRender_CheckDevice(true), 1);
+  EXPECT_FALSE(AnyTile(true));
+  EXPECT_FALSE(AnyTile(false));
+  start = Transition_Start(9, 1000, 0, 0);
+  EXPECT_TRUE(At(start, 500) == first) << "tiles made again draw another frame";
+  Transition_End();
+
+  // Kinds and fades that capture nothing make none.
+  for (uint32_t kind : {14u, 28u}) {
+    Transition_Start(kind, 1000, 0, 0);
+    EXPECT_FALSE(AnyTile(true)) << kind;
+    Transition_End();
+  }
+  Transition_StartFadeOut(1, 500, 0);
+  EXPECT_FALSE(AnyTile(true));
+  Transition_End();
 }
 
 // Full screen of type 2 on 1920 x 1200: the game area is scaled by 1.5 between bars of 60.

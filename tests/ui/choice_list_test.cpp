@@ -252,11 +252,8 @@ TEST_F(ChoiceListTest, GoldenFrameWithOneChoiceHovered) {
   l->Show();
   l->Select(1);
   Gfx_Frame(1);
-  const GpuSurfacePtr& capture = GfxDevice.captureSurface;
-  ASSERT_TRUE(capture);
   std::vector<uint32_t> screen(size_t{1280} * 720);
-  GfxDevice_CaptureBackBuffer();
-  ASSERT_TRUE(GfxDevice_ReadCapture(screen.data(), 0, 0, 1280, 720, 1280 * 4));
+  ASSERT_TRUE(GfxDevice_ReadBackBuffer(screen.data(), 0, 0, 1280, 720, 1280 * 4));
   int32_t first[4], last[4];
   ASSERT_TRUE(l->GetRect(0, first));
   ASSERT_TRUE(l->GetRect(2, last));

@@ -329,8 +329,7 @@ TEST_F(MenuPanelTest, OpenPanelsDrawAboveTheScene) {
   ASSERT_TRUE(p->SetItemAction(0, kMenuActionPlain, 2, 1, 0, 0));
   auto pixel = [](int x, int y) {
     uint32_t px = 0;
-    GfxDevice_CaptureBackBuffer();
-    EXPECT_TRUE(GfxDevice_ReadCapture(&px, x, y, 1, 1, 4));
+    EXPECT_TRUE(GfxDevice_ReadBackBuffer(&px, x, y, 1, 1, 4));
     return px & 0xFFFFFF;
   };
   D3DRender_DrawFrame(true, true, true);

@@ -380,6 +380,11 @@ class CGpuDevice {
   GpuResult StretchRect(const GpuSurfacePtr& source, const GPURECT* sourceRect,
                         const GpuSurfacePtr& destination, const GPURECT* destRect);
   GpuResult GetRenderTargetData(const GpuSurfacePtr& renderTarget, const GpuSurfacePtr& destination);
+  // ReadBackBuffer: a rectangle of the back buffer into memory as opaque 32-bit pixels, rows
+  // pitch bytes apart; what GetRenderTargetData and a lock give, without a surface of the
+  // display's size kept for it. Failed for a rectangle outside the back buffer or a pitch
+  // shorter than a row; DeviceLost while lost.
+  GpuResult ReadBackBuffer(const GPURECT& rect, void* pixels, int32_t pitch);
   GpuResult ColorFill(const GpuSurfacePtr& surface, const GPURECT* rect, uint32_t argb);
 
   // Targets: the back buffer or level 0 of a render-target texture. Setting a target makes

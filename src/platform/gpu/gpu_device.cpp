@@ -430,6 +430,27 @@ GpuResult CGpuDevice::GetRenderTargetData(const GpuSurfacePtr& renderTarget, con
   return GpuResult::Ok;
 }
 
+GpuResult CGpuDevice::ReadBackBuffer(const GPURECT& rect, void* pixels, int32_t pitch) {
+  if (!pixels) return GpuResult::Failed;
+  GpuFlushLock lock(*m_core);
+  const GpuSurfacePtr& back = m_state->backBuffer;
+  GPURECT r;
+  if (!back || !HasPixels(*back) || !ResolveRect(*back, &rect, &r)) return GpuResult::Failed;
+  const size_t width = static_cast<size_t>(r.right - r.left);
+  if (pitch < 0 || static_cast<size_t>(pitch) < width * 4) return GpuResult::Failed;
+  if (m_state->coop != GpuCoop::Ok) return GpuResult::DeviceLost;
+  const size_t stride = back->Desc().width;
+  const uint32_t* from = GpuAccess::Pixels(*back) + static_cast<size_t>(r.top) * stride + r.left;
+  auto* to = static_cast<uint8_t*>(pixels);
+  for (int32_t y = r.top; y < r.bottom; ++y, from += stride, to += pitch) {
+    for (size_t x = 0; x < width; ++x) {
+      const uint32_t opaque = from[x] | 0xFF000000u;
+      std::memcpy(to + 4 * x, &opaque, 4);
+    }
+  }
+  return GpuResult::Ok;
+}
+
 GpuResult CGpuDevice::ColorFill(const GpuSurfacePtr& surface, const GPURECT* rect, uint32_t argb) {
   if (!surface) return GpuResult::Failed;
   GpuFlushLock lock(*m_core);
