@@ -4,6 +4,7 @@
 #include "bench_frame.h"
 
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "graphics/canvas.h"
@@ -50,30 +51,32 @@ BENCHMARK(BM_TransitionHalfWay)
     ->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(10)->Arg(11)->Arg(12)->Arg(13)
     ->Arg(20)->Arg(21)->Arg(22)->Arg(23)->Arg(24)->Arg(25)->Arg(26)->Arg(27)->Arg(30)->Arg(1001)->Arg(1002);
 
-// The rule wipe with a rule picture of its own (the capture tiles are filled as a start fills
-// them).
+// The rule wipe with a rule picture of its own and two scenes as a start reads them.
 void BM_RuleHalfWay(benchmark::State& state) {
   if (!Started()) {
     state.SkipWithError("graphics did not start");
     return;
   }
-  std::vector<uint32_t> rule = bench::GradientFrame(0x5C);
+  const std::vector<uint32_t> picture = bench::GradientFrame(0x5C);
+  std::vector<uint8_t> rule(picture.size());
+  for (size_t i = 0; i < rule.size(); ++i) rule[i] = static_cast<uint8_t>(picture[i]);
   TRANSITIONSTATE& t = TransitionState;
-  D3DTransition_Prepare(1);
   if (!D3DTransition_CreateRuleWork()) {
     state.SkipWithError("no rule work set");
     return;
   }
+  const std::vector<uint32_t> oldScene = bench::GradientFrame(0x11), newScene = bench::GradientFrame(0xA0);
+  std::copy(oldScene.begin(), oldScene.end(), t.ruleScenes);
+  std::copy(newScene.begin(), newScene.end(), t.ruleScenes + size_t{kW} * kH);
   t.ruleImage = rule.data();
   t.ruleWidth = kW;
   t.ruleHeight = kH;
-  t.ruleRowBytes = kW * 4;
   t.kind = 1000;
   t.duration = 1000;
   GpuRaster_ResetPathPixels();
   for (auto _ : state) benchmark::DoNotOptimize(Transition_Advance(0, 500));
   state.SetLabel(GpuBench_PathLabel());
-  t.ruleImage = nullptr;  // not the cache's: nothing to release
+  t.ruleImage = nullptr;  // the vector's: nothing to free
   Transition_End();
 }
 BENCHMARK(BM_RuleHalfWay);

@@ -21,6 +21,18 @@ MOSAIC g_mosaic;
 
 // Every block of size x size pixels of from takes the average colour of its pixels.
 void Pixelate(const uint8_t* from, uint8_t* to, int32_t width, int32_t height, int32_t size) {
+  if (size == 1) {  // blocks of one pixel: the picture itself, opaque (the ends of the effect)
+    for (int32_t y = 0; y < height; ++y) {
+      const size_t row = static_cast<size_t>(y) * EFFECT_BUFFER_PITCH;
+      for (int32_t x = 0; x < width; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, from + row + static_cast<size_t>(x) * 4, 4);
+        pixel |= 0xFF000000u;
+        std::memcpy(to + row + static_cast<size_t>(x) * 4, &pixel, 4);
+      }
+    }
+    return;
+  }
   for (int32_t by = 0; by < height; by += size) {
     const int32_t bh = by + size > height ? height - by : size;
     for (int32_t bx = 0; bx < width; bx += size) {

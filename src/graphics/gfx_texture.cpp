@@ -44,6 +44,30 @@ GpuTexturePtr GfxDevice_CreateSquareTexture(uint32_t size, bool renderTarget) {
   return nullptr;
 }
 
+bool GfxDevice_CreateSquareTextures(uint32_t size, bool renderTarget, uint32_t count, GpuTexturePtr* textures) {
+  constexpr uint64_t kLargePageBytes = uint64_t{2} << 20;
+  GFXDEVICE& g = GfxDevice;
+  if (!g.device || !textures || count == 0) return false;
+  if (uint64_t{size} * size * 4 * count >= kLargePageBytes) {
+    if (renderTarget) {
+      if (g.device->CreateTextureSet(count, size, true, g.textureFormat, GpuPool::Default, textures) == GpuResult::Ok ||
+          g.device->CreateTextureSet(count, size, false, g.textureFormat, GpuPool::Managed, textures) == GpuResult::Ok)
+        return true;
+    } else if (g.device->CreateTextureSet(count, size, false, g.textureFormat, GpuPool::SystemMemory, textures) ==
+               GpuResult::Ok) {
+      return true;
+    }
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    textures[i] = GfxDevice_CreateSquareTexture(size, renderTarget);
+    if (!textures[i]) {
+      for (uint32_t k = 0; k < i; ++k) textures[k].reset();
+      return false;
+    }
+  }
+  return true;
+}
+
 GpuTexturePtr GfxDevice_CreateTexture(uint32_t width, uint32_t height) {
   GFXDEVICE& g = GfxDevice;
   GpuTexturePtr t;

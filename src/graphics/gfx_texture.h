@@ -10,6 +10,11 @@
 // With renderTarget: a render-target texture in device memory, or a managed texture when that
 // is refused. Without: a system-memory texture (for staging).
 GpuTexturePtr GfxDevice_CreateSquareTexture(uint32_t size, bool renderTarget);
+// count such textures that are written whole soon after they are made (a picture's tiles, a set
+// of capture tiles): as one set sharing a block in large pages when they fill at least one
+// (first touching them then costs a page fault per 2 MB, not per 4 KB), else one by one. False,
+// with none made, when one cannot be made.
+bool GfxDevice_CreateSquareTextures(uint32_t size, bool renderTarget, uint32_t count, GpuTexturePtr* textures);
 // A render-target texture of w x h in device memory.
 GpuTexturePtr GfxDevice_CreateTexture(uint32_t width, uint32_t height);
 // A D16 depth surface.

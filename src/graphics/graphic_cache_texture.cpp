@@ -63,14 +63,16 @@ bool GraphicCache_MakeTiles(GRAPHICCACHEENTRY* e) {
   if (!e->textures || !e->tileRects) return false;
   e->tileCount = static_cast<int32_t>(count);
   e->textureWidth = e->textureHeight = t.edge;
+  // Every tile is written at once: the set is made together.
+  if (!GfxDevice_CreateSquareTextures(static_cast<uint32_t>(t.edge), true, static_cast<uint32_t>(n), e->textures))
+    return false;
   size_t i = 0;
   for (int32_t row = 0; row < t.down; ++row) {
     for (int32_t col = 0; col < t.across; ++col, ++i) {
       const int32_t left = col * t.step, top = row * t.step;
       e->tileRects[i] = IRECT{left, top, left + std::min(t.edge, e->rowLength - left),
                               top + std::min(t.edge, e->rows - top)};
-      e->textures[i] = NewSquareTexture(t.edge);
-      if (!e->textures[i] || !UploadTile(*e, static_cast<int32_t>(i))) return false;
+      if (!UploadTile(*e, static_cast<int32_t>(i))) return false;
     }
   }
   return true;
@@ -308,11 +310,19 @@ bool GraphicCache_RecreateTextures() {
         e.surfaces[GC_SURFACE_DEPTH] = NewDepthSurface(e.textureWidth, e.textureHeight);
       continue;
     }
+    // A picture whose tiles all went with the reset gets them back as one set.
+    const bool asSet = e.tileCount > 0 && e.textureWidth == e.textureHeight &&
+                       std::none_of(e.textures, e.textures + e.tileCount, [](const GpuTexturePtr& t) { return !!t; });
+    if (asSet && !GfxDevice_CreateSquareTextures(static_cast<uint32_t>(e.textureWidth), true,
+                                                 static_cast<uint32_t>(e.tileCount), e.textures))
+      return false;
     for (int32_t i = 0; i < e.tileCount; ++i) {
-      if (e.textures[i]) continue;
-      e.textures[i] = e.textureWidth == e.textureHeight ? NewSquareTexture(e.textureWidth)
-                                                        : NewRenderTexture(e.textureWidth, e.textureHeight);
-      if (!e.textures[i]) return false;
+      if (!asSet) {
+        if (e.textures[i]) continue;
+        e.textures[i] = e.textureWidth == e.textureHeight ? NewSquareTexture(e.textureWidth)
+                                                          : NewRenderTexture(e.textureWidth, e.textureHeight);
+        if (!e.textures[i]) return false;
+      }
       if (e.pixels) UploadTile(e, i);
     }
   }

@@ -34,9 +34,13 @@ void PutU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// Zero-filled pixel block with one spare pixel, as every decoded image gets; the decoder
-// writes it whole at once.
-uint32_t* AllocPixels(uint64_t count) {
+// Zero-filled block for a w x h picture with one spare pixel, as every decoded image gets, and
+// with room for a one-pixel border around it when asked: the border is then added in place
+// (Pixel_SpreadBorder), never by moving the block. The decoder writes it whole at once.
+uint32_t* AllocPixels(uint64_t w, uint64_t h, bool border) {
+  const auto limit = static_cast<uint64_t>(kImageMaxPixels);
+  if (w > limit || h > limit) return nullptr;
+  const uint64_t count = border ? (w + 2) * (h + 2) : w * h;
   if (count >= SIZE_MAX / sizeof(uint32_t)) return nullptr;
   return static_cast<uint32_t*>(PlatHeap_AllocFilledSoon((static_cast<size_t>(count) + 1) * sizeof(uint32_t)));
 }
@@ -98,10 +102,10 @@ bool ReadTgaRaster(const uint8_t* data, size_t size, RASTER* r) {
   return CheckRaster(*r, size);
 }
 
-uint32_t* DecodeRaster(const RASTER& r, const uint8_t* data) {
+uint32_t* DecodeRaster(const RASTER& r, const uint8_t* data, bool border) {
   if (r.bitsPerPixel != 24 && r.bitsPerPixel != 32) return nullptr;
   const size_t w = static_cast<size_t>(r.width);
-  uint32_t* out = AllocPixels(static_cast<uint64_t>(w) * static_cast<uint64_t>(r.height));
+  uint32_t* out = AllocPixels(w, static_cast<uint64_t>(r.height), border);
   if (!out) return nullptr;
   for (int32_t row = 0; row < r.height; ++row) {
     const uint8_t* s = RowOf(r, data, row);
@@ -118,11 +122,11 @@ uint32_t* DecodeRaster(const RASTER& r, const uint8_t* data) {
 }
 
 // "TH": width at 8, height at 12, top-down 32-bit pixels from 16.
-uint32_t* DecodeThumbnail(const uint8_t* data, size_t size, int32_t* width, int32_t* height) {
+uint32_t* DecodeThumbnail(const uint8_t* data, size_t size, int32_t* width, int32_t* height, bool border) {
   if (size < 16) return nullptr;
   const uint64_t w = ReadU16(data + 8), h = ReadU16(data + 12);
   if (w == 0 || h == 0 || w * h > static_cast<uint64_t>(kImageMaxPixels) || w * h * 4 > size - 16) return nullptr;
-  uint32_t* out = AllocPixels(w * h);
+  uint32_t* out = AllocPixels(w, h, border);
   if (!out) return nullptr;
   std::memcpy(out, data + 16, static_cast<size_t>(w * h * 4));
   *width = static_cast<int32_t>(w);
@@ -148,9 +152,11 @@ uint8_t* ReadDataFile(const std::string& path, size_t* size) {
 // Decodes an EPA image; a difference image is copied onto its base (one level: the base's
 // own base is not merged) and takes the base's size.
 uint32_t* DecodeEpa(const uint8_t* data, size_t size, const EPAINFO& info, int32_t* width,
-                    int32_t* height) {
-  const uint64_t count = static_cast<uint64_t>(info.width) * static_cast<uint64_t>(info.height);
-  uint32_t* pixels = AllocPixels(count);
+                    int32_t* height, bool border) {
+  // A difference image is copied onto its base: the base gets the border's room.
+  const bool difference = (info.flags & EPA_FLAG_DIFFERENCE) != 0;
+  uint32_t* pixels = AllocPixels(static_cast<uint64_t>(info.width), static_cast<uint64_t>(info.height),
+                                 border && !difference);
   if (!pixels) return nullptr;
   if (Epa_DecodeBgra(data, size, pixels) != EPA_OK) {
     std::free(pixels);
@@ -158,15 +164,14 @@ uint32_t* DecodeEpa(const uint8_t* data, size_t size, const EPAINFO& info, int32
   }
   *width = info.width;
   *height = info.height;
-  if (!(info.flags & EPA_FLAG_DIFFERENCE)) return pixels;
+  if (!difference) return pixels;
 
   size_t baseSize = 0;
   uint8_t* baseData = ReadDataFile(BaseFolder + "graph\\" + info.baseName, &baseSize);
   EPAINFO baseInfo;
   uint32_t* base = nullptr;
   if (baseData && Epa_ReadHeader(baseData, baseSize, &baseInfo) == EPA_OK) {
-    base = AllocPixels(static_cast<uint64_t>(baseInfo.width) *
-                       static_cast<uint64_t>(baseInfo.height));
+    base = AllocPixels(static_cast<uint64_t>(baseInfo.width), static_cast<uint64_t>(baseInfo.height), border);
     if (base && Epa_DecodeBgra(baseData, baseSize, base) != EPA_OK) {
       std::free(base);
       base = nullptr;
@@ -199,22 +204,23 @@ uint32_t* Image_Decode(int borderMode, const uint8_t* data, size_t size, int32_t
   if (!data) return nullptr;
   int32_t w = 0, h = 0, bpp = 0;
   uint32_t* pixels = nullptr;
+  const bool border = borderMode == IMAGE_BORDER_REPEAT || borderMode == IMAGE_BORDER_TRANSPARENT;
   EPAINFO info;
   const int rc = Epa_ReadHeader(data, size, &info);
   if (rc == EPA_OK) {
-    pixels = DecodeEpa(data, size, info, &w, &h);
+    pixels = DecodeEpa(data, size, info, &w, &h, border);
     bpp = info.bitsPerPixel;
   } else if (rc == EPA_ERR_DATA) {
     return nullptr;  // an EPA header that is cut short or corrupt is not read as a TGA
   } else if (size >= 2 && data[0] == 'T' && data[1] == 'H') {
-    pixels = DecodeThumbnail(data, size, &w, &h);
+    pixels = DecodeThumbnail(data, size, &w, &h, border);
     bpp = 32;
   } else {
     RASTER r{};
     const bool ok = (size >= 2 && data[0] == 'B' && data[1] == 'M') ? ReadBmpRaster(data, size, &r)
                                                                      : ReadTgaRaster(data, size, &r);
     if (ok) {
-      pixels = DecodeRaster(r, data);
+      pixels = DecodeRaster(r, data, border);
       w = r.width;
       h = r.height;
       bpp = r.bitsPerPixel;
@@ -222,10 +228,12 @@ uint32_t* Image_Decode(int borderMode, const uint8_t* data, size_t size, int32_t
   }
   if (!pixels) return nullptr;
 
-  if (borderMode == IMAGE_BORDER_REPEAT || borderMode == IMAGE_BORDER_TRANSPARENT) {
+  if (border) {
     if (borderMode == IMAGE_BORDER_TRANSPARENT) Pixel_ClearEdgeAlpha(pixels, w, h);
-    pixels = Pixel_GrowBorder(pixels, w, h);
-    if (!pixels) return nullptr;
+    if (!Pixel_SpreadBorder(pixels, w, h)) {
+      Image_Free(pixels);
+      return nullptr;
+    }
     w += 2;
     h += 2;
   }

@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/heap.h"
+
 static_assert(std::endian::native == std::endian::little,
               "pixels are stored as the bytes B, G, R, A of a little-endian word");
 
@@ -79,13 +81,14 @@ class CWorkBuffer {
   CWorkBuffer() = default;
   CWorkBuffer(const CWorkBuffer&) = delete;
   CWorkBuffer& operator=(const CWorkBuffer&) = delete;
-  ~CWorkBuffer() { std::free(kept_); }
+  ~CWorkBuffer() { Drop(); }
 
   uint8_t* Acquire(size_t n) {
     if (n > kKeepLimit) return static_cast<uint8_t*>(std::malloc(n));
     if (n > keptSize_) {
-      std::free(kept_);
-      kept_ = static_cast<uint8_t*>(std::malloc(n));
+      Drop();
+      // A full-screen picture's planes fill megabytes written at once: large pages serve them.
+      kept_ = static_cast<uint8_t*>(PlatHeap_Map(n));
       keptSize_ = kept_ ? n : 0;
     }
     return kept_;
@@ -94,7 +97,7 @@ class CWorkBuffer {
     if (p != kept_) std::free(p);
   }
   void Drop() {
-    std::free(kept_);
+    PlatHeap_Unmap(kept_, keptSize_);
     kept_ = nullptr;
     keptSize_ = 0;
   }

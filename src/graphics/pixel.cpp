@@ -255,18 +255,11 @@ uint32_t* Pixel_AddBorder(const uint32_t* pixels, int32_t width, int32_t height)
   return out;
 }
 
-uint32_t* Pixel_GrowBorder(uint32_t* pixels, int32_t width, int32_t height) {
-  if (!PixelCount(width, height) || !pixels) {
-    std::free(pixels);
-    return nullptr;
-  }
+bool Pixel_SpreadBorder(uint32_t* pixels, int32_t width, int32_t height) {
+  if (!PixelCount(width, height) || !pixels) return false;
   const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
   const size_t ow = w + 2;
-  auto* out = static_cast<uint32_t*>(std::realloc(pixels, ow * (h + 2) * sizeof(uint32_t)));
-  if (!out) {
-    std::free(pixels);
-    return nullptr;
-  }
+  uint32_t* out = pixels;
   // From the last row up: each row lands past the end of where it was read, and past every
   // row still to move.
   for (size_t row = h; row-- > 0;) {
@@ -277,7 +270,7 @@ uint32_t* Pixel_GrowBorder(uint32_t* pixels, int32_t width, int32_t height) {
   }
   std::memcpy(out, out + ow, ow * sizeof(uint32_t));
   std::memcpy(out + (h + 1) * ow, out + h * ow, ow * sizeof(uint32_t));
-  return out;
+  return true;
 }
 
 uint8_t Pixel_RuleRamp(int32_t progress, int32_t ruleValue) {

@@ -39,10 +39,11 @@ void Pixel_ClearEdgeAlpha(uint32_t* pixels, int32_t width, int32_t height);
 // New zero-filled (width + 2) x (height + 2) buffer: the image with a one-pixel border that
 // repeats its edge pixels (free it with Image_Free), or nullptr.
 uint32_t* Pixel_AddBorder(const uint32_t* pixels, int32_t width, int32_t height);
-// The same image and border in the decoder's own buffer (allocated with malloc or calloc),
-// grown to (width + 2) x (height + 2): no second whole image is held meanwhile. The buffer
-// may move; on failure it is freed and the result is nullptr.
-uint32_t* Pixel_GrowBorder(uint32_t* pixels, int32_t width, int32_t height);
+// The same image and border in the decoder's own buffer, which holds the width x height image
+// at its start and has room for (width + 2) x (height + 2) pixels: the rows are spread out in
+// place, so no second whole image is held and the block never moves. False (nothing changed)
+// for an empty size or no buffer.
+bool Pixel_SpreadBorder(uint32_t* pixels, int32_t width, int32_t height);
 
 // Cross-fades the rectangle (x, y, width, height) from the old to the new image into out,
 // the three sharing rowBytes. The rule image has its own size and row bytes; its first byte

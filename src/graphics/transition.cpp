@@ -68,10 +68,24 @@ void ComputeTileGeometry(CAPTURETILE& t, int32_t x, int32_t y) {
   }
 }
 
-// The missing textures of one set.
+GpuTexturePtr& TileTexture(uint32_t i, bool oldSet) {
+  return oldSet ? T().tiles[i].oldTexture : T().tiles[i].newTexture;
+}
+
+// The missing textures of one set: a set that has none is made together (it is captured whole
+// at once).
 bool MakeTileSet(bool oldSet) {
+  bool none = true;
+  for (uint32_t i = 0; i < T().tileCount; ++i) none = none && !TileTexture(i, oldSet);
+  if (none && T().tileCount > 0) {
+    GpuTexturePtr made[kCaptureTileMax];
+    if (GfxDevice_CreateSquareTextures(kCaptureTileSize, true, T().tileCount, made)) {
+      for (uint32_t i = 0; i < T().tileCount; ++i) TileTexture(i, oldSet) = std::move(made[i]);
+      return true;
+    }
+  }
   for (uint32_t i = 0; i < T().tileCount; ++i) {
-    GpuTexturePtr& texture = oldSet ? T().tiles[i].oldTexture : T().tiles[i].newTexture;
+    GpuTexturePtr& texture = TileTexture(i, oldSet);
     if (!texture) texture = GfxDevice_CreateSquareTexture(kCaptureTileSize, true);
     if (!texture) return false;
   }

@@ -11,6 +11,7 @@
 namespace {
 constexpr int kOwnMappingBytes = 128 * 1024;
 constexpr size_t kLargePageBytes = size_t{2} << 20;
+constexpr size_t kSmallPageBytes = 4096;
 
 // SDL's blocks from the C heap, its large ones (the window's frame, written whole on the first
 // present) in large pages like the device's own frames. Every block stays one std::free frees,
@@ -45,4 +46,28 @@ void* PlatHeap_AllocFilledSoon(size_t bytes) {
   // Recycled heap memory is not zero; the fill also takes the pages now, large ones at once.
   std::memset(p, 0, whole);
   return p;
+}
+
+void* PlatHeap_Map(size_t bytes) {
+  if (bytes == 0 || bytes > SIZE_MAX / 2 - kLargePageBytes) return nullptr;
+  const size_t length = (bytes + kSmallPageBytes - 1) & ~(kSmallPageBytes - 1);
+  // Map a large page more than asked, then give back what lies before the first boundary and
+  // past the end.
+  const size_t span = length + kLargePageBytes;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + kLargePageBytes - 1) & ~(uintptr_t{kLargePageBytes} - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  const uintptr_t end = start + span, used = aligned + length;
+  if (end > used) munmap(reinterpret_cast<void*>(used), end - used);
+  void* block = reinterpret_cast<void*>(aligned);
+  if (const size_t whole = bytes & ~(kLargePageBytes - 1))
+    madvise(block, whole, MADV_HUGEPAGE);  // a request: small pages serve where refused
+  return block;
+}
+
+void PlatHeap_Unmap(void* block, size_t bytes) {
+  if (!block || bytes == 0) return;
+  munmap(block, (bytes + kSmallPageBytes - 1) & ~(kSmallPageBytes - 1));
 }

@@ -22,3 +22,11 @@ void PlatHeap_ReturnFreePages();
 // of fresh memory otherwise costs a page fault every 4 KB, which on some machines takes longer
 // than filling the block. Its last large page is resident whole.
 void* PlatHeap_AllocFilledSoon(size_t bytes);
+
+// A zero block of many pieces written one after another soon after it is made (a set of
+// textures), freed with PlatHeap_Unmap and the same size; null when there is no memory. Mapped
+// fresh, on a 2 MB boundary: its whole 2 MB pieces ask for large pages (first touching them
+// costs one fault a piece rather than 512), what is left takes small pages, and pages never
+// written cost nothing.
+void* PlatHeap_Map(size_t bytes);
+void PlatHeap_Unmap(void* block, size_t bytes);

@@ -371,11 +371,15 @@ TEST_F(EffectPlugins, TheMosaicCoarsensTheOldSceneThenRefinesTheNewOneAndEndsOnT
   Image(TGradient(1280, 720), 1280, 720, 1, 0.0f, 0.0f);
   const uint32_t start = EffectPlugin_Start(0, 1000, 0);
   ASSERT_EQ(TransitionState.kind, kTransPlugin);
+  // Blocks of one pixel at either end: the old scene, then the new one, as they are.
+  EXPECT_EQ(Transition_Advance(start, start), 0);
+  EXPECT_TRUE(Screen() == TChecker(1280, 720, 16, 0xFF204080u, 0xFFE0C060u));
   EXPECT_EQ(Transition_Advance(start, start + 250), 0);
   EXPECT_TRUE(Golden_Match("effect/mosaic_250", Crop(Screen(), 0, 0, 1280, 720)));
   EXPECT_EQ(Transition_Advance(start, start + 750), 0);
   EXPECT_TRUE(Golden_Match("effect/mosaic_750", Crop(Screen(), 0, 0, 1280, 720)));
   EXPECT_EQ(Transition_Advance(start, start + 999), 0);
+  EXPECT_TRUE(Screen() == TGradient(1280, 720));
   EXPECT_EQ(Transition_Advance(start, start + 1000), 1);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -380,21 +382,27 @@ TEST_F(TempGame, DifferenceImageMergesOntoItsBase) {
   diff.baseName = "BG01.EPA";
   const Bytes file = EpaWriter_Build(diff);
 
-  int32_t w = 0, h = 0, bpp = 0;
-  uint32_t* px = Image_Decode(0, file.data(), file.size(), &w, &h, &bpp);
-  ASSERT_NE(px, nullptr);
-  EXPECT_EQ(w, 640);
-  EXPECT_EQ(h, 480);
-  EXPECT_EQ(bpp, 32);
-  for (int32_t y = 0; y < 480; ++y) {
-    for (int32_t x = 0; x < 640; ++x) {
-      const bool inside = x >= 100 && x < 120 && y >= 50 && y < 60;
-      const uint32_t expect = inside ? diffPx[(y - 50) * 20 + (x - 100)]
-                                     : (basePx[y * 640 + x] | 0xFF000000u);
-      ASSERT_EQ(px[y * 640 + x], expect) << x << "," << y;
+  // Without a border, and with one repeating the edges (the base's block takes its room).
+  for (int mode : {IMAGE_BORDER_NONE, IMAGE_BORDER_REPEAT}) {
+    SCOPED_TRACE(mode);
+    const int32_t b = mode == IMAGE_BORDER_NONE ? 0 : 1;
+    int32_t w = 0, h = 0, bpp = 0;
+    uint32_t* px = Image_Decode(mode, file.data(), file.size(), &w, &h, &bpp);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 640 + 2 * b);
+    EXPECT_EQ(h, 480 + 2 * b);
+    EXPECT_EQ(bpp, 32);
+    for (int32_t y = -b; y < 480 + b; ++y) {
+      for (int32_t x = -b; x < 640 + b; ++x) {
+        const int32_t sx = std::clamp(x, 0, 639), sy = std::clamp(y, 0, 479);
+        const bool inside = sx >= 100 && sx < 120 && sy >= 50 && sy < 60;
+        const uint32_t expect = inside ? diffPx[(sy - 50) * 20 + (sx - 100)]
+                                       : (basePx[sy * 640 + sx] | 0xFF000000u);
+        ASSERT_EQ(px[(y + b) * w + (x + b)], expect) << x << "," << y;
+      }
     }
+    Image_Free(px);
   }
-  Image_Free(px);
 }
 
 TEST_F(TempGame, DifferenceImageIsClippedToItsBase) {

@@ -94,27 +94,26 @@ TEST(PixelBorder, ClearEdgeAlphaAndAddBorder) {
   EXPECT_EQ(Pixel_AddBorder(col.data(), 0, 3), nullptr);
 }
 
-// Growing the decoder's own buffer gives the bordered copy's pixels at every shape, also at the
-// size of a full-screen picture (a block of its own mapping).
-TEST(PixelBorder, GrowingInPlaceMatchesTheCopy) {
+// Spreading the decoder's own buffer gives the bordered copy's pixels at every shape, also at
+// the size of a full-screen picture.
+TEST(PixelBorder, SpreadingInPlaceMatchesTheCopy) {
   const int32_t sizes[][2] = {{1, 1}, {1, 3}, {3, 1}, {2, 2}, {7, 5}, {255, 3}, {1280, 720}};
   for (const auto& s : sizes) {
     const size_t n = static_cast<size_t>(s[0]) * s[1];
     Pixels src(n);
     for (size_t i = 0; i < n; ++i) src[i] = static_cast<uint32_t>(i * 2654435761u);
     uint32_t* copy = Pixel_AddBorder(src.data(), s[0], s[1]);
-    auto* own = static_cast<uint32_t*>(std::malloc(n * 4));
-    ASSERT_TRUE(copy && own);
-    std::copy(src.begin(), src.end(), own);
-    own = Pixel_GrowBorder(own, s[0], s[1]);
-    ASSERT_NE(own, nullptr);
     const size_t bordered = static_cast<size_t>(s[0] + 2) * (s[1] + 2);
-    EXPECT_TRUE(std::equal(own, own + bordered, copy)) << s[0] << " x " << s[1];
-    Image_Free(own);
+    Pixels own(bordered, 0xDEADBEEFu);
+    ASSERT_TRUE(copy);
+    std::copy(src.begin(), src.end(), own.begin());
+    ASSERT_TRUE(Pixel_SpreadBorder(own.data(), s[0], s[1]));
+    EXPECT_TRUE(std::equal(own.begin(), own.end(), copy)) << s[0] << " x " << s[1];
     Image_Free(copy);
   }
-  EXPECT_EQ(Pixel_GrowBorder(static_cast<uint32_t*>(std::malloc(4)), 0, 1), nullptr);
-  EXPECT_EQ(Pixel_GrowBorder(nullptr, 1, 1), nullptr);
+  uint32_t one = 1;
+  EXPECT_FALSE(Pixel_SpreadBorder(&one, 0, 1));
+  EXPECT_FALSE(Pixel_SpreadBorder(nullptr, 1, 1));
 }
 
 TEST(PixelRuleBlend, RampTable) {

@@ -150,6 +150,64 @@ TEST(GpuResources, SurfaceKeepsItsTextureAlive) {
   level->UnlockRect();
 }
 
+// The textures of a set share one block but are textures of their own: each starts zero,
+// writing one leaves the others alone, the block outlives every texture but the last, and
+// device-pool ones hold a reset back like any other.
+TEST(GpuResources, ATextureSetIsTexturesOfTheirOwnOverOneBlock) {
+  auto dev = TDevice(16, 16);
+  GpuTexturePtr set[3];
+  ASSERT_EQ(dev->CreateTextureSet(3, 256, true, GpuFormat::A8R8G8B8, GpuPool::Default, set), GpuResult::Ok);
+  GpuTexturePtr staging = TTexture(*dev, 256, 256, std::vector<uint32_t>(256 * 256, 0xFF102030u), GpuPool::SystemMemory);
+  ASSERT_EQ(dev->UpdateTexture(staging, set[1]), GpuResult::Ok);
+  GpuSurfacePtr levels[3];
+  for (int i = 0; i < 3; ++i) {
+    GPUSURFACEDESC d;
+    ASSERT_EQ(set[i]->GetLevelDesc(0, &d), GpuResult::Ok);
+    EXPECT_EQ(d.width, 256u);
+    EXPECT_TRUE(d.renderTarget);
+    ASSERT_EQ(set[i]->GetSurfaceLevel(0, &levels[i]), GpuResult::Ok);
+  }
+  const std::vector<uint32_t> first = TRead(*dev, levels[0]), second = TRead(*dev, levels[1]);
+  EXPECT_EQ(first.front(), 0u);
+  EXPECT_EQ(first.back(), 0u);
+  EXPECT_EQ(second.front(), 0xFF102030u);
+  EXPECT_EQ(second.back(), 0xFF102030u);
+  EXPECT_EQ(TRead(*dev, levels[2]).front(), 0u);
+  // The last texture alone keeps what was written into it.
+  for (int i = 0; i < 3; ++i) levels[i].reset();
+  set[0].reset();
+  set[2].reset();
+  set[1]->GetSurfaceLevel(0, &levels[1]);
+  EXPECT_EQ(TRead(*dev, levels[1]).back(), 0xFF102030u);
+  levels[1].reset();
+  dev->TestHook_Lose();
+  dev->TestHook_MakeResettable();
+  EXPECT_EQ(dev->Reset(dev->PresentParams()), GpuResult::Failed);
+  set[1].reset();
+  EXPECT_EQ(dev->Reset(dev->PresentParams()), GpuResult::Ok);
+  // What CreateTexture refuses, a set refuses, and makes none.
+  GpuTexturePtr none[2];
+  EXPECT_EQ(dev->CreateTextureSet(2, 64, true, GpuFormat::A8R8G8B8, GpuPool::Managed, none), GpuResult::Failed);
+  EXPECT_EQ(dev->CreateTextureSet(2, 0, false, GpuFormat::A8R8G8B8, GpuPool::Managed, none), GpuResult::Failed);
+  EXPECT_EQ(dev->CreateTextureSet(2, 64, false, GpuFormat::R5G6B5, GpuPool::Managed, none), GpuResult::NotAvailable);
+  EXPECT_EQ(dev->CreateTextureSet(0, 64, false, GpuFormat::A8R8G8B8, GpuPool::Managed, none), GpuResult::Failed);
+  EXPECT_FALSE(none[0] || none[1]);
+}
+
+// A rectangle of the back buffer straight into memory, opaque, rows at the caller's pitch.
+TEST(GpuCopies, ReadBackBufferGivesARectangleOpaque) {
+  auto dev = TDevice(16, 8);
+  dev->Clear(GPU_CLEAR_TARGET, 0x00123456, 1.0f, 0);
+  std::vector<uint32_t> out(3 * 4, 0xDEADBEEFu);
+  ASSERT_EQ(dev->ReadBackBuffer(GPURECT{13, 6, 16, 8}, out.data(), 4 * 4), GpuResult::Ok);
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], i % 4 < 3 && i < 8 ? 0xFF123456u : 0xDEADBEEFu) << i;
+  EXPECT_EQ(dev->ReadBackBuffer(GPURECT{13, 6, 17, 8}, out.data(), 16), GpuResult::Failed);  // past the edge
+  EXPECT_EQ(dev->ReadBackBuffer(GPURECT{0, 0, 4, 1}, out.data(), 12), GpuResult::Failed);    // pitch short of a row
+  EXPECT_EQ(dev->ReadBackBuffer(GPURECT{0, 0, 1, 1}, nullptr, 4), GpuResult::Failed);
+  dev->TestHook_Lose();
+  EXPECT_EQ(dev->ReadBackBuffer(GPURECT{0, 0, 1, 1}, out.data(), 4), GpuResult::DeviceLost);
+}
+
 TEST(GpuCopies, UpdateTextureNeedsStagingIntoDeviceOfTheSameSize) {
   auto dev = TDevice(8, 8);
   GpuTexturePtr staging = TTexture(*dev, 4, 2, std::vector<uint32_t>(8, 0x80FF0000), GpuPool::SystemMemory);

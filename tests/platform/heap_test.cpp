@@ -53,4 +53,20 @@ TEST(HeapFilledSoon, ASizeNoBlockCanHoldIsRefused) {
   EXPECT_EQ(PlatHeap_AllocFilledSoon(SIZE_MAX - kLargePage + 1), nullptr);
 }
 
+// A mapped block: zero, on a large-page boundary, writable to its last byte, unmapped by size.
+TEST(HeapMap, BlocksAreZeroAlignedAndWholeAndImpossibleSizesAreRefused) {
+  for (size_t bytes : {size_t{1}, size_t{4096}, size_t{4097}, kLargePage, kLargePage * 2 + 12345}) {
+    auto* p = static_cast<uint8_t*>(PlatHeap_Map(bytes));
+    ASSERT_NE(p, nullptr) << bytes;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % kLargePage, 0u) << bytes;
+    for (size_t i = 0; i < bytes; i += 4096) ASSERT_EQ(p[i], 0) << i;
+    EXPECT_EQ(p[bytes - 1], 0);
+    std::memset(p, 0x5A, bytes);
+    PlatHeap_Unmap(p, bytes);
+  }
+  EXPECT_EQ(PlatHeap_Map(0), nullptr);
+  EXPECT_EQ(PlatHeap_Map(SIZE_MAX), nullptr);
+  PlatHeap_Unmap(nullptr, 4096);  // nothing to do
+}
+
 }  // namespace

@@ -284,8 +284,9 @@ class CGpuSurface {
   GPUSURFACEDESC m_desc{};
   int m_kind = 0;  // GpuSurfaceKind, see gpu_internal.h
   uint32_t* m_pixels = nullptr;
-  // calloc'ed: fresh zero pages stay untouched until drawn into (see gpu_resources.cpp).
-  std::unique_ptr<uint32_t, void (*)(void*)> m_storage{nullptr, std::free};
+  // calloc'ed: fresh zero pages stay untouched until drawn into (see gpu_resources.cpp). The
+  // textures of a set share one block, which goes with the last of them.
+  std::shared_ptr<uint32_t> m_storage;
   // Every pixel is still the zero it was allocated as: nobody has had its pixels since. A fill
   // or clear with zero then leaves the untouched pages unmapped (a fresh render target's
   // clear would otherwise cost a page fault every 4 KB).
@@ -364,6 +365,12 @@ class CGpuDevice {
   // Plain and depth surfaces up to 16384 a side.
   GpuResult CreateTexture(uint32_t width, uint32_t height, bool renderTarget, GpuFormat format,
                           GpuPool pool, GpuTexturePtr* texture);
+  // count textures of size x size, as CreateTexture makes them, whose pixels lie in one block
+  // that is written whole soon after (a picture cut into tiles, a captured scene): the block
+  // takes large pages where it can (see PlatHeap_Map). Each texture stays a texture of its
+  // own; the block goes with the last of them. On failure none is made.
+  GpuResult CreateTextureSet(uint32_t count, uint32_t size, bool renderTarget, GpuFormat format,
+                             GpuPool pool, GpuTexturePtr* textures);
   GpuResult CreateOffscreenPlainSurface(uint32_t width, uint32_t height, GpuFormat format,
                                         GpuPool pool, GpuSurfacePtr* surface);
   GpuResult CreateDepthStencilSurface(uint32_t width, uint32_t height, GpuFormat format,

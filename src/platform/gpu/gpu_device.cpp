@@ -4,6 +4,7 @@
 #include "platform/gpu/gpu_bands.h"
 #include "platform/gpu/gpu_raster.h"
 #include "platform/gpu/gpu_shader.h"
+#include "platform/heap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -311,6 +312,35 @@ GpuResult CGpuDevice::CreateTexture(uint32_t width, uint32_t height, bool render
   GpuResult r;
   *texture = GpuAccess::NewTexture(m_core, GPUSURFACEDESC{format, GpuResourceType::Texture, pool, renderTarget, width, height}, &r);
   return r;
+}
+
+GpuResult CGpuDevice::CreateTextureSet(uint32_t count, uint32_t size, bool renderTarget, GpuFormat format,
+                                       GpuPool pool, GpuTexturePtr* textures) {
+  if (!textures || count == 0) return GpuResult::Failed;
+  for (uint32_t i = 0; i < count; ++i) textures[i] = nullptr;
+  if (format != GpuFormat::A8R8G8B8) return GpuResult::NotAvailable;
+  if (!SizeOk(size, size, GPU_MAX_TEXTURE_SIZE) || count > 65536) return GpuResult::Failed;
+  if (pool != GpuPool::Default && pool != GpuPool::Managed && pool != GpuPool::SystemMemory) return GpuResult::Failed;
+  if (renderTarget && pool != GpuPool::Default) return GpuResult::Failed;
+  const size_t each = size_t{size} * size, bytes = each * count * sizeof(uint32_t);
+  auto* block = static_cast<uint32_t*>(PlatHeap_Map(bytes));
+  if (!block) return GpuResult::OutOfMemory;
+  std::shared_ptr<uint32_t> whole;
+  try {
+    whole.reset(block, [bytes](uint32_t* p) { PlatHeap_Unmap(p, bytes); });
+  } catch (const std::bad_alloc&) {  // reset has unmapped the block
+    return GpuResult::OutOfMemory;
+  }
+  const GPUSURFACEDESC desc{format, GpuResourceType::Texture, pool, renderTarget, size, size};
+  for (uint32_t i = 0; i < count; ++i) {
+    GpuResult r;
+    textures[i] = GpuAccess::NewTexture(m_core, desc, &r, std::shared_ptr<uint32_t>(whole, block + each * i));
+    if (r != GpuResult::Ok) {
+      for (uint32_t k = 0; k <= i; ++k) textures[k] = nullptr;
+      return r;
+    }
+  }
+  return GpuResult::Ok;
 }
 
 GpuResult CGpuDevice::CreateOffscreenPlainSurface(uint32_t width, uint32_t height, GpuFormat format, GpuPool pool,

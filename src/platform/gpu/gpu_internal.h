@@ -76,8 +76,9 @@ struct GpuAccess {
   // countsAsDefault: held against Reset (device-pool resources the caller made).
   static GpuSurfacePtr NewSurface(const std::shared_ptr<GpuCore>& core, GpuSurfaceKind kind,
                                   const GPUSURFACEDESC& desc, bool countsAsDefault, GpuResult* result);
+  // storage: the texture's pixels within a block shared with others of a set (null: its own).
   static GpuTexturePtr NewTexture(const std::shared_ptr<GpuCore>& core, const GPUSURFACEDESC& desc,
-                                  GpuResult* result);
+                                  GpuResult* result, std::shared_ptr<uint32_t> storage = nullptr);
   static GpuShaderPtr NewShader(const std::shared_ptr<GpuCore>& core,
                                 std::unique_ptr<GpuShaderProgram> program);
 

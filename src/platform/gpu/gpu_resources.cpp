@@ -14,12 +14,18 @@ namespace {
 // space only, not memory.
 // The back buffer and plain surfaces are written whole from the start (a frame, a fill): they
 // take their pages at once, in large pages where the system gives them.
-bool AllocatePixels(std::unique_ptr<uint32_t, void (*)(void*)>* storage, uint32_t** pixels,
-                    const GPUSURFACEDESC& desc, bool filledAtOnce = false) {
+bool AllocatePixels(std::shared_ptr<uint32_t>* storage, uint32_t** pixels, const GPUSURFACEDESC& desc,
+                    bool filledAtOnce = false) {
   size_t count = static_cast<size_t>(desc.width) * desc.height;
   if (count == 0) count = 1;
-  storage->reset(static_cast<uint32_t*>(filledAtOnce ? PlatHeap_AllocFilledSoon(count * sizeof(uint32_t))
-                                                     : std::calloc(count, sizeof(uint32_t))));
+  auto* block = static_cast<uint32_t*>(filledAtOnce ? PlatHeap_AllocFilledSoon(count * sizeof(uint32_t))
+                                                    : std::calloc(count, sizeof(uint32_t)));
+  if (!block) return false;
+  try {
+    storage->reset(block, std::free);
+  } catch (const std::bad_alloc&) {  // the shared count; reset has freed the block
+    storage->reset();
+  }
   *pixels = storage->get();
   return *pixels != nullptr;
 }
@@ -64,7 +70,7 @@ GpuSurfacePtr GpuAccess::NewSurface(const std::shared_ptr<GpuCore>& core, GpuSur
 }
 
 GpuTexturePtr GpuAccess::NewTexture(const std::shared_ptr<GpuCore>& core, const GPUSURFACEDESC& desc,
-                                    GpuResult* result) {
+                                    GpuResult* result, std::shared_ptr<uint32_t> storage) {
   GpuTexturePtr texture;
   try {
     texture.reset(new CGpuTexture());
@@ -79,7 +85,10 @@ GpuTexturePtr GpuAccess::NewTexture(const std::shared_ptr<GpuCore>& core, const 
   level.m_core = core;
   level.m_desc = desc;
   level.m_kind = GPU_SURFACE_TEXTURE_LEVEL;
-  if (!AllocatePixels(&level.m_storage, &level.m_pixels, desc)) {
+  if (storage) {
+    level.m_pixels = storage.get();
+    level.m_storage = std::move(storage);
+  } else if (!AllocatePixels(&level.m_storage, &level.m_pixels, desc)) {
     *result = GpuResult::OutOfMemory;
     return nullptr;
   }
