@@ -2,9 +2,6 @@
 // press rule.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "dungeon_fixture.h"
 #include "minigame/board.h"
 #include "minigame/mg_random.h"
@@ -28,10 +25,7 @@ class DungeonStageListThread : public DungeonTest {
       MgRecord_SaveData(7, flags, 12);
     }
     ASSERT_TRUE(game->Start());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!GBLoader_IsDone() && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(WaitFor([] { return GBLoader_IsDone(); }));
     ASSERT_EQ(game->Update(), 2);
     ASSERT_EQ(game->Update(), 11);
     ASSERT_EQ(game->Update(), 12);
@@ -43,7 +37,7 @@ class DungeonStageListThread : public DungeonTest {
 };
 
 TEST_F(DungeonStageListThread, OpensAtTheBottomWithMarksOfTheClearedStages) {
-  Open(3);
+  ASSERT_NO_FATAL_FAILURE(Open(3));
   float x = 0, y = 0;
   MgBoard_GetPos(202, &x, &y);
   EXPECT_EQ(y, -750.0f);
@@ -57,7 +51,7 @@ TEST_F(DungeonStageListThread, OpensAtTheBottomWithMarksOfTheClearedStages) {
 }
 
 TEST_F(DungeonStageListThread, APressAndReleaseOnOneStageSelectsIt) {
-  Open(0);
+  ASSERT_NO_FATAL_FAILURE(Open(0));
   game->OnButton(1, 100, 450);  // stage 1
   game->OnButton(0, 345, 200);  // the track
   EXPECT_EQ(game->state, 12);
@@ -75,7 +69,7 @@ TEST_F(DungeonStageListThread, APressAndReleaseOnOneStageSelectsIt) {
 }
 
 TEST_F(DungeonStageListThread, TheThumbTheTrackAndTheWheelScroll) {
-  Open(0);
+  ASSERT_NO_FATAL_FAILURE(Open(0));
   game->OnButton(1, 345, 400);  // on the thumb
   EXPECT_EQ(game->dragging, 1);
   game->OnMouseMove(345, 400 - 109);  // half the travel up
@@ -112,7 +106,7 @@ TEST_F(DungeonStageListThread, TheThumbTheTrackAndTheWheelScroll) {
 namespace {
 
 TEST_F(DungeonStageListThread, ThePartnerScreenTurnsPartnersAndPages) {
-  Open(0);
+  ASSERT_NO_FATAL_FAILURE(Open(0));
   ClickAt(150, 600);  // the bar's partner button
   EXPECT_EQ(game->state, 7);
   EXPECT_EQ(game->Update(), 8);
