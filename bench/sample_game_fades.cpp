@@ -3,7 +3,10 @@
 // rate: one frame every 17 ms, 58.8 a second, so a fade runs at the full rate when none of its
 // frames was skipped to catch up. Plays the whole game once (it ends by itself) and prints
 // one line per fade, with the main thread's processor time per presented frame (the whole
-// frame's work with --gpu_threads=1), which the machine's load does not stretch.
+// frame's work with --gpu_threads=1), which the machine's load does not stretch, and the
+// length of the frame-loop pass that started it: the work before its first frame (making its
+// pictures and captures), which a fade that resynchronises the clock does not make up by
+// skipping frames.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -37,6 +40,7 @@ struct FADE {
   uint64_t frames;  // presented
   uint64_t due;     // steps of the frame clock: presented and skipped
   double cpuMs;     // the main thread's processor time
+  double startMs;   // the pass that started it
 };
 
 struct WATCH {
@@ -46,6 +50,7 @@ struct WATCH {
   uint64_t startFrames = 0;
   uint32_t startLogical = 0;
   double startCpuMs = 0;
+  Clock::time_point lastPass = Clock::now();
   std::vector<FADE> fades;
 };
 WATCH g_watch;
@@ -61,16 +66,19 @@ bool Fading(int32_t wait) { return wait == kWaitTransition || wait == kWaitTileT
 void Observe() {
   const int32_t wait = InterpreterState.waitState;
   WATCH& w = g_watch;
+  const Clock::time_point now = Clock::now();
+  const double passMs = std::chrono::duration<double, std::milli>(now - w.lastPass).count();
+  w.lastPass = now;
   if (Fading(wait) && !w.inFade) {
     w.inFade = true;
-    w.current = FADE{wait, TransitionState.kind, 0, 0, 0, 0};
-    w.start = Clock::now();
+    w.current = FADE{wait, TransitionState.kind, 0, 0, 0, 0, passMs};
+    w.start = now;
     w.startFrames = FrameLoop_PresentedFrames();
     w.startLogical = Clock_Now();
     w.startCpuMs = ThreadCpuMs();
   } else if (!Fading(wait) && w.inFade) {
     w.inFade = false;
-    w.current.ms = std::chrono::duration<double, std::milli>(Clock::now() - w.start).count();
+    w.current.ms = std::chrono::duration<double, std::milli>(now - w.start).count();
     w.current.frames = FrameLoop_PresentedFrames() - w.startFrames;
     w.current.due = (Clock_Now() - w.startLogical) / kFrameMs;
     w.current.cpuMs = ThreadCpuMs() - w.startCpuMs;
@@ -99,8 +107,8 @@ void BM_SampleGameFades(benchmark::State& state) {
   fs::remove_all(folder);
   double worst = 1e9;
   uint64_t skipped = 0;
-  std::printf("\n%-10s %-10s %9s %8s %8s %8s %10s\n", "wait", "kind", "ms", "frames", "skipped", "fps",
-              "cpu ms/fr");
+  std::printf("\n%-10s %-10s %9s %8s %8s %8s %10s %10s\n", "wait", "kind", "ms", "frames", "skipped", "fps",
+              "cpu ms/fr", "start ms");
   for (const FADE& f : g_watch.fades) {
     const double fps = f.ms > 0 ? f.frames * 1000.0 / f.ms : 0;
     const uint64_t lost = f.due > f.frames ? f.due - f.frames : 0;
@@ -108,9 +116,9 @@ void BM_SampleGameFades(benchmark::State& state) {
       worst = std::min(worst, fps);
       skipped += lost;
     }
-    std::printf("%-10s %#-10x %9.0f %8llu %8llu %8.1f %10.2f\n", f.wait == kWaitTransition ? "fade" : "tiles", f.kind,
-                f.ms, static_cast<unsigned long long>(f.frames), static_cast<unsigned long long>(lost), fps,
-                f.frames ? f.cpuMs / static_cast<double>(f.frames) : 0.0);
+    std::printf("%-10s %#-10x %9.0f %8llu %8llu %8.1f %10.2f %10.1f\n", f.wait == kWaitTransition ? "fade" : "tiles",
+                f.kind, f.ms, static_cast<unsigned long long>(f.frames), static_cast<unsigned long long>(lost), fps,
+                f.frames ? f.cpuMs / static_cast<double>(f.frames) : 0.0, f.startMs);
   }
   if (!g_watch.fades.empty())
     std::printf("Slowest fade of 100 ms or more: %.1f frames a second; frames skipped in them: %llu (goal: every "
