@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/image_buffer.h"
+#include "ui/menu_panel.h"
 #include "vm/input_events.h"
 #include "platform/platform.h"
 #include "vm/call_stack.h"
@@ -48,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputEvents_Destroy();
   ScriptStacks_Destroy();
   Script_FreeImages();
+  // What a scenario made and the game frees when its scene is reset or it shuts down: left,
+  // the image buffers added up over the inputs to gigabytes, and the menu panels were lost
+  // when the list holding them went at exit.
+  ImageBuffer_FreeAll();
+  MenuPanels_DestroyAll();
   return 0;
 }
 

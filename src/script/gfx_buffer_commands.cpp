@@ -28,9 +28,11 @@ void Settings(In in, uint32_t first, int32_t out[9]) {
 
 const char* FileName(In in, uint32_t i) { return Script_GetFileName(static_cast<int32_t>(Raw(in, i))); }
 
+// A buffer is listed under a non-zero key only: one made under key 0 could never be found or
+// freed again, so none is made and the answer is 0.
 const uint8_t* CreateEmpty(In in, Ctx) {
   const int32_t key = Val(in, 0);
-  IMAGEBUFFER* b = ImageBuffer_CreateFromObject(nullptr, 0, 0, Val(in, 1), Val(in, 2), key);
+  IMAGEBUFFER* b = key ? ImageBuffer_CreateFromObject(nullptr, 0, 0, Val(in, 1), Val(in, 2), key) : nullptr;
   ResultRegister = b ? key : 0;
   return in.next;
 }
@@ -38,7 +40,7 @@ const uint8_t* CreateEmpty(In in, Ctx) {
 const uint8_t* CreateFromName(In in, Ctx) {
   const int32_t key = Val(in, 0);
   const char* name = FileName(in, 1);
-  IMAGEBUFFER* b = name ? ImageBuffer_CreateFromName(name, key) : nullptr;
+  IMAGEBUFFER* b = key && name ? ImageBuffer_CreateFromName(name, key) : nullptr;
   ResultRegister = b ? key : 0;
   return in.next;
 }
@@ -46,7 +48,8 @@ const uint8_t* CreateFromName(In in, Ctx) {
 const uint8_t* CreateFromObject(In in, Ctx) {
   const int32_t key = Val(in, 0);
   CDisplayObject* obj = Obj(in, 1);
-  IMAGEBUFFER* b = obj ? ImageBuffer_CreateFromObject(obj, Val(in, 2), Val(in, 3), Val(in, 4), Val(in, 5), key) : nullptr;
+  IMAGEBUFFER* b =
+      key && obj ? ImageBuffer_CreateFromObject(obj, Val(in, 2), Val(in, 3), Val(in, 4), Val(in, 5), key) : nullptr;
   ResultRegister = b ? key : 0;
   return in.next;
 }

@@ -87,3 +87,27 @@ TEST_F(GfxCmdBufferThread, BuffersAreMadeFoundPostedToWrittenOutAndFreed) {
   EXPECT_EQ(px[3], 0xFFFFFFFFu);
   std::free(px);
 }
+
+// Key 0 lists nothing: the three ways of making a buffer make none under it (one made would be
+// lost for good, which the leak checker of the checked build reports) and answer 0.
+TEST_F(GfxCmdBufferThread, KeyZeroMakesNoBuffer) {
+  Image("card", 4, 2, 0xFF0000FFu);
+  Definitions({{"card", "src = card.epa\ntype = 5\n"}});
+  ScriptBuilder s;
+  const int card = s.File("card");
+  s.Op(0x04000004, {Imm(1), card, Imm(3)})
+      .Op(0x04040004, {Imm(0), Imm(4), Imm(2)})
+      .Op(kResultToBank, {Var(1, 0), Result()})
+      .Op(0x04040103, {Imm(0), card})
+      .Op(kResultToBank, {Var(1, 1), Result()})
+      .Op(0x04040207, {Imm(0), Imm(1), Imm(0), Imm(0), Imm(2), Imm(2)})
+      .Op(kResultToBank, {Var(1, 2), Result()})
+      .Op(0x04040004, {Imm(3), Imm(4), Imm(2)})
+      .Op(kResultToBank, {Var(1, 3), Result()})
+      .Op(kHalt);
+  Load(s);
+  EXPECT_FALSE(Run());
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(VarBanks_Value(1, i), 0) << i;
+  EXPECT_EQ(VarBanks_Value(1, 3), 3) << "a non-zero key still makes one";
+  EXPECT_EQ(ImageBuffer_Find(0), nullptr);
+}
