@@ -491,6 +491,7 @@ bool CSoundStream::Play(int32_t fadeInMs) {
   if (buffer_->Play(true) != SndResult::Ok) return false;
   startTime_ = SoundThread_Now();
   wraps_ = 0;
+  lastPlayed_ = 0;
   pauseBits_ = 0;
   playing_ = true;
   return true;
@@ -708,16 +709,28 @@ int32_t ScalePosition(int64_t p, int64_t scale) {
 }
 }  // namespace
 
+// The laps of the ring are counted by the sound thread when it is told that the cursor went
+// round, which a busy machine can hold back: until then the cursor alone reads a whole ring (nine
+// seconds) short. While the stream plays the position never goes back, so a reading below the
+// last one is a lap not yet counted.
+int64_t CSoundStream::PlayedBytes() {
+  int64_t played = int64_t{wraps_} * kStreamRingBytes + buffer_->CurrentPosition();
+  if (!playing_) return played;
+  while (played < lastPlayed_) played += kStreamRingBytes;
+  lastPlayed_ = played;
+  return played;
+}
+
 int32_t CSoundStream::GetPositionMs() {
   CPlatLock hold(lock_);
   if (!buffer_) return 0;
-  return ScalePosition(int64_t{wraps_} * kStreamRingBytes + buffer_->CurrentPosition() - leadInBytes_, 1000);
+  return ScalePosition(PlayedBytes() - leadInBytes_, 1000);
 }
 
 int32_t CSoundStream::GetPositionFrames() {
   CPlatLock hold(lock_);
   if (!buffer_) return 0;
-  return ScalePosition(int64_t{wraps_} * kStreamRingBytes + buffer_->CurrentPosition() - leadInBytes_, 60);
+  return ScalePosition(PlayedBytes() - leadInBytes_, 60);
 }
 
 bool CSoundStream::PlaysNow() {

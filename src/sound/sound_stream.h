@@ -74,6 +74,8 @@ class CSoundStream {
   const uint8_t* Staging() const { return staging_.get(); }
 
  private:
+  // The bytes played since the start (lock held).
+  int64_t PlayedBytes();
   bool OpenSource(const char* name, bool loop);
   bool OpenList(const VOICELIST* list);
   bool OpenWav(const char* path, const char* archive, const struct BGMDEF* def);
@@ -121,6 +123,7 @@ class CSoundStream {
   uint32_t fadeStart_ = 0;
   int32_t fadeState_ = 0;
   int32_t wraps_ = 0;
+  int64_t lastPlayed_ = 0;  // the bytes played at the last reading of the position, since the start
   std::unique_ptr<uint8_t[]> staging_;
   std::vector<uint8_t> scratch_;  // one decode of source data before widening
   bool playing_ = false;

@@ -137,6 +137,26 @@ TEST_F(SoundThreadStream, LeadInReadsMinus120FramesThenZero) {
   EXPECT_TRUE(std::equal(next.begin(), next.end(), src.begin()));
 }
 
+// The ring holds nine seconds; the thread counts a lap when it handles the cursor's notice.
+// A thread held back past the ring's end must not turn the music's clock back by a lap.
+TEST_F(SoundThreadStream, ThePositionGoesOnWhileALapIsNotYetCounted) {
+  Write("bgm/m.ogg", MakeOgg(44100, 2, 1.0, 440, 440).ogg);
+  StartThread();
+  Serve(SNDM_LOADBGM, reinterpret_cast<uintptr_t>("m"), 1);  // looping
+  Serve(SNDM_STARTBGM);
+  Pull(8900);
+  const int32_t before = t_.musicA->GetPositionFrames();
+  EXPECT_EQ(before, 534);
+  for (int i = 0; i < 20; ++i) {  // 200 ms played, over the ring's end, with the thread held
+    int16_t chunk[441 * 2];
+    ASSERT_EQ(PlatSound_RenderHeadless(chunk, 441), SndResult::Ok);
+  }
+  EXPECT_EQ(t_.musicA->GetPositionFrames(), 546);
+  EXPECT_EQ(t_.musicA->GetPositionMs(), 9100);
+  Pull(100);  // the thread catches up and counts the lap once
+  EXPECT_EQ(t_.musicA->GetPositionFrames(), 552);
+}
+
 TEST_F(SoundThreadStream, LoadsAlternateAndACrossFadeHandsOver) {
   Write("bgm/one.ogg", MakeOgg(44100, 2, 1.0, 440, 440).ogg);
   Write("bgm/two.ogg", MakeOgg(22050, 1, 1.0, 660, 660).ogg);
