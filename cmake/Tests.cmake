@@ -14,6 +14,12 @@ target_include_directories(morva_testsupport PUBLIC ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(morva_testsupport PUBLIC morva_engine GTest::gtest PkgConfig::LIBPNG PkgConfig::VORBISENC)
 target_compile_definitions(morva_testsupport PUBLIC
   MORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MORVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+# Test and fuzz code is compiled with -O1 and line tables only (stack traces still name file and
+# line): with the build type's full debug information and -O2 each test file took nearly twice
+# as long to compile. The engine's libraries keep the build type's flags, and so does the
+# benchmarks' own code (timed loops), which gets line tables only.
+set(test_code_flags $<$<COMPILE_LANGUAGE:CXX>:-O1 -g1>)
+target_compile_options(morva_testsupport PRIVATE ${test_code_flags})
 # GoogleTest's headers dominate the compile time of the test programs: compile them once.
 target_precompile_headers(morva_testsupport PRIVATE
   <gtest/gtest.h> <gmock/gmock.h> <cstdint> <cstring> <string> <vector> <memory> <functional>)
@@ -38,6 +44,7 @@ foreach(dir IN LISTS test_dirs)
   endif()
   add_executable(test_${mod} ${tsrcs} ${test_main})
   target_link_libraries(test_${mod} PRIVATE morva_testsupport GTest::gtest GTest::gmock)
+  target_compile_options(test_${mod} PRIVATE ${test_code_flags})
   target_precompile_headers(test_${mod} REUSE_FROM morva_testsupport)
   if(mod STREQUAL "core" OR mod STREQUAL "e2e" OR mod STREQUAL "sound" OR mod STREQUAL "movie" OR mod STREQUAL "concert")
     # Their start-up tests play the sample game of build/game/ (sound reads its music; the
@@ -69,14 +76,19 @@ add_dependencies(test_graphics mosaic)
 
 # Benchmarks: one program per file, built but never run by the tests.
 if(MORVA_BENCH)
+  # Every report names the instruction sets and the vector code it ran with (compiled once for
+  # all of them).
+  add_library(morva_benchcommon STATIC ${PROJECT_SOURCE_DIR}/bench/common/machine_context.cpp
+              ${PROJECT_SOURCE_DIR}/bench/common/board_bench.cpp)
+  target_include_directories(morva_benchcommon PUBLIC ${PROJECT_SOURCE_DIR}/bench)
+  target_link_libraries(morva_benchcommon PUBLIC morva_testsupport benchmark::benchmark)
+  target_compile_options(morva_benchcommon PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-g1>)
   file(GLOB bench_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
   foreach(src IN LISTS bench_srcs)
     get_filename_component(n ${src} NAME_WE)
-    # Every report names the instruction sets and the vector code it ran with.
-    add_executable(bench_${n} ${src} ${PROJECT_SOURCE_DIR}/bench/common/machine_context.cpp
-                   ${PROJECT_SOURCE_DIR}/bench/common/board_bench.cpp)
-    target_link_libraries(bench_${n} PRIVATE morva_testsupport benchmark::benchmark)
-    target_include_directories(bench_${n} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+    add_executable(bench_${n} ${src})
+    target_link_libraries(bench_${n} PRIVATE morva_benchcommon)
+    target_compile_options(bench_${n} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-g1>)
   endforeach()
   add_dependencies(bench_effect_plugin_frame mosaic)
   add_dependencies(bench_movie_decode film_surface bench_movie_data)
