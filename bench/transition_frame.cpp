@@ -67,7 +67,7 @@ void BM_RuleHalfWay(benchmark::State& state) {
   }
   const std::vector<uint32_t> oldScene = bench::GradientFrame(0x11), newScene = bench::GradientFrame(0xA0);
   std::copy(oldScene.begin(), oldScene.end(), t.ruleScenes);
-  std::copy(newScene.begin(), newScene.end(), t.ruleScenes + size_t{kW} * kH);
+  std::copy(newScene.begin(), newScene.end(), t.ruleScenes + TRANSITIONSTATE::kRuleScenePixels);
   t.ruleImage = rule.data();
   t.ruleWidth = kW;
   t.ruleHeight = kH;

@@ -85,8 +85,8 @@ inline constexpr int32_t GFXINIT_FAILED = 2;       // any other failure
 int32_t GfxDevice_Init(bool fullScreen);
 // Releases everything and frees the cursor clip. Returns 1.
 int32_t GfxDevice_Shutdown();
-// Releases the shaders, the staging textures before a reset; the
-// device stays. Frees the cursor clip.
+// Releases the shaders and the staging textures before a reset; the device stays. Frees the
+// cursor clip.
 void GfxDevice_ReleaseForReset();
 // Resets the device for the current full-screen setting (creating the factory when it is
 // gone) and recreates the staging textures and shaders. 1 ok, 0 failed (the device stays lost).

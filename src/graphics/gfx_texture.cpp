@@ -7,6 +7,7 @@
 
 #include "graphics/gfx_device.h"
 #include "graphics/gfx_device_internal.h"
+#include "platform/heap.h"
 
 namespace {
 
@@ -45,10 +46,9 @@ GpuTexturePtr GfxDevice_CreateSquareTexture(uint32_t size, bool renderTarget) {
 }
 
 bool GfxDevice_CreateSquareTextures(uint32_t size, bool renderTarget, uint32_t count, GpuTexturePtr* textures) {
-  constexpr uint64_t kLargePageBytes = uint64_t{2} << 20;
   GFXDEVICE& g = GfxDevice;
   if (!g.device || !textures || count == 0) return false;
-  if (uint64_t{size} * size * 4 * count >= kLargePageBytes) {
+  if (uint64_t{size} * size * 4 * count >= kPlatLargePageBytes) {
     if (renderTarget) {
       if (g.device->CreateTextureSet(count, size, true, g.textureFormat, GpuPool::Default, textures) == GpuResult::Ok ||
           g.device->CreateTextureSet(count, size, false, g.textureFormat, GpuPool::Managed, textures) == GpuResult::Ok)

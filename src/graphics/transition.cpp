@@ -163,12 +163,11 @@ bool TakeRuleValues(const GRAPHICCACHEENTRY& entry) {
 // Both scenes into ruleScenes, rendered unmapped (the game picture lies in the top-left
 // 1280 x 720 pixels also in a letterboxed full screen): the old one, then the new one.
 void CaptureRuleScenes() {
-  constexpr size_t kScene = size_t{GFX_GAME_WIDTH} * GFX_GAME_HEIGHT;
   if (!T().ruleScenes || !GfxDevice.device) return;
   D3DRender_DrawFrame(false, false, false);
   GfxDevice_ReadBackBuffer(T().ruleScenes, 0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT, GFX_GAME_WIDTH * 4);
   D3DRender_DrawFrame(false, true, false);
-  GfxDevice_ReadBackBuffer(T().ruleScenes + kScene, 0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT, GFX_GAME_WIDTH * 4);
+  GfxDevice_ReadBackBuffer(T().ruleScenes + TRANSITIONSTATE::kRuleScenePixels, 0, 0, GFX_GAME_WIDTH, GFX_GAME_HEIGHT, GFX_GAME_WIDTH * 4);
 }
 
 void DestroyStars() {
@@ -321,7 +320,7 @@ bool D3DTransition_CreateRuleWork() {
   }
   if (!T().ruleScenes)  // both scenes are read in whole at once
     T().ruleScenes = static_cast<uint32_t*>(
-        PlatHeap_AllocFilledSoon(size_t{2} * GFX_GAME_WIDTH * GFX_GAME_HEIGHT * sizeof(uint32_t)));
+        PlatHeap_AllocFilledSoon(2 * TRANSITIONSTATE::kRuleScenePixels * sizeof(uint32_t)));
   if (!T().ruleTile) T().ruleTile = GfxDevice_CreateSquareTexture(kCaptureTileSize, true);
   return T().workCanvas && T().workCanvas->pixels && T().ruleScenes && T().ruleTile;
 }

@@ -307,7 +307,6 @@ void Wave(const PROGRESS& pr) {
 void Rule(const PROGRESS& pr) {
   constexpr int32_t kTileBytes = kCaptureTileSize * 4;
   constexpr int32_t kSceneBytes = GFX_GAME_WIDTH * 4;
-  constexpr size_t kScene = size_t{GFX_GAME_WIDTH} * GFX_GAME_HEIGHT;
   GfxDevice_SetDrawMode(kModeTexturedAlpha);
   if (!T().workCanvas || !T().ruleTile || !T().ruleScenes || !GfxDevice.device) return;
   uint32_t* work = T().workCanvas->pixels;
@@ -327,7 +326,7 @@ void Rule(const PROGRESS& pr) {
     }
     const size_t at = static_cast<size_t>(s.top) * GFX_GAME_WIDTH + static_cast<size_t>(s.left);
     uint32_t* out = work + static_cast<size_t>(d.top) * kCaptureTileSize + d.left;
-    Pixel_RuleBlendBytes(T().ruleScenes + at, T().ruleScenes + kScene + at, kSceneBytes, rule, ruleWidth,
+    Pixel_RuleBlendBytes(T().ruleScenes + at, T().ruleScenes + TRANSITIONSTATE::kRuleScenePixels + at, kSceneBytes, rule, ruleWidth,
                          ruleHeight, T().ruleWidth, out, kTileBytes, cols, rows, static_cast<int32_t>(pr.p));
     if (GfxDevice_WriteStaging(out, d.left, d.top, cols, rows, kTileBytes) &&
         GfxDevice_UpdateFromStaging(T().ruleTile))

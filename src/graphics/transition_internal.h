@@ -2,6 +2,7 @@
 // tile_transition.cpp) and read by their tests; not for other modules.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/util.h"
@@ -78,6 +79,7 @@ struct TRANSITIONSTATE {
   // workCanvas (one tile, opaque) and drawn through ruleTile. Made by the rule's start, freed
   // by its end; ruleTile is a device texture and goes with a device reset.
   uint32_t* ruleScenes = nullptr;
+  static constexpr size_t kRuleScenePixels = size_t{GFX_GAME_WIDTH} * GFX_GAME_HEIGHT;  // one scene
   CANVAS* workCanvas = nullptr;
   GpuTexturePtr ruleTile;
   // The tiles' geometry is laid out at graphics start-up; their textures are made by the

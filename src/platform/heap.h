@@ -3,6 +3,9 @@
 
 #include <cstddef>
 
+// The size of a large page, which the blocks below ask for.
+inline constexpr size_t kPlatLargePageBytes = size_t{2} << 20;
+
 // Sets the allocator up for a program that keeps many large pixel blocks of changing sizes:
 // every block from 128 KB up gets its own mapping, returned to the system as soon as it is
 // freed, instead of the default that, after the first such block is freed, keeps blocks of up
